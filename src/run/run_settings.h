@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// The settings of one run, taken when it starts; the run never sees later
+// changes in its driver.
+struct RunSettings {
+    std::string sourceDir;
+    std::string saveDir;  // empty: rename in place
+    std::string prefix;
+    int mode = 1;              // 1 to 4
+    std::uint32_t sequence = 0;  // the first run sequence number
+    bool renameVideo = false;
+    bool dryRun = false;  // work out every name, change nothing on disk
+};
+
+// The start number as typed: leading white space skipped, then an optional
+// sign and the decimal digits that follow; the rest is ignored, and a text
+// without leading digits gives 0. Negative numbers keep their 32-bit pattern.
+std::uint32_t ParseStartNumber(std::string_view text);
+
+// Why a prefix cannot be used, or nothing when it can.
+std::optional<std::string> PrefixProblem(std::string_view prefix);
+
+}  // namespace tolvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+inline constexpr std::string_view kNoFilesText =
+    "此目录没有找到支持的扩展名的相片或视频\r\n请确认目录是否正确！";
+inline constexpr std::string_view kStopQuestion = "是否停止重命名？";
+inline constexpr std::string_view kFailureText = "重命名过程出现异常，并中断！";
+inline constexpr std::string_view kStartCaption = "开始重命名";
+inline constexpr std::string_view kCancelCaption = "取消重命名";
+inline constexpr std::string_view kPrefixRefusedText = "前缀不能包含“/”，请修改前缀！";
+
+// The name of a naming mode (1 to 4); empty for any other value.
+std::string_view ModeName(int mode);
+
+// The summary written into the information box at the end of a run.
+std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder);
+
+}  // namespace tolvane
