@@ -1,0 +1,81 @@
+#include "rename_run.h"
+
+#include <memory>
+
+#include "run/extension_lists.h"
+#include "run/file_actions.h"
+#include "run/name_builder.h"
+#include "run/run_texts.h"
+
+namespace tolvane {
+
+namespace {
+
+// The bar advances by (n mod 10) + (n div 100); counts whose rule gives 0
+// (10, 20, ..., 90) advance one file at a time.
+std::uint32_t ProgressStep(std::uint32_t n) {
+    const std::uint32_t step = n % 10 + n / 100;
+    return step == 0 ? 1 : step;
+}
+
+std::unique_ptr<FileActions> ActionsFor(const RunSettings& settings) {
+    if (settings.dryRun) return std::make_unique<DryRunActions>();
+    return std::make_unique<DiskActions>();
+}
+
+}  // namespace
+
+RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
+                    RunHost& host) {
+    cancel.Reset();
+    RunResult result;
+    std::uint32_t sequence = settings.sequence;
+    const auto actions = ActionsFor(settings);
+
+    const std::string filter = BuildFilterText(settings.renameVideo);
+    fileList.Clear();
+    const std::uint32_t n = fileList.Collect(settings.sourceDir, filter, true);
+
+    if (n == 0) {
+        result.end = RunEnd::NothingFound;
+        host.ShowNoFiles(std::string(kNoFilesText));
+    } else {
+        const std::uint32_t step = ProgressStep(n);
+        host.SetProgressRange(n);
+        host.SetProgressStep(step);
+        host.SetProgressPos(0);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (cancel.IsSet()) {
+                cancel.Reset();
+                if (host.AskStop(std::string(kStopQuestion))) {
+                    result.end = RunEnd::Stopped;
+                    break;
+                }
+            }
+            const std::string& path = fileList.GetAt(i);
+            const RenameOutcome outcome =
+                RenameOneFile(path, settings.mode, settings.prefix, &sequence, settings.saveDir, *actions);
+            if (!outcome.ok) {
+                host.ShowFailure(std::string(kFailureText), path, outcome.reason);
+                result.end = RunEnd::Failed;
+                break;
+            }
+            host.FileDone(path, outcome.newPath);
+            ++result.doneCount;
+            if (result.doneCount % step == 0 && host.GetProgressPos() != n) host.StepProgress();
+        }
+        host.SetProgressPos(n);
+    }
+
+    result.nextSequence = sequence;
+    host.RunEnding();
+    const std::string& folder = settings.saveDir.empty() ? settings.sourceDir : settings.saveDir;
+    host.SetSummary(FormatSummary(result.doneCount, settings.mode, folder));
+    host.SetStartNumber(std::to_string(sequence));
+    host.ClearSaveFolder();
+    host.RestoreStartCaption();
+    if (!settings.saveDir.empty() && !settings.dryRun) host.OpenFolder(settings.saveDir);
+    return result;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,22 @@
+#include "run_texts.h"
+
+namespace tolvane {
+
+std::string_view ModeName(int mode) {
+    switch (mode) {
+    case 1: return "按拍摄时间";
+    case 2: return "前缀+拍摄时间";
+    case 3: return "前缀+序号";
+    case 4: return "前缀+拍摄日期+序号";
+    default: return {};
+    }
+}
+
+std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder) {
+    std::string text = "共" + std::to_string(doneCount) + "个相片、图片或视频文件完成\"";
+    text.append(ModeName(mode));
+    text += "\"方式重命名\r\n\r\n详细重命名结果请查看目录:\"" + folder + "\"";
+    return text;
+}
+
+}  // namespace tolvane
