@@ -1,0 +1,96 @@
+#include "cli_host.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tolvane {
+
+namespace {
+
+// The system's texts end lines with "\r\n"; a terminal wants "\n".
+std::string TerminalLines(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (char c : text)
+        if (c != '\r') lines += c;
+    return lines;
+}
+
+}  // namespace
+
+CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
+                 const std::atomic<bool>& interrupted)
+    : m_out(out), m_err(err), m_bListFiles(listFiles), m_bDrawProgress(drawProgress),
+      m_interrupted(interrupted) {}
+
+void CliHost::SetProgressRange(std::uint32_t high) { m_high = high; }
+
+void CliHost::SetProgressStep(std::uint32_t step) { m_step = step; }
+
+void CliHost::SetProgressPos(std::uint32_t pos) {
+    m_pos = std::min(pos, m_high);
+    DrawProgress();
+}
+
+void CliHost::StepProgress() {
+    m_pos = std::min(m_pos + m_step, m_high);
+    DrawProgress();
+}
+
+void CliHost::DrawProgress() {
+    if (!m_bDrawProgress || m_high == 0) return;
+    constexpr int kWidth = 40;
+    const int filled = static_cast<int>(static_cast<std::uint64_t>(m_pos) * kWidth / m_high);
+    std::fprintf(m_err, "\r[%s%s] %u/%u", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, ' ').c_str(), m_pos, m_high);
+    std::fflush(m_err);
+    m_bProgressShown = true;
+}
+
+void CliHost::EraseProgress() {
+    if (!m_bProgressShown) return;
+    std::fputs("\r\033[K", m_err);
+    m_bProgressShown = false;
+}
+
+void CliHost::PrintText(std::FILE* stream, const std::string& text) {
+    EraseProgress();
+    std::fprintf(stream, "%s\n", TerminalLines(text).c_str());
+    std::fflush(stream);
+}
+
+bool CliHost::AskStop(const std::string& question) {
+    (void)question;
+    // The cancel event is set only by Ctrl+C, which is the answer OK.
+    return m_interrupted.load();
+}
+
+void CliHost::ShowNoFiles(const std::string& text) { PrintText(m_err, text); }
+
+void CliHost::ShowFailure(const std::string& text, const std::string& path,
+                          const std::string& reason) {
+    PrintText(m_err, text + "\n" + path + ": " + reason);
+}
+
+void CliHost::FileDone(const std::string& from, const std::string& to) {
+    if (!m_bListFiles) return;
+    EraseProgress();
+    std::fprintf(m_out, "%s\t%s\n", from.c_str(), to.c_str());
+    DrawProgress();
+}
+
+void CliHost::RunEnding() {
+    if (m_bProgressShown) {
+        std::fputc('\n', m_err);
+        m_bProgressShown = false;
+    }
+}
+
+void CliHost::SetSummary(const std::string& text) { PrintText(m_out, text); }
+
+void CliHost::SetStartNumber(const std::string& text) {
+    std::fprintf(m_out, "next start number: %s\n", text.c_str());
+    std::fflush(m_out);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "run/run_host.h"
+
+namespace tolvane {
+
+// Drives a run from a terminal or a script: the system's texts go to the
+// standard streams, the progress bar to standard error when it is a terminal.
+class CliHost : public RunHost {
+public:
+    CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
+            const std::atomic<bool>& interrupted);
+
+    void SetProgressRange(std::uint32_t high) override;
+    void SetProgressStep(std::uint32_t step) override;
+    void SetProgressPos(std::uint32_t pos) override;
+    std::uint32_t GetProgressPos() override { return m_pos; }
+    void StepProgress() override;
+
+    bool AskStop(const std::string& question) override;
+    void ShowNoFiles(const std::string& text) override;
+    void ShowFailure(const std::string& text, const std::string& path,
+                     const std::string& reason) override;
+    void FileDone(const std::string& from, const std::string& to) override;
+
+    void RunEnding() override;
+    void SetSummary(const std::string& text) override;
+    void SetStartNumber(const std::string& text) override;
+    void ClearSaveFolder() override {}
+    void RestoreStartCaption() override {}
+    void OpenFolder(const std::string& folder) override { (void)folder; }
+
+private:
+    void DrawProgress();
+    void EraseProgress();
+    void PrintText(std::FILE* stream, const std::string& text);
+
+    std::FILE* m_out;
+    std::FILE* m_err;
+    bool m_bListFiles;
+    bool m_bDrawProgress;
+    bool m_bProgressShown = false;
+    const std::atomic<bool>& m_interrupted;
+    std::uint32_t m_high = 0;
+    std::uint32_t m_step = 1;
+    std::uint32_t m_pos = 0;
+};
+
+}  // namespace tolvane

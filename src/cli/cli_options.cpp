@@ -1,0 +1,140 @@
+#include "cli_options.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace tolvane {
+
+const char* const kCliUsage =
+    "Usage: tolvane-cli [options] SOURCE\n"
+    "Gives the photos and videos below SOURCE new names built from the moment\n"
+    "they were taken (JPEG: the EXIF shot date; other files: the last-write time).\n"
+    "\n"
+    "Options:\n"
+    "  --save DIR     copy the files into DIR under their new names; SOURCE stays untouched\n"
+    "  --mode N       naming mode (default 1):\n"
+    "                   1 shot time                20230815_143005001.jpg\n"
+    "                   2 prefix + shot time       IMG_20230815_143005001.jpg\n"
+    "                   3 prefix + number          IMG_07.jpg\n"
+    "                   4 prefix + date + number   IMG_20230815_07.jpg\n"
+    "  --prefix TEXT  the prefix of modes 2 to 4 (must not contain \"/\")\n"
+    "  --start TEXT   the first number of modes 3 and 4 (default 1)\n"
+    "  --video        include video files (their names get \"VID_\")\n"
+    "  --dry-run      change nothing; print the names a real run would give\n"
+    "  --verbose      print one line per file: old path, a tab, new path\n"
+    "  --help         show this text\n"
+    "\n"
+    "Exit status: 0 every file done, 1 stopped at a file that could not be renamed\n"
+    "or copied, 2 bad arguments (nothing touched), 3 no file found, 130 stopped by Ctrl+C.\n";
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<int> ParseMode(std::string_view text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '4') return std::nullopt;
+    return text[0] - '0';
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std::string& error) {
+    CliOptions options;
+    options.settings.sequence = ParseStartNumber("1");
+    std::optional<std::string> source;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (source) {
+                error = "only one SOURCE folder may be given";
+                return std::nullopt;
+            }
+            source = std::string(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg[1] != '-') {
+            error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        }
+        std::string_view name = arg;
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = std::string(arg.substr(eq + 1));
+        }
+        const auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < argc) return std::string(argv[++i]);
+            error = "option " + std::string(name) + " needs a value";
+            return std::nullopt;
+        };
+        const auto noValue = [&] {
+            if (inlineValue) error = "option " + std::string(name) + " takes no value";
+            return !inlineValue;
+        };
+        if (name == "--help") {
+            if (!noValue()) return std::nullopt;
+            options.help = true;
+        } else if (name == "--video") {
+            if (!noValue()) return std::nullopt;
+            options.settings.renameVideo = true;
+        } else if (name == "--dry-run") {
+            if (!noValue()) return std::nullopt;
+            options.settings.dryRun = true;
+        } else if (name == "--verbose") {
+            if (!noValue()) return std::nullopt;
+            options.verbose = true;
+        } else if (name == "--save" || name == "--mode" || name == "--prefix" || name == "--start") {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            if (name == "--save") {
+                options.settings.saveDir = *text;
+            } else if (name == "--prefix") {
+                options.settings.prefix = *text;
+            } else if (name == "--start") {
+                options.settings.sequence = ParseStartNumber(*text);
+            } else if (const auto mode = ParseMode(*text)) {
+                options.settings.mode = *mode;
+            } else {
+                error = "--mode takes 1, 2, 3 or 4, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + std::string(name);
+            return std::nullopt;
+        }
+    }
+    if (options.help) return options;
+    if (!source || source->empty()) {
+        error = "no SOURCE folder given";
+        return std::nullopt;
+    }
+    options.settings.sourceDir = *source;
+    return options;
+}
+
+std::optional<std::string> CheckCliOptions(const CliOptions& options) {
+    const RunSettings& s = options.settings;
+    if (!IsFolder(s.sourceDir)) return "source folder \"" + s.sourceDir + "\" does not exist";
+    if (access(s.sourceDir.c_str(), R_OK | X_OK) != 0)
+        return "source folder \"" + s.sourceDir + "\" cannot be read";
+    if (!s.saveDir.empty()) {
+        if (!IsFolder(s.saveDir)) return "save folder \"" + s.saveDir + "\" does not exist";
+        if (access(s.saveDir.c_str(), W_OK | X_OK) != 0)
+            return "save folder \"" + s.saveDir + "\" cannot be written";
+    }
+    if (const auto problem = PrefixProblem(s.prefix)) return *problem;
+    return std::nullopt;
+}
+
+}  // namespace tolvane

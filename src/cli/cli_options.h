@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "run/run_settings.h"
+
+namespace tolvane {
+
+struct CliOptions {
+    RunSettings settings;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Reads the arguments (without the program name). On a problem, returns
+// nothing and puts a one-line message in error.
+std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std::string& error);
+
+// Checks the folders and the prefix before anything is touched; returns
+// the problem, or nothing when the run may go ahead.
+std::optional<std::string> CheckCliOptions(const CliOptions& options);
+
+extern const char* const kCliUsage;
+
+}  // namespace tolvane
