@@ -60,9 +60,9 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
                 result.end = RunEnd::Failed;
                 break;
             }
-            host.FileDone(path, outcome.newPath);
             ++result.doneCount;
             if (result.doneCount % step == 0 && host.GetProgressPos() != n) host.StepProgress();
+            host.FileDone(path, outcome.newPath);
         }
         host.SetProgressPos(n);
     }

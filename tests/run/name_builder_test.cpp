@@ -1,0 +1,199 @@
+#include "run/name_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::TempTree;
+
+// Shot moment of TempTree::kDefaultTime in the tests' time zone.
+constexpr const char* kMoment = "20230815_143005";
+
+struct ModeCase {
+    int mode;
+    const char* file;    // relative to the tree
+    const char* prefix;
+    std::uint32_t sequence;
+    const char* newName;  // relative to the tree
+    std::uint32_t sequenceAfter;
+};
+
+class NameFormats : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(NameFormats, BuildsTheModesName) {
+    const ModeCase& c = GetParam();
+    TempTree tree;
+    const std::string path = tree.File(c.file, "content");
+    std::uint32_t sequence = c.sequence;
+    DiskActions disk;
+    const RenameOutcome outcome = RenameOneFile(path, c.mode, c.prefix, &sequence, "", disk);
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{c.newName}));
+    EXPECT_EQ(TempTree::Read(tree.Path(c.newName)), "content");
+    EXPECT_EQ(sequence, c.sequenceAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, NameFormats,
+    testing::Values(
+        ModeCase{1, "a/IMG_1.jpg", "IMG", 7, "a/20230815_143005001.jpg", 7},
+        ModeCase{2, "a/IMG_1.jpg", "IMG", 7, "a/IMG_20230815_143005001.jpg", 7},
+        ModeCase{2, "a/IMG_1.jpg", "", 7, "a/_20230815_143005001.jpg", 7},
+        ModeCase{3, "a/IMG_1.jpg", "IMG", 7, "a/IMG_07.jpg", 8},
+        ModeCase{3, "a/IMG_1.jpg", "IMG", 123, "a/IMG_123.jpg", 124},
+        ModeCase{4, "a/IMG_1.jpg", "IMG", 7, "a/IMG_20230815_07.jpg", 8},
+        ModeCase{3, "a/IMG_1.jpg", "IMG", 4294967295u, "a/IMG_4294967295.jpg", 0},
+        ModeCase{2, "clip.mp4", "IMG", 7, "IMG_VID_20230815_143005001.mp4", 7},
+        ModeCase{1, "clip.MOV", "", 7, "VID_20230815_143005001.MOV", 7},
+        ModeCase{4, "clip.mp4", "T", 9, "T_VID_20230815_09.mp4", 10},
+        ModeCase{1, "a.b.PNG", "", 0, "20230815_143005001.PNG", 0}),
+    [](const testing::TestParamInfo<ModeCase>& info) {
+        return "Case" + std::to_string(info.index) + "Mode" + std::to_string(info.param.mode);
+    });
+
+TEST(NameBuilder, PerFileCounterSkipsTakenNames) {
+    TempTree tree;
+    tree.File(std::string(kMoment) + "001.jpg", "old");
+    tree.File(std::string(kMoment) + "002.jpg", "old");
+    const std::string path = tree.File("new.jpg", "new");
+    std::uint32_t sequence = 5;
+    DiskActions disk;
+    const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.newPath, tree.Path(std::string(kMoment) + "003.jpg"));
+    EXPECT_EQ(TempTree::Read(tree.Path(std::string(kMoment) + "001.jpg")), "old");
+    EXPECT_EQ(sequence, 5u);
+}
+
+TEST(NameBuilder, EverySequenceCandidateTriedUsesANumber) {
+    TempTree tree;
+    tree.File("P_07.jpg", "old");
+    tree.File("P_08.jpg", "old");
+    const std::string path = tree.File("x.jpg", "new");
+    std::uint32_t sequence = 7;
+    DiskActions disk;
+    const RenameOutcome outcome = RenameOneFile(path, 3, "P", &sequence, "", disk);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.newPath, tree.Path("P_09.jpg"));
+    EXPECT_EQ(sequence, 10u);
+}
+
+TEST(NameBuilder, CopiesFromNestedFoldersIntoOneSaveFolder) {
+    TempTree tree;
+    const std::string first = tree.File("src/a/one.jpg", "1");
+    const std::string second = tree.File("src/b/c/two.jpg", "2");
+    const std::string save = tree.Folder("save");
+    std::uint32_t sequence = 0;
+    DiskActions disk;
+    ASSERT_TRUE(RenameOneFile(first, 2, "T", &sequence, save + "/", disk).ok);
+    ASSERT_TRUE(RenameOneFile(second, 2, "T", &sequence, save, disk).ok);
+    EXPECT_EQ(TempTree::Read(tree.Path("save/T_20230815_143005001.jpg")), "1");
+    EXPECT_EQ(TempTree::Read(tree.Path("save/T_20230815_143005002.jpg")), "2");
+    EXPECT_EQ(TempTree::Read(first), "1");
+    EXPECT_EQ(TempTree::Read(second), "2");
+}
+
+TEST(NameBuilder, FileThatAlreadyHasItsNameKeepsIt) {
+    TempTree tree;
+    const std::string path = tree.File(std::string(kMoment) + "001.jpg", "same");
+    std::uint32_t sequence = 0;
+    DiskActions disk;
+    const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.newPath, path);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{std::string(kMoment) + "001.jpg"}));
+}
+
+// Stands for another process that creates the chosen name between the
+// probe and the rename.
+class CompetingActions : public DiskActions {
+public:
+    explicit CompetingActions(TempTree& tree) : m_tree(tree) {}
+    bool Exists(const std::string& path) override {
+        const bool exists = DiskActions::Exists(path);
+        if (!exists && !m_bRaced) {
+            m_bRaced = true;
+            m_raced = path;
+            m_tree.File(path.substr(m_tree.Root().size() + 1), "competitor");
+        }
+        return exists;
+    }
+    std::string m_raced;
+
+private:
+    TempTree& m_tree;
+    bool m_bRaced = false;
+};
+
+TEST(NameBuilder, NameTakenBetweenProbeAndActIsNeverOverwritten) {
+    for (const bool copy : {false, true}) {
+        TempTree tree;
+        const std::string path = tree.File("src/x.jpg", "mine");
+        const std::string save = copy ? tree.Folder("save") : "";
+        CompetingActions actions(tree);
+        std::uint32_t sequence = 0;
+        const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, save, actions);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        EXPECT_EQ(TempTree::Read(actions.m_raced), "competitor");
+        EXPECT_NE(outcome.newPath, actions.m_raced);
+        EXPECT_EQ(TempTree::Read(outcome.newPath), "mine");
+    }
+}
+
+TEST(NameBuilder, FailuresLeaveFilesAndSequenceAsTheyWere) {
+    TempTree tree;
+    const std::string path = tree.File("x.jpg", "mine");
+    DiskActions disk;
+    struct Case {
+        std::string path;
+        int mode;
+        std::string prefix;
+        std::string save;
+    };
+    const Case cases[] = {
+        {tree.Path("missing.jpg"), 3, "P", ""},      // the file is gone
+        {path, 5, "P", ""},                          // no such mode
+        {path, 3, "../P", ""},                       // a prefix that would leave the folder
+        {path, 3, std::string(300, 'p'), ""},        // a name the file system refuses
+        {path, 3, "P", tree.Path("no-such-folder")},  // the save folder is gone
+    };
+    for (const Case& c : cases) {
+        std::uint32_t sequence = 7;
+        const RenameOutcome outcome = RenameOneFile(c.path, c.mode, c.prefix, &sequence, c.save, disk);
+        EXPECT_FALSE(outcome.ok) << c.prefix;
+        EXPECT_FALSE(outcome.reason.empty());
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{"x.jpg"}));
+        EXPECT_EQ(TempTree::Read(path), "mine");
+    }
+}
+
+TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
+    TempTree tree;
+    const std::string first = tree.File("a.jpg", "1");
+    const std::string second = tree.File("b.jpg", "2");
+    DryRunActions dry;
+    std::uint32_t sequence = 0;
+    EXPECT_EQ(RenameOneFile(first, 1, "", &sequence, "", dry).newPath,
+              tree.Path(std::string(kMoment) + "001.jpg"));
+    EXPECT_EQ(RenameOneFile(second, 1, "", &sequence, "", dry).newPath,
+              tree.Path(std::string(kMoment) + "002.jpg"));
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"a.jpg", "b.jpg"}));
+}
+
+TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {
+    TempTree tree;
+    const std::string first = tree.File("P_01.jpg", "1");
+    const std::string second = tree.File("z.jpg", "2");
+    DryRunActions dry;
+    std::uint32_t sequence = 2;
+    ASSERT_EQ(RenameOneFile(first, 3, "P", &sequence, "", dry).newPath, tree.Path("P_02.jpg"));
+    sequence = 1;
+    EXPECT_EQ(RenameOneFile(second, 3, "P", &sequence, "", dry).newPath, tree.Path("P_01.jpg"));
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/run_host.h"
+
+namespace tolvane::test {
+
+// Records what a run reports, keeps a progress bar model, and answers the
+// stop question from a script.
+class RecordingHost : public RunHost {
+public:
+    void SetProgressRange(std::uint32_t high) override { range = high; }
+    void SetProgressStep(std::uint32_t s) override { step = s; }
+    void SetProgressPos(std::uint32_t p) override { pos = p; }
+    std::uint32_t GetProgressPos() override { return pos; }
+    void StepProgress() override { pos = std::min(pos + step, range); }
+
+    bool AskStop(const std::string& question) override {
+        questions.push_back(question);
+        return stopAnswer;
+    }
+    void ShowNoFiles(const std::string& text) override { boxes.push_back(text); }
+    void ShowFailure(const std::string& text, const std::string& path,
+                     const std::string& reason) override {
+        boxes.push_back(text);
+        failedPath = path;
+        failureReason = reason;
+    }
+    void FileDone(const std::string& from, const std::string& to) override {
+        done.emplace_back(from, to);
+        positions.push_back(pos);
+        if (onFileDone) onFileDone(done.size());
+    }
+
+    void RunEnding() override { calls.push_back("ending"); }
+    void SetSummary(const std::string& text) override {
+        calls.push_back("summary");
+        summary = text;
+    }
+    void SetStartNumber(const std::string& text) override {
+        calls.push_back("start");
+        startNumber = text;
+    }
+    void ClearSaveFolder() override { calls.push_back("clear-save"); }
+    void RestoreStartCaption() override { calls.push_back("caption"); }
+    void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
+
+    std::uint32_t range = 0, step = 0, pos = 0;
+    std::vector<std::uint32_t> positions;  // the bar after each file
+    bool stopAnswer = true;
+    std::function<void(std::size_t doneSoFar)> onFileDone;
+    std::vector<std::string> questions, boxes, calls, opened;
+    std::vector<std::pair<std::string, std::string>> done;
+    std::string failedPath, failureReason, summary, startNumber;
+};
+
+}  // namespace tolvane::test

@@ -1,0 +1,210 @@
+#include "run/rename_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "recording_host.h"
+#include "run/run_texts.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::RecordingHost;
+using test::TempTree;
+
+void MakePhotos(TempTree& tree, int count) {
+    for (int i = 0; i < count; ++i) tree.File("src/p" + std::to_string(i) + ".jpg", std::to_string(i));
+}
+
+RunSettings InPlace(const TempTree& tree, int mode = 3) {
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.prefix = "P";
+    settings.mode = mode;
+    settings.sequence = 1;
+    return settings;
+}
+
+struct ProgressCase {
+    int files;
+    std::uint32_t step;
+    std::vector<std::uint32_t> positions;  // after each file
+};
+
+class Progress : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(Progress, AdvancesByTheStepAndEndsFull) {
+    const ProgressCase& c = GetParam();
+    TempTree tree;
+    MakePhotos(tree, c.files);
+    RecordingHost host;
+    host.pos = 99;
+    CancelEvent cancel;
+    CFileList list;
+    const RunResult result = RunRename(InPlace(tree), cancel, list, host);
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(host.range, static_cast<std::uint32_t>(c.files));
+    EXPECT_EQ(host.step, c.step);
+    EXPECT_EQ(host.positions, c.positions);
+    EXPECT_EQ(host.pos, static_cast<std::uint32_t>(c.files));
+}
+
+std::vector<std::uint32_t> Positions123() {
+    std::vector<std::uint32_t> positions;
+    for (std::uint32_t done = 1; done <= 123; ++done) positions.push_back(done / 4 * 4);
+    return positions;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileCounts, Progress,
+    testing::Values(ProgressCase{1, 1, {1}}, ProgressCase{5, 5, {0, 0, 0, 0, 5}},
+                    // the rule's step of 0 for 10 files becomes 1: one file at a time
+                    ProgressCase{10, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                    ProgressCase{123, 4, Positions123()}),
+    [](const testing::TestParamInfo<ProgressCase>& info) {
+        return std::to_string(info.param.files) + "Files";
+    });
+
+TEST(RenameRun, WholeRunRenamesEveryFileAndReportsInOrder) {
+    TempTree tree;
+    MakePhotos(tree, 3);
+    RecordingHost host;
+    CancelEvent cancel;
+    cancel.Set();  // left over from an earlier click: dropped when the run begins
+    CFileList list;
+    const RunResult result = RunRename(InPlace(tree), cancel, list, host);
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(result.doneCount, 3u);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/P_01.jpg", "src/P_02.jpg", "src/P_03.jpg"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ending", "summary", "start", "clear-save", "caption"}));
+    EXPECT_EQ(host.summary, "共3个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
+                            "详细重命名结果请查看目录:\"" + tree.Path("src") + "\"");
+    EXPECT_EQ(host.startNumber, "4");
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(list.GetSize(), 3u);
+}
+
+TEST(RenameRun, StopConfirmedAfterSevenOfTwentyOne) {
+    TempTree tree;
+    MakePhotos(tree, 21);
+    RecordingHost host;
+    CancelEvent cancel;
+    host.onFileDone = [&](std::size_t done) {
+        if (done == 7) cancel.Set();
+    };
+    CFileList list;
+    const RunResult result = RunRename(InPlace(tree), cancel, list, host);
+    EXPECT_EQ(result.end, RunEnd::Stopped);
+    EXPECT_EQ(result.doneCount, 7u);
+    EXPECT_EQ(host.questions, std::vector<std::string>{std::string(kStopQuestion)});
+    EXPECT_EQ(host.pos, 21u);
+    EXPECT_EQ(host.startNumber, "8");
+    EXPECT_NE(host.summary.find("共7个"), std::string::npos);
+    EXPECT_FALSE(cancel.IsSet());
+    const auto files = tree.Files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.rfind("src/P_", 0) == 0; }),
+              7);
+}
+
+TEST(RenameRun, CancelAnswerGoesOnWithTheSameFile) {
+    TempTree tree;
+    MakePhotos(tree, 21);
+    RecordingHost host;
+    host.stopAnswer = false;
+    CancelEvent cancel;
+    host.onFileDone = [&](std::size_t done) {
+        if (done == 7) cancel.Set();
+    };
+    CFileList list;
+    const RunResult result = RunRename(InPlace(tree), cancel, list, host);
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(host.questions.size(), 1u);
+    ASSERT_EQ(host.done.size(), 21u);
+    EXPECT_EQ(host.done[7].first, list.GetAt(7));
+    EXPECT_EQ(host.done[7].second, tree.Path("src/P_08.jpg"));
+    EXPECT_EQ(host.startNumber, "22");
+}
+
+TEST(RenameRun, FailureAtTheThirdFileEndsTheRun) {
+    TempTree tree;
+    MakePhotos(tree, 5);
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList list;
+    host.onFileDone = [&](std::size_t done) {
+        if (done == 2) std::filesystem::remove(list.GetAt(2));
+    };
+    const RunResult result = RunRename(InPlace(tree), cancel, list, host);
+    EXPECT_EQ(result.end, RunEnd::Failed);
+    EXPECT_EQ(result.doneCount, 2u);
+    EXPECT_EQ(host.boxes, std::vector<std::string>{std::string(kFailureText)});
+    EXPECT_EQ(host.failedPath, list.GetAt(2));
+    EXPECT_FALSE(host.failureReason.empty());
+    EXPECT_NE(host.summary.find("共2个"), std::string::npos);
+    EXPECT_EQ(host.pos, 5u);
+    EXPECT_EQ(host.startNumber, "3");
+}
+
+TEST(RenameRun, NothingFound) {
+    TempTree tree;
+    tree.File("src/notes.txt");
+    tree.Folder("save");
+    RecordingHost host;
+    host.pos = 42;
+    CancelEvent cancel;
+    CFileList list;
+    RunSettings settings = InPlace(tree);
+    settings.saveDir = tree.Path("save");
+    settings.sequence = 9;
+    const RunResult result = RunRename(settings, cancel, list, host);
+    EXPECT_EQ(result.end, RunEnd::NothingFound);
+    EXPECT_EQ(host.boxes, std::vector<std::string>{std::string(kNoFilesText)});
+    EXPECT_EQ(host.range, 0u);
+    EXPECT_EQ(host.pos, 42u);
+    EXPECT_EQ(host.summary, "共0个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
+                            "详细重命名结果请查看目录:\"" + tree.Path("save") + "\"");
+    EXPECT_EQ(host.startNumber, "9");
+    EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});
+}
+
+TEST(RenameRun, SaveFolderRunCopiesNamesItAndOpensIt) {
+    TempTree tree;
+    MakePhotos(tree, 2);
+    tree.Folder("save");
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList list;
+    RunSettings settings = InPlace(tree, 1);
+    settings.saveDir = tree.Path("save");
+    ASSERT_EQ(RunRename(settings, cancel, list, host).end, RunEnd::Completed);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/p0.jpg", "src/p1.jpg",
+                                                   "save/20230815_143005001.jpg",
+                                                   "save/20230815_143005002.jpg"}));
+    EXPECT_NE(host.summary.find("\"按拍摄时间\""), std::string::npos);
+    EXPECT_NE(host.summary.find(tree.Path("save")), std::string::npos);
+    EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});
+    EXPECT_EQ(host.startNumber, "1");
+}
+
+TEST(RenameRun, VideosOnlyWhenAsked) {
+    TempTree tree;
+    tree.File("src/clip.mp4");
+    tree.File("src/p.png");
+    for (const bool video : {false, true}) {
+        RecordingHost host;
+        CancelEvent cancel;
+        CFileList list;
+        RunSettings settings = InPlace(tree, 1);
+        settings.renameVideo = video;
+        settings.dryRun = true;
+        RunRename(settings, cancel, list, host);
+        EXPECT_EQ(host.done.size(), video ? 2u : 1u);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
