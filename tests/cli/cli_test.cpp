@@ -1,0 +1,229 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "process.h"
+#include "support/temp_tree.h"
+
+extern char** environ;
+
+namespace tolvane {
+namespace {
+
+using test::RunProcess;
+using test::TempTree;
+
+const std::string kCli = TOLVANE_CLI_PATH;
+constexpr std::time_t kLater = TempTree::kDefaultTime + 3600;  // 15:30:05 local
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The "old<TAB>new" lines of --verbose and --dry-run.
+std::vector<std::string> FileLines(const std::string& out) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(out))
+        if (line.find('\t') != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+// The new name of each file; in modes 3 and 4 "##" stands for the sequence
+// number, which follows the order the files were collected in.
+struct ModeCase {
+    const char* mode;
+    std::map<std::string, std::string> names;
+};
+
+class CliModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(CliModes, RenamesATreeByLastWriteTime) {
+    TempTree tree;
+    tree.File("src/a.jpg", "a");
+    tree.File("src/sub/b.png", "b", kLater);
+    tree.File("src/sub/c.MP4", "c");
+    const auto result = RunProcess(kCli, {"--mode", GetParam().mode, "--prefix", "T", "--start", "5",
+                                          "--video", "--verbose", tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    const std::vector<std::string> lines = FileLines(result.out);
+    ASSERT_EQ(lines.size(), 3u);
+    std::set<std::string> expected;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string old = lines[i].substr(tree.Root().size() + 1, lines[i].find('\t') - tree.Root().size() - 1);
+        std::string name = GetParam().names.at(old);
+        if (const auto at = name.find("##"); at != std::string::npos) name.replace(at, 2, "0" + std::to_string(5 + i));
+        expected.insert(name);
+        EXPECT_EQ(lines[i].substr(lines[i].find('\t') + 1), tree.Path(name));
+    }
+    EXPECT_EQ(tree.Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CliModes,
+    testing::Values(
+        ModeCase{"1", {{"src/a.jpg", "src/20230815_143005001.jpg"},
+                       {"src/sub/b.png", "src/sub/20230815_153005001.png"},
+                       {"src/sub/c.MP4", "src/sub/VID_20230815_143005001.MP4"}}},
+        ModeCase{"2", {{"src/a.jpg", "src/T_20230815_143005001.jpg"},
+                       {"src/sub/b.png", "src/sub/T_20230815_153005001.png"},
+                       {"src/sub/c.MP4", "src/sub/T_VID_20230815_143005001.MP4"}}},
+        ModeCase{"3", {{"src/a.jpg", "src/T_##.jpg"},
+                       {"src/sub/b.png", "src/sub/T_##.png"},
+                       {"src/sub/c.MP4", "src/sub/T_VID_##.MP4"}}},
+        ModeCase{"4", {{"src/a.jpg", "src/T_20230815_##.jpg"},
+                       {"src/sub/b.png", "src/sub/T_20230815_##.png"},
+                       {"src/sub/c.MP4", "src/sub/T_VID_20230815_##.MP4"}}}),
+    [](const testing::TestParamInfo<ModeCase>& info) { return std::string("Mode") + info.param.mode; });
+
+TEST(Cli, CopyModeFillsTheSaveFolderAndLeavesTheSourceAlone) {
+    TempTree tree;
+    tree.File("src/a/x.jpg", "x");
+    tree.File("src/b/y.jpg", "y");
+    tree.Folder("save");
+    const auto result = RunProcess(kCli, {"--save", tree.Path("save"), tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a/x.jpg", "src/b/y.jpg",
+                                                   "save/20230815_143005001.jpg",
+                                                   "save/20230815_143005002.jpg"}));
+    EXPECT_NE(result.out.find("共2个相片、图片或视频文件完成\"按拍摄时间\"方式重命名\n\n"
+                              "详细重命名结果请查看目录:\"" + tree.Path("save") + "\""),
+              std::string::npos);
+}
+
+// The dry run must predict the real run exactly, collisions included: with
+// names that exist already, and with names that earlier files of the same
+// run take.
+TEST(Cli, DryRunPrintsTheNamesTheRealRunThenGives) {
+    for (const char* mode : {"1", "3"}) {
+        TempTree tree;
+        tree.File("src/20230815_143005001.jpg", "old");
+        tree.File("src/T_02.jpg", "old");
+        for (const char* name : {"src/a.jpg", "src/b.jpg", "src/c.png", "src/d/e.gif"}) tree.File(name);
+        const std::set<std::string> before = tree.Files();
+        const std::vector<std::string> args = {"--mode", mode, "--prefix", "T", "--verbose",
+                                               tree.Path("src")};
+        std::vector<std::string> dryArgs = args;
+        dryArgs.insert(dryArgs.begin(), "--dry-run");
+
+        const auto dry = RunProcess(kCli, dryArgs);
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(tree.Files(), before);
+        const auto real = RunProcess(kCli, args);
+        EXPECT_EQ(real.status, 0) << real.err;
+        EXPECT_EQ(FileLines(dry.out), FileLines(real.out));
+        EXPECT_EQ(FileLines(real.out).size(), 6u);
+        for (const std::string& line : FileLines(real.out))
+            EXPECT_TRUE(std::filesystem::exists(line.substr(line.find('\t') + 1))) << line;
+        EXPECT_EQ(tree.Files().size(), before.size());
+    }
+}
+
+TEST(Cli, BadArgumentsTouchNothing) {
+    TempTree tree;
+    tree.File("src/a.jpg");
+    const std::string src = tree.Path("src");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus", src},
+        {"-x", src},
+        {},
+        {tree.Path("missing")},
+        {tree.Path("src/a.jpg")},
+        {"--save", tree.Path("missing"), src},
+        {"--mode", "0", src},
+        {"--mode", "5", src},
+        {"--mode", "two", src},
+        {"--mode"},
+        {"--prefix", "a/b", src},
+        {src, src},
+        {"--video=yes", src},
+    };
+    for (const auto& args : cases) {
+        const auto result = RunProcess(kCli, args);
+        EXPECT_EQ(result.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(result.err.find("tolvane-cli: "), std::string::npos);
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a.jpg"}));
+    }
+}
+
+TEST(Cli, ExitStatusTellsHowTheRunEnded) {
+    TempTree tree;
+    tree.File("empty/notes.txt");
+    tree.File("src/a.jpg", "a");
+
+    const auto nothing = RunProcess(kCli, {tree.Path("empty")});
+    EXPECT_EQ(nothing.status, 3);
+    EXPECT_NE(nothing.err.find("此目录没有找到支持的扩展名的相片或视频\n请确认目录是否正确！"),
+              std::string::npos);
+
+    const auto failed = RunProcess(kCli, {"--mode", "3", "--prefix", std::string(300, 'p'),
+                                          tree.Path("src")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("重命名过程出现异常，并中断！"), std::string::npos);
+    EXPECT_NE(failed.err.find(tree.Path("src/a.jpg") + ": "), std::string::npos);
+    EXPECT_NE(failed.out.find("共0个"), std::string::npos);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"empty/notes.txt", "src/a.jpg"}));
+
+    const auto help = RunProcess(kCli, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: tolvane-cli"), std::string::npos);
+}
+
+// Ctrl+C stops the run after the file in progress. The run's listing goes
+// through a pipe that this test reads slowly, so the run cannot finish
+// before the signal arrives.
+TEST(Cli, InterruptStopsAfterTheFileInProgress) {
+    TempTree tree;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i) tree.File("src/p" + std::to_string(i) + ".png");
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const std::string mode = "--mode=3", verbose = "--verbose", src = tree.Path("src");
+    char* argv[] = {const_cast<char*>(kCli.c_str()), const_cast<char*>(mode.c_str()),
+                    const_cast<char*>(verbose.c_str()), const_cast<char*>(src.c_str()), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+
+    std::string out;
+    char c;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') out += c;
+    out += c;
+    kill(pid, SIGINT);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const auto done = FileLines(out);
+    EXPECT_GE(done.size(), 1u);
+    EXPECT_LT(done.size(), static_cast<std::size_t>(kFiles));
+    EXPECT_NE(out.find("共" + std::to_string(done.size()) + "个"), std::string::npos);
+    const auto files = tree.Files();
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(kFiles));
+    std::size_t renamed = 0;
+    for (const std::string& f : files) renamed += f.rfind("src/_", 0) == 0;
+    EXPECT_EQ(renamed, done.size());
+}
+
+}  // namespace
+}  // namespace tolvane
