@@ -1,0 +1,30 @@
+#pragma once
+
+namespace tolvane::app {
+
+// The fixed numbers of the main dialog's controls. A control carries its
+// number as the dynamic property "controlId" and as the object name "ctlNNNN".
+enum ControlId : int {
+    IDC_SOURCE_DIR = 1000,
+    IDC_SELECT_SOURCE = 1001,
+    IDC_SAVE_DIR = 1002,
+    IDC_SELECT_SAVE = 1003,
+    IDC_MODE_SHOT_TIME = 1004,
+    IDC_MODE_PREFIX_TIME = 1006,
+    IDC_START = 1007,
+    IDC_PREFIX = 1008,
+    IDC_START_NO = 1009,
+    IDC_PROGRESS = 1013,
+    IDC_INFO = 1015,
+    IDC_RENAME_VIDEO = 1016,
+    IDC_MODE_PREFIX_NO = 1018,
+    IDC_MODE_PREFIX_DATE_NO = 1019,
+};
+
+// The number of a control that no code addresses (labels, group boxes).
+inline constexpr int IDC_STATIC = -1;
+
+// The About item's command number; any command from 16 to 31 opens the box.
+inline constexpr unsigned IDM_ABOUTBOX = 16;
+
+}  // namespace tolvane::app

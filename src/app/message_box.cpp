@@ -1,0 +1,57 @@
+#include "app/message_box.h"
+
+#include <QCoreApplication>
+#include <deque>
+
+namespace tolvane::app {
+
+namespace {
+
+std::deque<QMessageBox::StandardButton>& QueuedAnswers() {
+    static std::deque<QMessageBox::StandardButton> answers;
+    return answers;
+}
+
+std::vector<ShownBox>& AnsweredBoxes() {
+    static std::vector<ShownBox> boxes;
+    return boxes;
+}
+
+}  // namespace
+
+QString DisplayText(const QString& text) {
+    QString display = text;
+    display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return display;
+}
+
+QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             const std::optional<QString>& caption,
+                                             const QString& detail) {
+    const QString title = caption.value_or(QCoreApplication::applicationName());
+    if (!QueuedAnswers().empty()) {
+        const QMessageBox::StandardButton answer = QueuedAnswers().front();
+        QueuedAnswers().pop_front();
+        AnsweredBoxes().push_back({DisplayText(text), title, detail});
+        return answer;
+    }
+    QMessageBox box(QMessageBox::NoIcon, title, DisplayText(text), buttons, owner);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::SetNextAnswer(QMessageBox::StandardButton answer) {
+    QueuedAnswers().push_back(answer);
+}
+
+const std::vector<ShownBox>& MessageBox::Answered() { return AnsweredBoxes(); }
+
+void MessageBox::ClearAnswers() {
+    QueuedAnswers().clear();
+    AnsweredBoxes().clear();
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,333 @@
+#include "app/rename_dlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <iterator>
+
+#include "app/about_dlg.h"
+#include "app/app_texts.h"
+#include "app/control_ids.h"
+#include "app/dialog_units.h"
+#include "app/folder_browser.h"
+#include "app/rename_app.h"
+#include "run/run_texts.h"
+
+namespace tolvane::app {
+
+namespace {
+
+enum class Kind { Label, ReadOnlyBox, Button, GroupBox, LineEdit, Progress, CheckBox, Radio };
+
+// One control of the main dialog; positions and sizes in dialog units.
+struct ControlTemplate {
+    int id;
+    Kind kind;
+    const char* text;
+    int x, y, cx, cy;
+};
+
+// The controls in tab order. The four radio buttons, in this order, are the
+// naming modes 1 to 4.
+constexpr ControlTemplate kControls[] = {
+    {IDC_STATIC, Kind::Label, "选择目录：", 10, 24, 44, 9},
+    {IDC_SOURCE_DIR, Kind::ReadOnlyBox, "", 56, 20, 244, 18},
+    {IDC_SELECT_SOURCE, Kind::Button, "选择目录", 304, 15, 50, 27},
+    {IDC_STATIC, Kind::Label, "保存目录：", 10, 51, 44, 11},
+    {IDC_SAVE_DIR, Kind::ReadOnlyBox, "", 56, 49, 244, 18},
+    {IDC_SELECT_SAVE, Kind::Button, "保存目录", 304, 44, 50, 27},
+    {IDC_STATIC, Kind::GroupBox,
+     "选择要重命名相片的目录：（如果没有选择保存目录，那么直接修改文件名）", 7, 7, 354, 72},
+    {IDC_STATIC, Kind::GroupBox, "命名方式选择和命名操作：", 7, 79, 354, 52},
+    {IDC_STATIC, Kind::GroupBox, "操作信息：", 7, 137, 354, 66},
+    {IDC_START, Kind::Button, "开始重命名", 270, 105, 85, 23},
+    {IDC_STATIC, Kind::Label, "前缀：", 15, 111, 27, 10},
+    {IDC_PREFIX, Kind::LineEdit, "", 44, 109, 77, 17},
+    {IDC_STATIC, Kind::Label, "开始序号：", 142, 112, 40, 10},
+    {IDC_START_NO, Kind::LineEdit, "", 185, 109, 74, 17},
+    {IDC_PROGRESS, Kind::Progress, "", 7, 188, 354, 15},
+    {IDC_INFO, Kind::ReadOnlyBox, "", 13, 147, 340, 36},
+    {IDC_RENAME_VIDEO, Kind::CheckBox, "是否重命名视频文件", 271, 91, 87, 12},
+    {IDC_MODE_SHOT_TIME, Kind::Radio, "按拍摄时间", 12, 91, 55, 12},
+    {IDC_MODE_PREFIX_TIME, Kind::Radio, "前缀+拍摄时间", 67, 91, 64, 12},
+    {IDC_MODE_PREFIX_NO, Kind::Radio, "前缀+序号", 134, 91, 48, 12},
+    {IDC_MODE_PREFIX_DATE_NO, Kind::Radio, "前缀+拍摄日期+序号", 184, 91, 87, 12},
+};
+
+constexpr int kDialogWidth = 368;
+constexpr int kDialogHeight = 210;
+
+// The gap between a check mark or radio dot and its text, as narrow as the
+// layout was drawn for.
+const QString kIndicatorSpacing = QStringLiteral("spacing: 3px;");
+
+// A text a little wider than its box in the desktop's font widens the box
+// rather than being cut; the layout leaves room for that on every line.
+void WidenToText(QWidget* control) {
+    if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control)) {
+        control->ensurePolished();
+        const int needed = control->sizeHint().width();
+        if (needed > control->width()) {
+            control->resize(needed, control->height());
+        }
+    }
+}
+
+// A read-only box that centres each line and shows no scroll bars.
+QTextEdit* MakeReadOnlyBox(QWidget* parent) {
+    auto* box = new QTextEdit(parent);
+    box->setReadOnly(true);
+    box->setAcceptRichText(false);
+    box->setTabChangesFocus(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->document()->setDocumentMargin(2);
+    QTextOption option = box->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    box->document()->setDefaultTextOption(option);
+    return box;
+}
+
+QWidget* MakeControl(const ControlTemplate& tmpl, QWidget* parent) {
+    const QString text = QString::fromUtf8(tmpl.text);
+    switch (tmpl.kind) {
+    case Kind::Label: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case Kind::ReadOnlyBox:
+        return MakeReadOnlyBox(parent);
+    case Kind::Button: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(false);
+        return button;
+    }
+    case Kind::GroupBox:
+        return new QGroupBox(text, parent);
+    case Kind::LineEdit:
+        return new QLineEdit(parent);
+    case Kind::Progress: {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        return bar;
+    }
+    case Kind::CheckBox: {
+        auto* check = new QCheckBox(text, parent);
+        check->setStyleSheet(kIndicatorSpacing);
+        return check;
+    }
+    case Kind::Radio: {
+        auto* radio = new QRadioButton(text, parent);
+        radio->setStyleSheet(kIndicatorSpacing);
+        radio->setFocusPolicy(Qt::ClickFocus);
+        return radio;
+    }
+    }
+    return nullptr;
+}
+
+constexpr int kModeRadios[] = {IDC_MODE_SHOT_TIME, IDC_MODE_PREFIX_TIME, IDC_MODE_PREFIX_NO,
+                               IDC_MODE_PREFIX_DATE_NO};
+
+}  // namespace
+
+CRenameDlg::CRenameDlg(QWidget* parent)
+    : QDialog(parent), m_hIcon(QStringLiteral(":/tolvane.png")) {
+    setWindowTitle(QString::fromUtf8(kDialogCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    CreateControls();
+    OnInitDialog();
+}
+
+void CRenameDlg::CreateControls() {
+    const DialogBaseUnits units = BaseUnitsOf(font());
+    setFixedSize(DialogXToPixels(kDialogWidth, units), DialogYToPixels(kDialogHeight, units));
+
+    auto* modes = new QButtonGroup(this);
+    QWidget* previousTabStop = nullptr;
+    for (const ControlTemplate& tmpl : kControls) {
+        QWidget* control = MakeControl(tmpl, this);
+        control->setGeometry(DialogRectToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, units));
+        WidenToText(control);
+        control->setProperty("controlId", tmpl.id);
+        if (tmpl.id != IDC_STATIC) {
+            control->setObjectName(QStringLiteral("ctl%1").arg(tmpl.id));
+        }
+        if (tmpl.kind == Kind::GroupBox) {
+            control->lower();  // a frame only: the controls inside stay on top
+        }
+        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            modes->addButton(radio);
+        }
+        if (control->focusPolicy() & Qt::TabFocus) {
+            if (previousTabStop) {
+                setTabOrder(previousTabStop, control);
+            }
+            previousTabStop = control;
+        }
+    }
+
+    m_progress = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS));
+    connect(qobject_cast<QPushButton*>(Control(IDC_SELECT_SOURCE)), &QPushButton::clicked, this,
+            &CRenameDlg::OnSelectSourceDir);
+    connect(qobject_cast<QPushButton*>(Control(IDC_SELECT_SAVE)), &QPushButton::clicked, this,
+            &CRenameDlg::OnSelectSaveDir);
+    connect(qobject_cast<QPushButton*>(Control(IDC_START)), &QPushButton::clicked, this,
+            &CRenameDlg::OnStartRename);
+}
+
+void CRenameDlg::OnInitDialog() {
+    UpdateData(false);
+    setWindowIcon(m_hIcon);
+
+    m_strSaveDir.clear();
+    m_strSourceDir.clear();
+    m_strPrefix.clear();
+    m_strStartNo = QStringLiteral("1");
+    m_nModeIndex = 0;
+    m_nSequence = 0;
+    m_hCancelEvent.Reset();
+
+    UpdateData(false);
+    Control(IDC_START)->setEnabled(false);
+    Control(IDC_SOURCE_DIR)->setFocus();
+}
+
+QWidget* CRenameDlg::Control(int id) const {
+    return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id), Qt::FindDirectChildrenOnly);
+}
+
+void CRenameDlg::SetControlText(int id, const QString& text) {
+    QWidget* control = Control(id);
+    if (auto* box = qobject_cast<QTextEdit*>(control)) {
+        box->setPlainText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    }
+}
+
+QString CRenameDlg::ControlText(int id) const {
+    QWidget* control = Control(id);
+    if (auto* box = qobject_cast<QTextEdit*>(control)) {
+        return box->toPlainText();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        return edit->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        return button->text();
+    }
+    return QString();
+}
+
+void CRenameDlg::UpdateData(bool saveAndValidate) {
+    auto* video = qobject_cast<QCheckBox*>(Control(IDC_RENAME_VIDEO));
+    if (saveAndValidate) {
+        m_strSaveDir = ControlText(IDC_SAVE_DIR);
+        m_strSourceDir = ControlText(IDC_SOURCE_DIR);
+        m_strPrefix = ControlText(IDC_PREFIX);
+        m_strStartNo = ControlText(IDC_START_NO);
+        m_bRenameVideo = video->isChecked();
+        m_nModeIndex = -1;
+        for (int index = 0; index < static_cast<int>(std::size(kModeRadios)); ++index) {
+            if (qobject_cast<QRadioButton*>(Control(kModeRadios[index]))->isChecked()) {
+                m_nModeIndex = index;
+            }
+        }
+        return;
+    }
+    SetControlText(IDC_SAVE_DIR, m_strSaveDir);
+    SetControlText(IDC_SOURCE_DIR, m_strSourceDir);
+    SetControlText(IDC_PREFIX, m_strPrefix);
+    SetControlText(IDC_START_NO, m_strStartNo);
+    video->setChecked(m_bRenameVideo);
+    auto* first = qobject_cast<QRadioButton*>(Control(kModeRadios[0]));
+    first->group()->setExclusive(false);
+    for (int index = 0; index < static_cast<int>(std::size(kModeRadios)); ++index) {
+        qobject_cast<QRadioButton*>(Control(kModeRadios[index]))->setChecked(index == m_nModeIndex);
+    }
+    first->group()->setExclusive(true);
+}
+
+void CRenameDlg::OnSelectSourceDir() {
+    UpdateData(true);
+    const QString folder =
+        BrowseForFolder(this, m_strSourceDir, false, QString::fromUtf8(kBrowseTitle));
+    if (!folder.isEmpty()) {
+        m_strSourceDir = folder;
+        SetControlText(IDC_SOURCE_DIR, folder);
+        Control(IDC_START)->setEnabled(true);
+    }
+    SetControlText(IDC_INFO, QString());
+}
+
+void CRenameDlg::OnSelectSaveDir() {
+    UpdateData(true);
+    const QString folder =
+        BrowseForFolder(this, m_strSaveDir, true, QString::fromUtf8(kBrowseTitle));
+    if (!folder.isEmpty()) {
+        m_strSaveDir = folder;
+        SetControlText(IDC_SAVE_DIR, folder);
+        SetControlText(IDC_INFO, QString());
+    }
+}
+
+void CRenameDlg::OnSysCommand(unsigned id) {
+    if ((id & 0xFFF0u) == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.exec();
+    }
+}
+
+std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addSeparator();
+    QAction* about = menu->addAction(QString::fromUtf8(kAboutMenuItem));
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    return menu;
+}
+
+void CRenameDlg::contextMenuEvent(QContextMenuEvent* event) {
+    CreateWindowMenu()->exec(event->globalPos());
+}
+
+void CRenameDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A push button with the focus is clicked; anywhere else Enter ends
+        // the dialog as its OK command.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            UpdateData(true);
+            accept();
+        }
+        return;
+    case Qt::Key_F1:
+        CRenameApp::OnHelp(this);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <QThread>
+#include <cstdint>
+#include <memory>
+
+#include "platform/cancel_event.h"
+#include "run/file_list.h"
+#include "run/rename_run.h"
+#include "run/run_host.h"
+
+class QMenu;
+class QProgressBar;
+
+namespace tolvane::app {
+
+// The main dialog: the folders, naming mode, prefix, start number and video
+// choice of a run, the Start/Cancel button, the progress bar and the
+// information box. A run works on a worker thread through this dialog's
+// RunHost side, each of whose calls is carried out on the interface thread
+// while the worker waits.
+class CRenameDlg : public QDialog, private RunHost {
+    Q_OBJECT
+
+public:
+    explicit CRenameDlg(QWidget* parent = nullptr);
+    ~CRenameDlg() override;
+
+    // The control with the given number, or nullptr.
+    QWidget* Control(int id) const;
+    // Whether a worker thread exists (from a start until the worker has ended).
+    bool HasWorker() const { return m_thread != nullptr; }
+
+    // Ends the dialog. During a run the run is stopped after the file in
+    // progress, without a question, and the dialog ends once the worker has.
+    void done(int result) override;
+
+public slots:
+    void OnSelectSourceDir();
+    void OnSelectSaveDir();
+    void OnStartRename();
+    // A command of the window menu; 16 to 31 open the About box.
+    void OnSysCommand(unsigned id);
+
+public:
+    // The dialog's context menu, which stands in for the window menu (the
+    // window manager owns that): a separator and the About item.
+    std::unique_ptr<QMenu> CreateWindowMenu();
+
+signals:
+    // A file of the run was given its new name; sent on the interface
+    // thread while the worker waits.
+    void fileRenamed(const QString& from, const QString& to);
+    // The worker has ended and the dialog is idle again.
+    void runFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CreateControls();
+    void OnInitDialog();
+    // true: controls into members; false: members into controls.
+    void UpdateData(bool saveAndValidate);
+    void SetControlText(int id, const QString& text);
+    QString ControlText(int id) const;
+    void StartRun();
+    void OnWorkerFinished();
+    // While the dialog waits to end, every call of the run renews the stop.
+    void KeepStoppingIfClosing();
+    template <typename Action>
+    void OnInterfaceThread(Action&& action);
+
+    // RunHost, called on the worker thread.
+    void SetProgressRange(std::uint32_t high) override;
+    void SetProgressStep(std::uint32_t step) override;
+    void SetProgressPos(std::uint32_t pos) override;
+    std::uint32_t GetProgressPos() override;
+    void StepProgress() override;
+    bool AskStop(const std::string& question) override;
+    void ShowNoFiles(const std::string& text) override;
+    void ShowFailure(const std::string& text, const std::string& path,
+                     const std::string& reason) override;
+    void FileDone(const std::string& from, const std::string& to) override;
+    void RunEnding() override;
+    void SetSummary(const std::string& text) override;
+    void SetStartNumber(const std::string& text) override;
+    void ClearSaveFolder() override;
+    void RestoreStartCaption() override;
+    void OpenFolder(const std::string& folder) override;
+
+    QThread* m_pWorker = nullptr;  // the run in progress; cleared when it ends
+    int m_nMode = 1;
+    CFileList m_fileList;
+    CancelEvent m_hCancelEvent;
+    std::uint32_t m_nSequence = 0;
+    QProgressBar* m_progress = nullptr;
+    QString m_strSaveDir;
+    QString m_strSourceDir;
+    QString m_strPrefix;
+    QString m_strStartNo;
+    bool m_bRenameVideo = false;
+    int m_nModeIndex = -1;
+    QIcon m_hIcon;
+
+    std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
+    RunResult m_runResult;              // written by the worker, read after it ended
+    std::uint32_t m_nProgressStep = 10;
+    bool m_bClosing = false;  // the dialog ends once the worker has
+    int m_nPendingResult = QDialog::Rejected;
+};
+
+}  // namespace tolvane::app
