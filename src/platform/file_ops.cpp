@@ -18,32 +18,6 @@ ActResult FromErrno(int error) {
     return {error == EEXIST ? ActStatus::Taken : ActStatus::Failed, error};
 }
 
-// Without kernel support for a no-replace rename: a hard link claims the
-// target atomically, and the old name is then dropped.
-ActResult RenameByLink(const char* from, const char* to) {
-    if (link(from, to) != 0) return FromErrno(errno);
-    if (unlink(from) != 0) {
-        const int error = errno;
-        unlink(to);
-        return {ActStatus::Failed, error};
-    }
-    return Done();
-}
-
-// Where even hard links are unsupported, the target name is claimed with an
-// exclusive create, and the rename then replaces only that claim.
-ActResult RenameByClaim(const char* from, const char* to) {
-    const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return FromErrno(errno);
-    close(fd);
-    if (rename(from, to) != 0) {
-        const int error = errno;
-        unlink(to);
-        return {ActStatus::Failed, error};
-    }
-    return Done();
-}
-
 bool NoReplaceUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
 
 bool LinkUnsupported(int error) {
@@ -97,9 +71,31 @@ ActResult RenameNoReplace(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Done();
     const int error = errno;
     if (!NoReplaceUnsupported(error)) return FromErrno(error);
-    const ActResult linked = RenameByLink(from.c_str(), to.c_str());
+    const ActResult linked = RenameNoReplaceByLink(from, to);
     if (linked.status != ActStatus::Failed || !LinkUnsupported(linked.error)) return linked;
-    return RenameByClaim(from.c_str(), to.c_str());
+    return RenameNoReplaceByClaim(from, to);
+}
+
+ActResult RenameNoReplaceByLink(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+    if (unlink(from.c_str()) != 0) {
+        const int error = errno;
+        unlink(to.c_str());
+        return {ActStatus::Failed, error};
+    }
+    return Done();
+}
+
+ActResult RenameNoReplaceByClaim(const std::string& from, const std::string& to) {
+    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return FromErrno(errno);
+    close(fd);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        unlink(to.c_str());
+        return {ActStatus::Failed, error};
+    }
+    return Done();
 }
 
 ActResult CopyNoReplace(const std::string& from, const std::string& to) {

@@ -20,7 +20,16 @@ struct ActResult {
 bool PathExists(const std::string& path);
 
 // Renames from -> to, atomically refusing to replace an existing target.
+// Uses the kernel's no-replace rename, and one of the two fallbacks below
+// where the file system lacks it.
 ActResult RenameNoReplace(const std::string& from, const std::string& to);
+
+// Fallback: a hard link claims the target atomically, then the old name goes.
+ActResult RenameNoReplaceByLink(const std::string& from, const std::string& to);
+
+// Fallback where hard links are unsupported too: an exclusive create claims
+// the target name, and the rename then replaces only that claim.
+ActResult RenameNoReplaceByClaim(const std::string& from, const std::string& to);
 
 // Copies from -> to as a new file (never replacing one), keeping the source's
 // last-write time and permission bits. A copy that fails part-way removes its

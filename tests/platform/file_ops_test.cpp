@@ -12,30 +12,44 @@ namespace {
 
 using test::TempTree;
 
-TEST(RenameNoReplace, RenamesToAFreeName) {
+using RenameFunction = ActResult (*)(const std::string&, const std::string&);
+
+// The kernel's no-replace rename and both fallbacks behave alike.
+class Rename : public testing::TestWithParam<RenameFunction> {};
+
+TEST_P(Rename, RenamesToAFreeName) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", "picture");
-    EXPECT_EQ(RenameNoReplace(from, tree.Path("b.jpg")).status, ActStatus::Done);
+    EXPECT_EQ(GetParam()(from, tree.Path("b.jpg")).status, ActStatus::Done);
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"b.jpg"}));
     EXPECT_EQ(TempTree::Read(tree.Path("b.jpg")), "picture");
 }
 
-TEST(RenameNoReplace, NeverReplacesAnExistingName) {
+TEST_P(Rename, NeverReplacesAnExistingName) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", "mine");
     const std::string to = tree.File("b.jpg", "theirs");
-    const ActResult result = RenameNoReplace(from, to);
-    EXPECT_EQ(result.status, ActStatus::Taken);
+    EXPECT_EQ(GetParam()(from, to).status, ActStatus::Taken);
     EXPECT_EQ(TempTree::Read(from), "mine");
     EXPECT_EQ(TempTree::Read(to), "theirs");
 }
 
-TEST(RenameNoReplace, MissingSourceFails) {
+TEST_P(Rename, MissingSourceFailsAndLeavesNoClaim) {
     TempTree tree;
-    const ActResult result = RenameNoReplace(tree.Path("none.jpg"), tree.Path("b.jpg"));
+    const ActResult result = GetParam()(tree.Path("none.jpg"), tree.Path("b.jpg"));
     EXPECT_EQ(result.status, ActStatus::Failed);
     EXPECT_EQ(result.error, ENOENT);
+    EXPECT_TRUE(tree.Files().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(KernelAndFallbacks, Rename,
+                         testing::Values(&RenameNoReplace, &RenameNoReplaceByLink,
+                                         &RenameNoReplaceByClaim),
+                         [](const testing::TestParamInfo<RenameFunction>& info) {
+                             return std::string(info.index == 0   ? "Kernel"
+                                                : info.index == 1 ? "Link"
+                                                                  : "Claim");
+                         });
 
 TEST(CopyNoReplace, CopiesContentTimeAndPermissionsAndKeepsTheSource) {
     TempTree tree;
