@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "exif/byte_view.h"
+#include "exif/exif_record.h"
+
+namespace tolvane {
+
+// One kept marker segment of a JPEG file.
+struct JpegSection {
+    // The whole segment from its two length bytes on (big-endian length,
+    // then the payload); exactly `size` bytes. Null when the slot is empty.
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t type = 0;  // the marker code
+    std::int32_t size = 0;  // the stored length, counting its own two bytes
+};
+
+// Reads a JPEG file's marker segments up to the start of scan and the EXIF
+// directories of its Exif APP1 segments into one camera record. Problems are
+// kept as a short text in the reader; failures are results, never exceptions.
+class CExifReader {
+public:
+    static constexpr int kMaxSections = 20;
+
+    // With a record, fills that record and leaves it to its owner (it is not
+    // cleared). With null, makes a zero-filled record of its own.
+    explicit CExifReader(ExifRecord* record);
+    // Frees every stored segment and an own record. A thumbnail pointer left
+    // in a caller's record that points into a stored segment is cleared.
+    ~CExifReader();
+    CExifReader(const CExifReader&) = delete;
+    CExifReader& operator=(const CExifReader&) = delete;
+
+    // Reads from the stream's current position, which must be the start of
+    // image. True when the start-of-scan segment was reached. Does not close
+    // the stream.
+    bool ReadJpegSections(std::FILE* stream);
+
+    // Parses an APP1 payload (beginning with "Exif") into the record. The
+    // payload holds segmentLength - 2 bytes; UserComment's trailing spaces are
+    // cleared inside it. True when the headers are sound and the first
+    // directory was walked without failure.
+    bool ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength);
+
+    const ExifRecord& Record() const { return *m_pRecord; }
+    const char* LastError() const { return m_szLastError; }
+    int SectionCount() const { return m_nSections; }
+    const JpegSection& Section(int index) const { return m_sections.at(index); }
+
+private:
+    struct WalkTrail;
+    struct DirectoryThumbnail {
+        std::int32_t offset = 0;
+        std::int32_t length = 0;
+    };
+
+    bool WalkExifDirectory(ByteView block, std::uint64_t directoryOffset, ExifRecord& record,
+                           WalkTrail& trail);
+    void HandleTag(std::uint16_t tag, std::uint16_t format, ByteView value,
+                   std::uint64_t byteCount, ExifRecord& record, DirectoryThumbnail& thumbnail);
+    void StoreUserComment(ByteView value, std::uint64_t byteCount, ExifRecord& record);
+    double ConvertValue(ByteView value, std::uint16_t format) const;
+    std::optional<std::uint16_t> Read16(ByteView block, std::uint64_t offset) const;
+    std::optional<std::uint32_t> Read32(ByteView block, std::uint64_t offset) const;
+
+    bool StoreNextSegment(std::FILE* stream, int markerCode);
+    void DiscardLastSection();
+    void ReadFrameHeader(ByteView segment, int markerCode);
+    void StoreComment(ByteView segment);
+    static std::optional<std::uint16_t> Read16BigEndian(ByteView block, std::uint64_t offset);
+
+    void NoteProblem(const char* text);
+    void ForgetThumbnailInStoredSegments();
+
+    ExifRecord* m_pRecord;
+    char m_szLastError[256];
+    std::int32_t m_nLargestDim;
+    std::int32_t m_bBigEndian;
+    std::array<JpegSection, kMaxSections> m_sections;
+    std::int32_t m_nSections;
+    bool m_bOwnsRecord;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace tolvane {
+
+// The texts a reader keeps in its last-problem field.
+inline constexpr const char* kIncorrectExifHeader = "Incorrect Exif header";
+inline constexpr const char* kInvalidAlignmentMarker = "Invalid Exif alignment marker.";
+inline constexpr const char* kInvalidExifStart = "Invalid Exif start (1)";
+inline constexpr const char* kSuspiciousFirstOffset = "Suspicious offset of first IFD value";
+inline constexpr const char* kIllegallySizedDirectory = "Illegally sized directory";
+inline constexpr const char* kIllegalFormatCode = "Illegal format code in EXIF dir";
+inline constexpr const char* kIllegalPointerOffset = "Illegal pointer offset value in EXIF.";
+inline constexpr const char* kIllegalSubdirectoryLink = "Illegal subdirectory link";
+inline constexpr const char* kUndefinedRotation = "Undefined rotation value";
+inline constexpr const char* kInvalidMarker = "invalid marker";
+inline constexpr const char* kCouldNotAllocate = "Could not allocate memory";
+inline constexpr const char* kPrematureEnd = "Premature end of file?";
+inline constexpr const char* kTooManySections = "Too many sections in jpg file";
+
+// The two texts written to standard output instead.
+inline constexpr const char* kTooMuchPadding = "too many padding unsigned chars\n";
+inline constexpr const char* kNoImage = "No image in jpeg!\n";
+
+}  // namespace tolvane

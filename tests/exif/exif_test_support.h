@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "exif/exif_reader.h"
+#include "jpeg_fixture.h"
+
+namespace tolvane::fixture {
+
+// One ParseExifBlock call over a payload that this object keeps, so that
+// pointers into it (the thumbnail) stay valid and writes into it (UserComment)
+// can be seen.
+struct ParsedBlock {
+    explicit ParsedBlock(Bytes bytes, const ExifRecord& initial = ExifRecord{})
+        : payload(std::move(bytes)), record(initial)
+    {
+        CExifReader reader(&record);
+        ok = reader.ParseExifBlock(payload.data(), static_cast<std::int32_t>(payload.size() + 2));
+        error = reader.LastError();
+    }
+    explicit ParsedBlock(const ExifBlock& block, const ExifRecord& initial = ExifRecord{})
+        : ParsedBlock(block.Payload(), initial)
+    {
+    }
+
+    Bytes payload;
+    ExifRecord record;
+    bool ok = false;
+    std::string error;
+};
+
+// A read-only stream over bytes in memory.
+class MemoryStream {
+public:
+    explicit MemoryStream(const Bytes& bytes) : m_bytes(bytes)
+    {
+        m_file = m_bytes.empty() ? std::tmpfile()
+                                 : fmemopen(m_bytes.data(), m_bytes.size(), "rb");
+    }
+    ~MemoryStream()
+    {
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+        }
+    }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+
+    std::FILE* get() const { return m_file; }
+
+private:
+    Bytes m_bytes;
+    std::FILE* m_file = nullptr;
+};
+
+}  // namespace tolvane::fixture

@@ -1,0 +1,117 @@
+#include "run/jpeg_step.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "exif/exif_tags.h"
+#include "exif_test_support.h"
+
+namespace tolvane::fixture {
+namespace {
+
+class JpegStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane_jpeg_step_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string Write(const std::string& name, const Bytes& bytes) const
+    {
+        const std::string path = (m_folder / name).string();
+        JpegFile::WriteFile(path, bytes);
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+Bytes PhotoDated(const std::string& date)
+{
+    ExifBlock block(Order::Big);
+    const int exif = block.AddDirectory();
+    block.Ascii(0, kTagMake, "Camera").Pointer(0, kTagExifPointer, exif);
+    block.Ascii(exif, kTagDateTimeOriginal, date);
+    return JpegFile().StartOfImage().App0().Exif(block).QuantizationTable().Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
+}
+
+TEST_F(JpegStepTest, ExifDateGivesTheShotMoment)
+{
+    for (const char* name : {"IMG_0001.jpg", "IMG_0002.JPG", "IMG_0003.jpeg", "IMG_0004.JPEG"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ShotMomentFromJpeg(Write(name, PhotoDated("2013:09:19 20:05:41"))), "20130919_200541");
+    }
+}
+
+TEST_F(JpegStepTest, NoUsableExifGivesNothing)
+{
+    ExifBlock failing;
+    failing.Ascii(0, kTagDateTimeOriginal, "2013:09:19 20:05:41").Entry(0, kTagFlash, 13, 1, {});
+    ExifBlock undated;
+    undated.Ascii(0, kTagMake, "Camera");
+    Bytes damagedHeader = PhotoDated("2013:09:19 20:05:41");
+    damagedHeader[2 + 18 + 4 + 6] = 'X';  // the byte-order mark, after the APP0 segment
+    struct Row {
+        const char* name;
+        Bytes bytes;
+    };
+    const Row rows[] = {
+        {"NoExif", JpegFile().StartOfImage().App0().Frame(0xC0, 8, 8, 3).StartOfScan().bytes()},
+        {"DamagedHeader", damagedHeader},
+        {"FailingFirstDirectory", JpegFile().StartOfImage().Exif(failing).StartOfScan().bytes()},
+        {"NoDate", JpegFile().StartOfImage().Exif(undated).StartOfScan().bytes()},
+        {"NotAJpeg", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+        {"Empty", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ShotMomentFromJpeg(Write("photo.jpg", row.bytes)), "");
+    }
+    EXPECT_EQ(ShotMomentFromJpeg((m_folder / "missing.jpg").string()), "");
+}
+
+TEST_F(JpegStepTest, FileCutAfterItsExifSegmentStillGivesTheDate)
+{
+    Bytes bytes = PhotoDated("2021:07:04 09:05:33");
+    bytes.resize(bytes.size() - 30);
+    EXPECT_EQ(ShotMomentFromJpeg(Write("cut.jpg", bytes)), "20210704_090533");
+}
+
+// The date comes from the file: characters that would make the name leave its
+// folder or carry control bytes become "_"; others pass as they are.
+TEST_F(JpegStepTest, DateTextIsMadeSafeForAName)
+{
+    struct Row {
+        const char* stored;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"2013/09/19 20:05:41", "2013_09_19_200541"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"20\\13:0\t9\x1F\x7F", "20_130_9__"},
+        {"2013-09-19T20.05", "2013-09-19T20.05"},
+        {"\xE4\xB8\xAD 12:00", "\xE4\xB8\xAD_1200"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        EXPECT_EQ(ShotMomentFromJpeg(Write("odd.jpg", PhotoDated(row.stored))), row.expected);
+    }
+}
+
+TEST(JpegExtensionTest, JpgAndJpegInAnyCase)
+{
+    for (const char* yes : {".jpg", ".JPG", ".Jpg", ".jpeg", ".JPEG", ".jPeG"}) {
+        EXPECT_TRUE(IsJpegExtension(yes)) << yes;
+    }
+    for (const char* no : {"", ".jp", ".jpgx", "jpg", ".png", ".jpe", ".jfif", ".jpg ", ".JPEG2"}) {
+        EXPECT_FALSE(IsJpegExtension(no)) << no;
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::fixture
