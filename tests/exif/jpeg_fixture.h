@@ -228,14 +228,14 @@ private:
         std::int64_t shift;
     };
     using Value = std::variant<Bytes, Field, DirectoryRef, DataRef>;
-    struct EntrySpec {
+    struct EntryPlan {
         std::uint16_t tag;
         std::uint16_t format;
         std::uint32_t components;
         Value value;
     };
     struct Directory {
-        std::vector<EntrySpec> entries;
+        std::vector<EntryPlan> entries;
         Value link = Field{0};
     };
 
