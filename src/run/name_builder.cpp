@@ -5,6 +5,7 @@
 
 #include "platform/file_time.h"
 #include "run/extension_lists.h"
+#include "run/jpeg_step.h"
 #include "run/run_settings.h"
 
 namespace tolvane {
@@ -72,7 +73,10 @@ RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string
     const bool inPlace = saveDir.empty();
     const std::string folder = inPlace ? DirectoryOf(path) : WithoutTrailingSlashes(saveDir);
 
-    const std::string moment = ShotMomentText(path);
+    // A photo's shot moment comes from its EXIF date when it has one,
+    // everything else's from the file's last-write time.
+    std::string moment = IsJpegExtension(extension) ? ShotMomentFromJpeg(path) : std::string();
+    if (moment.empty()) moment = ShotMomentText(path);
     if (moment.empty()) return Failure(ErrorText(errno));
     if (mode < 1 || mode > 4) return Failure("unknown naming mode " + std::to_string(mode));
     if (const auto problem = PrefixProblem(prefix)) return Failure(*problem);

@@ -24,8 +24,8 @@ RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string
 // The folder part of a path (everything before its last "/").
 std::string DirectoryOf(const std::string& path);
 
-// The shot-moment text of a file, YYYYMMDD_hhmmss; empty when the file
-// cannot be examined.
+// The shot-moment text of a file from its last-write time in local time,
+// YYYYMMDD_hhmmss; empty when the file cannot be examined.
 std::string ShotMomentText(const std::string& path);
 
 }  // namespace tolvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exif/exif_tags.h"
+#include "exif/jpeg_fixture.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -54,6 +56,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ModeCase>& info) {
         return "Case" + std::to_string(info.index) + "Mode" + std::to_string(info.param.mode);
     });
+
+std::string PhotoTaken(const char* date) {
+    using namespace fixture;
+    ExifBlock block(Order::Little);
+    const int exif = block.AddDirectory();
+    block.Pointer(0, kTagExifPointer, exif).Ascii(exif, kTagDateTimeOriginal, date);
+    const Bytes bytes = JpegFile().StartOfImage().Exif(block).Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// JPEG files take their EXIF shot date; everything else, and a JPEG whose
+// EXIF date is missing or unusable, the last-write time.
+TEST(NameBuilder, ShotMomentFromExifThenLastWriteTime) {
+    const std::string dated = PhotoTaken("2021:07:04 09:05:33");
+    std::string damaged = dated;
+    damaged[10] = 'X';  // the EXIF header of the first segment
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* newName;
+    };
+    const Case cases[] = {
+        {"a.jpg", dated, "20210704_090533001.jpg"},
+        {"a.JPG", dated, "20210704_090533001.JPG"},
+        {"a.jpeg", dated, "20210704_090533001.jpeg"},
+        {"a.png", dated, "20230815_143005001.png"},
+        {"a.jpg", damaged, "20230815_143005001.jpg"},
+        {"a.jpg", "no picture", "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken("2021:07:04/09:05:33"), "20210704_090533001.jpg"},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        const std::string path = tree.File(c.name, c.content);
+        std::uint32_t sequence = 0;
+        DiskActions disk;
+        const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        EXPECT_EQ(outcome.newPath, tree.Path(c.newName)) << c.name;
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{c.newName}));
+    }
+}
 
 TEST(NameBuilder, PerFileCounterSkipsTakenNames) {
     TempTree tree;
