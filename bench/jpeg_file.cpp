@@ -23,15 +23,46 @@ void AppendJfif(ByteWriter& out) {
 }
 
 // APP2 colour profile: "ICC_PROFILE", a zero, chunk number and chunk count,
-// then the profile bytes.
+// then the profile: a 128-byte header (size, version, device class, colour
+// space, connection space, "acsp" at 36, the D50 illuminant at 68), a tag
+// count and table (signature, offset, size), then the tag data: a white
+// point ("XYZ " type) and a copyright text ("text" type) of varying length.
 void AppendColourProfile(ByteWriter& out, RandomSource& random) {
+    const auto textSize = static_cast<std::uint32_t>(random.Between(300, 2800));
+    const std::uint32_t tableEnd = 128 + 4 + 2 * 12;
+    const std::uint32_t whiteSize = 20;
+    const std::uint32_t textTagSize = 8 + textSize + 1;
+    const std::uint32_t profileSize = tableEnd + whiteSize + textTagSize;
+
     ByteWriter icc;
     icc.Text("ICC_PROFILE");
     icc.U8(0);
     icc.U8(1);
     icc.U8(1);
-    const auto size = random.Between(500, 3200);
-    for (std::uint64_t i = 0; i < size; ++i) icc.U8(static_cast<std::uint8_t>(random.Next()));
+    icc.U32(profileSize);
+    icc.U32(0);
+    icc.U32(0x02100000);
+    icc.Text("mntrRGB XYZ ");
+    for (std::uint16_t part : {2012, 1, 1, 0, 0, 0}) icc.U16(part);
+    icc.Text("acsp");
+    icc.Fill(64 - 40, 0);
+    icc.U32(0);
+    for (std::uint32_t fixed : {0x0000F6D6u, 0x00010000u, 0x0000D32Du}) icc.U32(fixed);
+    icc.Fill(128 - 80, 0);
+    icc.U32(2);
+    icc.Text("wtpt");
+    icc.U32(tableEnd);
+    icc.U32(whiteSize);
+    icc.Text("cprt");
+    icc.U32(tableEnd + whiteSize);
+    icc.U32(textTagSize);
+    icc.Text("XYZ ");
+    icc.U32(0);
+    for (std::uint32_t fixed : {0x0000F351u, 0x00010000u, 0x000116CCu}) icc.U32(fixed);
+    icc.Text("text");
+    icc.U32(0);
+    for (std::uint32_t i = 0; i < textSize; ++i) icc.U8(static_cast<std::uint8_t>('a' + random.Between(0, 25)));
+    icc.U8(0);
     AppendSegment(out, kApp2, icc.Data());
 }
 

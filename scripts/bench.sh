@@ -107,22 +107,28 @@ build() {
   TREEGEN="$BUILD/bench/tolvane-bench-tree"
 }
 
-# make_tree N FOLDERS: sets TREE and MANIFEST; a tree whose manifest exists is complete.
+# make_tree N FOLDERS: sets TREE and MANIFEST; a tree whose manifest exists is
+# complete. Trees live in a folder named after the generator's build, so a
+# changed generator makes new trees (and the old ones are removed).
 make_tree() {
-  local name="n$1-f$2-s$SEED-$FILL"
-  TREE="$OUT/trees/$name"
-  MANIFEST="$OUT/trees/$name.tsv"
+  local generator trees name
+  generator=$(sha1sum "$TREEGEN" | cut -c1-12)
+  trees="$OUT/trees/$generator"
+  name="n$1-f$2-s$SEED-$FILL"
+  TREE="$trees/$name"
+  MANIFEST="$trees/$name.tsv"
   [[ -f $MANIFEST ]] && return 0
+  find "$OUT/trees" -mindepth 1 -maxdepth 1 -type d ! -name "$generator" -exec rm -rf {} + 2>/dev/null || true
   echo "bench: making the tree $name"
   rm -rf "$TREE"
-  mkdir -p "$OUT/trees"
+  mkdir -p "$trees"
   "$TREEGEN" --files "$1" --folders "$2" --seed "$SEED" --fill "$FILL" "$TREE" "$MANIFEST"
 }
 
 # make_slice K: SLICE_TREE = the first event folders of TREE (manifest order)
 # that hold at least K files, hard-linked.
 make_slice() {
-  SLICE_TREE="$OUT/trees/$(basename "$TREE")-slice$1"
+  SLICE_TREE="$TREE-slice$1"
   [[ -d $SLICE_TREE ]] && return 0
   local tmp="$SLICE_TREE.partial" folder
   rm -rf "$tmp"
@@ -140,7 +146,7 @@ make_slice() {
 # make_jpeg_set NAME COUNT: a flat folder of hard links to the first COUNT
 # ".jpg"/".JPG" files of TREE; sets JPEG_SET.
 make_jpeg_set() {
-  JPEG_SET="$OUT/trees/$(basename "$TREE")-$1"
+  JPEG_SET="$TREE-$1"
   [[ -d $JPEG_SET ]] && return 0
   local tmp="$JPEG_SET.partial" path i=0
   rm -rf "$tmp"
@@ -248,7 +254,7 @@ compare_table() {
   floor_ns=$(per_file_ns floor)
   exiv2_ns=$(per_file_ns exiv2)
   exiftool_ns=$(per_file_ns exiftool)
-  print_row run files files/s "µs/file" "× floor" "exiv2 ÷ run" "exiftool ÷ run" "peak MB" bytes/JPEG renamed
+  print_row run files files/s "us/file" "× floor" "exiv2 ÷ run" "exiftool ÷ run" "peak MB" bytes/JPEG renamed
   print_row ------------------------- ------- --------- --------- ------- ----------- -------------- ------- ---------- -------
   local label name files wall rss renamed ns bytes
   for label in tolvane tolvane-copy floor exiv2 exiftool; do
@@ -390,7 +396,7 @@ scaling() {
     echo "Scaling: tolvane-cli mode 1 and the floor, 100 files per folder (seed $SEED, image data: $FILL)."
     machine_note
     echo
-    printf '| %7s | %16s | %13s | %7s | %16s | %13s |\n' files "tolvane µs/file" "floor µs/file" "× floor" \
+    printf '| %7s | %16s | %13s | %7s | %16s | %13s |\n' files "tolvane us/file" "floor us/file" "× floor" \
       "tolvane peak MB" "floor peak MB"
     printf '| %7s | %16s | %13s | %7s | %16s | %13s |\n' ------- ---------------- ------------- ------- \
       ---------------- -------------
