@@ -37,12 +37,14 @@ CRenameDlg::~CRenameDlg() {
         return;
     }
     // The dialog goes away while a run is in progress: stop it and serve its
-    // last calls until it has ended.
+    // last calls until it has ended. The calls are delivered to this dialog
+    // directly, since a destructor may run inside another event's delivery,
+    // where a nested event loop does not always see newly posted events.
     disconnect(m_thread.get(), nullptr, this, nullptr);
     m_bClosing = true;
     m_hCancelEvent.Set();
     while (!m_thread->wait(QDeadlineTimer(20))) {
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 }
 

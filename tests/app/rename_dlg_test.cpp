@@ -1,0 +1,610 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/control_ids.h"
+#include "app/desktop_open.h"
+#include "app/dialog_units.h"
+#include "app/folder_browser.h"
+#include "app/message_box.h"
+#include "app/rename_dlg.h"
+#include "run/run_texts.h"
+
+using namespace tolvane;
+using namespace tolvane::app;
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Summary(std::uint32_t done, int mode, const QString& folder) {
+    return DisplayText(QString::fromStdString(FormatSummary(done, mode, folder.toStdString())));
+}
+
+// A source folder of image files, with a save folder beside it.
+struct RunFolders {
+    explicit RunFolders(const QStringList& names) {
+        QDir(root.path()).mkpath(QStringLiteral("source"));
+        QDir(root.path()).mkpath(QStringLiteral("save"));
+        for (const QString& name : names) {
+            Add(name);
+        }
+    }
+    void Add(const QString& relative) {
+        const QString path = QDir(source).filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not really a picture");
+        file.close();
+        // A fixed last-write time gives the names of the modes that use it.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2023, 8, 15), QTime(14, 30, 5)),
+                                 QFileDevice::FileModificationTime));
+    }
+    QStringList Names(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    QTemporaryDir root;
+    QString source = QDir(root.path()).filePath(QStringLiteral("source"));
+    QString save = QDir(root.path()).filePath(QStringLiteral("save"));
+};
+
+QStringList Numbered(const QString& prefix, int count, const QString& extension = ".png") {
+    QStringList names;
+    for (int i = 1; i <= count; ++i) {
+        names << QStringLiteral("%1%2%3").arg(prefix).arg(i, 2, 10, QLatin1Char('0')).arg(extension);
+    }
+    return names;
+}
+
+}  // namespace
+
+class RenameDlgTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <typename T>
+    T* Ctl(CRenameDlg& dlg, int id) {
+        return qobject_cast<T*>(dlg.Control(id));
+    }
+    QString Info(CRenameDlg& dlg) { return Ctl<QTextEdit>(dlg, IDC_INFO)->toPlainText(); }
+    QString Caption(CRenameDlg& dlg) { return Ctl<QPushButton>(dlg, IDC_START)->text(); }
+
+    // Chooses the source (and save) folder through the seam and sets the
+    // other settings.
+    void Prepare(CRenameDlg& dlg, const QString& source, int modeIndex, const QString& prefix,
+                 const QString& startNo, const QString& save = {}) {
+        SetNextBrowseAnswer(source);
+        Ctl<QPushButton>(dlg, IDC_SELECT_SOURCE)->click();
+        if (!save.isEmpty()) {
+            SetNextBrowseAnswer(save);
+            Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+        }
+        const int radios[] = {IDC_MODE_SHOT_TIME, IDC_MODE_PREFIX_TIME, IDC_MODE_PREFIX_NO,
+                              IDC_MODE_PREFIX_DATE_NO};
+        Ctl<QRadioButton>(dlg, radios[modeIndex])->setChecked(true);
+        Ctl<QLineEdit>(dlg, IDC_PREFIX)->setText(prefix);
+        Ctl<QLineEdit>(dlg, IDC_START_NO)->setText(startNo);
+    }
+
+    // Starts a run and waits until its worker has ended.
+    void RunToEnd(CRenameDlg& dlg) {
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        QVERIFY(dlg.HasWorker());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!dlg.HasWorker());
+    }
+
+    QList<QUrl> m_opened;
+
+private slots:
+    void init() {
+        MessageBox::ClearAnswers();
+        ClearBrowseAnswers();
+        m_opened.clear();
+        DesktopOpen::SetOpener([this](const QUrl& url) {
+            m_opened << url;
+            return true;
+        });
+    }
+
+    void startUpState() {
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Tolvane"));
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        QVERIFY(!Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
+        QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_SHOT_TIME)->isChecked());
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("1"));
+        QVERIFY(Ctl<QLineEdit>(dlg, IDC_PREFIX)->text().isEmpty());
+        for (int id : {IDC_SOURCE_DIR, IDC_SAVE_DIR, IDC_INFO}) {
+            QVERIFY(Ctl<QTextEdit>(dlg, id)->toPlainText().isEmpty());
+            QVERIFY(Ctl<QTextEdit>(dlg, id)->isReadOnly());
+        }
+        QVERIFY(!Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->isChecked());
+        QCOMPARE(dlg.focusWidget(), dlg.Control(IDC_SOURCE_DIR));
+        const DialogBaseUnits units = BaseUnitsOf(dlg.font());
+        QCOMPARE(dlg.size(), QSize(DialogXToPixels(368, units), DialogYToPixels(210, units)));
+        QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+    }
+
+    // Every text is whole, every control inside the dialog, and no two
+    // controls of one line overlap.
+    void layoutKeepsEveryTextWhole() {
+        CRenameDlg dlg;
+        dlg.show();
+        const QList<QWidget*> controls = dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* control : controls) {
+            QVERIFY2(dlg.rect().contains(control->geometry()), qPrintable(control->objectName()));
+            if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control)) {
+                QVERIFY2(control->width() >= control->sizeHint().width(),
+                         qPrintable(control->property("text").toString()));
+            }
+            for (QWidget* other : controls) {
+                if (other != control && !qobject_cast<QGroupBox*>(control) &&
+                    !qobject_cast<QGroupBox*>(other)) {
+                    QVERIFY2(!control->geometry().intersects(other->geometry()),
+                             qPrintable(control->objectName() + " " + other->objectName()));
+                }
+            }
+        }
+    }
+
+    void controlsCarryTheirNumbers() {
+        CRenameDlg dlg;
+        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008,
+                           1009, 1013, 1015, 1016, 1018, 1019};
+        for (int id : ids) {
+            QWidget* control = dlg.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+            QVERIFY2(control, qPrintable(QString::number(id)));
+            QCOMPARE(control->property("controlId").toInt(), id);
+        }
+    }
+
+    void tabOrderFollowsTemplate() {
+        CRenameDlg dlg;
+        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008, 1009, 1015, 1016};
+        QList<int> order;
+        QWidget* widget = dlg.Control(IDC_SOURCE_DIR);
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->parentWidget() == &dlg) {
+                order << widget->property("controlId").toInt();
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != dlg.Control(IDC_SOURCE_DIR) && order.size() <= expected.size());
+        QCOMPARE(order, expected);
+    }
+
+    void modeRadiosFormOneGroup() {
+        CRenameDlg dlg;
+        Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_NO)->click();
+        QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_SHOT_TIME)->isChecked());
+        QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_NO)->isChecked());
+    }
+
+    void pickers_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("source chosen") << false << true;
+        QTest::newRow("source cancelled") << false << false;
+        QTest::newRow("save chosen") << true << true;
+        QTest::newRow("save cancelled") << true << false;
+    }
+
+    void pickers() {
+        QFETCH(bool, save);
+        QFETCH(bool, chosen);
+        QTemporaryDir dir;
+        CRenameDlg dlg;
+        Ctl<QTextEdit>(dlg, IDC_INFO)->setPlainText(QStringLiteral("earlier"));
+        SetNextBrowseAnswer(chosen ? dir.path() : QString());
+        Ctl<QPushButton>(dlg, save ? IDC_SELECT_SAVE : IDC_SELECT_SOURCE)->click();
+
+        QCOMPARE(AnsweredBrowses().size(), size_t(1));
+        QCOMPARE(AnsweredBrowses()[0].newStyle, save);
+        QCOMPARE(AnsweredBrowses()[0].title, QStringLiteral("请选择文件夹"));
+        QCOMPARE(AnsweredBrowses()[0].initialFolder, QString());
+        const QString shown = chosen ? dir.path() : QString();
+        QCOMPARE(Ctl<QTextEdit>(dlg, save ? IDC_SAVE_DIR : IDC_SOURCE_DIR)->toPlainText(), shown);
+        QCOMPARE(Ctl<QTextEdit>(dlg, save ? IDC_SOURCE_DIR : IDC_SAVE_DIR)->toPlainText(), QString());
+        // Only a chosen source folder enables Start; a cancelled save
+        // picker changes nothing at all.
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->isEnabled(), chosen && !save);
+        QCOMPARE(Info(dlg), save && !chosen ? QStringLiteral("earlier") : QString());
+
+        // The next picker starts on the folder shown.
+        SetNextBrowseAnswer(QString());
+        Ctl<QPushButton>(dlg, save ? IDC_SELECT_SAVE : IDC_SELECT_SOURCE)->click();
+        QCOMPARE(AnsweredBrowses()[1].initialFolder, shown);
+        QCOMPARE(Ctl<QTextEdit>(dlg, save ? IDC_SAVE_DIR : IDC_SOURCE_DIR)->toPlainText(), shown);
+    }
+
+    void runNamesFilesByMode_data() {
+        QTest::addColumn<int>("modeIndex");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("nextStartNo");
+        QTest::newRow("shot time") << 0
+                                   << QStringList{"20230815_143005001.png", "20230815_143005002.png"}
+                                   << "7";
+        QTest::newRow("prefix and shot time")
+            << 1 << QStringList{"IMG_20230815_143005001.png", "IMG_20230815_143005002.png"} << "7";
+        QTest::newRow("prefix and number") << 2 << QStringList{"IMG_07.png", "IMG_08.png"} << "9";
+        QTest::newRow("prefix, date and number")
+            << 3 << QStringList{"IMG_20230815_07.png", "IMG_20230815_08.png"} << "9";
+    }
+
+    void runNamesFilesByMode() {
+        QFETCH(int, modeIndex);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, nextStartNo);
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, modeIndex, "IMG", "7");
+        QStringList captionsDuringRun;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg,
+                [&] { captionsDuringRun << Caption(dlg); });
+
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), expected);
+        QCOMPARE(captionsDuringRun, QStringList(2, Text(kCancelCaption)));
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        QCOMPARE(Info(dlg), Summary(2, modeIndex + 1, folders.source));
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), nextStartNo);
+        QCOMPARE(Ctl<QProgressBar>(dlg, IDC_PROGRESS)->value(), 2);
+        QVERIFY(MessageBox::Answered().empty());
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    // With a save folder the files are copied there and the folder opened;
+    // the box is emptied, so the next run renames in place.
+    void saveFolderRunThenInPlaceRun() {
+        RunFolders folders({"a.png", "sub/b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "P", "1", folders.save);
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.save), (QStringList{"P_01.png", "P_02.png"}));
+        QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
+        QCOMPARE(Info(dlg), Summary(2, 3, folders.save));
+        QVERIFY(Ctl<QTextEdit>(dlg, IDC_SAVE_DIR)->toPlainText().isEmpty());
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(folders.save)});
+
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), QStringList{"P_03.png"});
+        QCOMPARE(folders.Names(folders.source + "/sub"), QStringList{"P_04.png"});
+        QCOMPARE(Info(dlg), Summary(2, 3, folders.source));
+        QCOMPARE(m_opened.size(), 1);
+    }
+
+    // What the user does during a run does not change what it renames.
+    void runKeepsItsSettings() {
+        RunFolders folders({"a.png", "b.png", "c.png"});
+        QTemporaryDir otherSave;
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "KEEP", "1");
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            Ctl<QLineEdit>(dlg, IDC_PREFIX)->setText("CHANGED");
+            Ctl<QLineEdit>(dlg, IDC_START_NO)->setText("50");
+            Ctl<QRadioButton>(dlg, IDC_MODE_SHOT_TIME)->setChecked(true);
+            SetNextBrowseAnswer(otherSave.path());
+            Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+        });
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), Numbered("KEEP_", 3));
+        QVERIFY(QDir(otherSave.path()).isEmpty());
+        QCOMPARE(Info(dlg), Summary(3, 3, folders.source));
+    }
+
+    void stopQuestion_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("done");
+        QTest::newRow("OK stops after the file in progress") << QMessageBox::Ok << 2;
+        QTest::newRow("Cancel goes on with the same file") << QMessageBox::Cancel << 5;
+    }
+
+    void stopQuestion() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, done);
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "e.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "S", "1");
+        int renamed = 0;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++renamed == 2) {
+                MessageBox::SetNextAnswer(answer);
+                Ctl<QPushButton>(dlg, IDC_START)->click();
+            }
+        });
+        RunToEnd(dlg);
+
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(kStopQuestion));
+        QCOMPARE(MessageBox::Answered()[0].caption, QString());
+        QStringList names = folders.Names(folders.source);
+        QCOMPARE(names.filter(QRegularExpression("^S_\\d\\d\\.png$")), Numbered("S_", done));
+        QCOMPARE(names.size(), 5);
+        QCOMPARE(Info(dlg), Summary(done, 3, folders.source));
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QString::number(done + 1));
+        QCOMPARE(Ctl<QProgressBar>(dlg, IDC_PROGRESS)->value(), 5);
+    }
+
+    // The bar after each file: the largest multiple of the step not past the
+    // count of done files; full at the end.
+    void progressBar_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("step");
+        QTest::newRow("5 files jump at the fifth") << 5 << 5;
+        QTest::newRow("10 files, one at a time") << 10 << 1;
+        QTest::newRow("12 files, two at a time") << 12 << 2;
+    }
+
+    void progressBar() {
+        QFETCH(int, count);
+        QFETCH(int, step);
+        RunFolders folders({});
+        for (int i = 0; i < count; ++i) {
+            folders.Add(QStringLiteral("f%1.png").arg(i));
+        }
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "N", "1");
+        QList<int> positions;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg,
+                [&] { positions << Ctl<QProgressBar>(dlg, IDC_PROGRESS)->value(); });
+        RunToEnd(dlg);
+
+        QList<int> expected;
+        for (int done = 1; done <= count; ++done) {
+            expected << done / step * step;
+        }
+        QCOMPARE(positions, expected);
+        QCOMPARE(Ctl<QProgressBar>(dlg, IDC_PROGRESS)->maximum(), count);
+        QCOMPARE(Ctl<QProgressBar>(dlg, IDC_PROGRESS)->value(), count);
+        QCOMPARE(folders.Names(folders.source), Numbered("N_", count));
+        QCOMPARE(Info(dlg), Summary(count, 3, folders.source));
+    }
+
+    void nothingFound() {
+        RunFolders folders({"notes.txt"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "4", folders.save);
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        RunToEnd(dlg);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, DisplayText(Text(kNoFilesText)));
+        QCOMPARE(MessageBox::Answered()[0].caption, QCoreApplication::applicationName());
+        QCOMPARE(Info(dlg), Summary(0, 1, folders.save));
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("4"));
+        QCOMPARE(folders.Names(folders.source), QStringList{"notes.txt"});
+    }
+
+    void refusedPrefixStartsNoRun() {
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "a/b", "1");
+        Ctl<QTextEdit>(dlg, IDC_INFO)->setPlainText(QStringLiteral("earlier"));
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 QString::fromStdString(*PrefixProblem("a/b")));
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        QCOMPARE(Info(dlg), QStringLiteral("earlier"));
+        QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
+    }
+
+    // Ending the dialog during a run stops the run after the file in
+    // progress without a question; the dialog goes only after the worker.
+    void endingDuringRun_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
+        QTest::newRow("close box") << "close" << int(QDialog::Rejected);
+        QTest::newRow("Enter in the prefix box") << "enter" << int(QDialog::Accepted);
+    }
+
+    void endingDuringRun() {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        RunFolders folders({});
+        for (int i = 0; i < 20; ++i) {
+            folders.Add(QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        }
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Prepare(dlg, folders.source, 2, "E", "1");
+        QSignalSpy finished(&dlg, &QDialog::finished);
+        int renamed = 0;
+        bool stillOpen = false;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++renamed != 3) {
+                return;
+            }
+            if (how == "escape") {
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            } else if (how == "close") {
+                dlg.close();
+            } else {
+                QTest::keyClick(Ctl<QLineEdit>(dlg, IDC_PREFIX), Qt::Key_Return);
+            }
+            stillOpen = dlg.isVisible() && finished.isEmpty();
+        });
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+
+        QVERIFY(finished.wait(30000));
+        QVERIFY(stillOpen);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), result);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(!dlg.HasWorker());
+        QVERIFY(MessageBox::Answered().empty());
+        const QStringList names = folders.Names(folders.source);
+        QCOMPARE(names.size(), 20);
+        QCOMPARE(names.filter(QRegularExpression("^E_")), Numbered("E_", 3));
+    }
+
+    // The dialog destroyed during a run waits for its worker, which stops at
+    // the next file it tests the stop before.
+    void destroyedDuringRun() {
+        RunFolders folders({});
+        for (int i = 0; i < 10; ++i) {
+            folders.Add(QStringLiteral("f%1.png").arg(i));
+        }
+        auto* dlg = new CRenameDlg;
+        Prepare(*dlg, folders.source, 2, "D", "1");
+        QSignalSpy destroyed(dlg, &QObject::destroyed);
+        connect(dlg, &CRenameDlg::fileRenamed, dlg, [dlg] { dlg->deleteLater(); });
+        Ctl<QPushButton>(*dlg, IDC_START)->click();
+        QVERIFY(destroyed.wait(30000));
+        // The first file's signal asks for the deletion; the worker may have
+        // begun the second before the dialog went.
+        const QStringList names = folders.Names(folders.source);
+        const QStringList renamed = names.filter(QRegularExpression("^D_"));
+        QCOMPARE(names.size(), 10);
+        QVERIFY(renamed.size() == 1 || renamed.size() == 2);
+        QCOMPARE(renamed, Numbered("D_", int(renamed.size())));
+    }
+
+    void enterAndEscapeEndIdleDialog_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(QDialog::Accepted);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    }
+
+    void enterAndEscapeEndIdleDialog() {
+        QFETCH(int, key);
+        QFETCH(int, result);
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QSignalSpy finished(&dlg, &QDialog::finished);
+        QTest::keyClick(Ctl<QLineEdit>(dlg, IDC_PREFIX), Qt::Key(key));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), result);
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void enterOnButtonClicksIt() {
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QSignalSpy finished(&dlg, &QDialog::finished);
+        SetNextBrowseAnswer(QString());
+        QPushButton* button = Ctl<QPushButton>(dlg, IDC_SELECT_SOURCE);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(AnsweredBrowses().size(), size_t(1));
+        QVERIFY(finished.isEmpty());
+        QVERIFY(dlg.isVisible());
+    }
+
+    void aboutCommands_data() {
+        QTest::addColumn<unsigned>("command");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("16") << 16u << true;
+        QTest::newRow("31") << 31u << true;
+        QTest::newRow("15") << 15u << false;
+        QTest::newRow("32") << 32u << false;
+    }
+
+    void aboutCommands() {
+        QFETCH(unsigned, command);
+        QFETCH(bool, opens);
+        CRenameDlg dlg;
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                seen = box->windowTitle();
+                QVERIFY(box->findChild<QLabel*>() != nullptr);
+                qobject_cast<QDialog*>(box)->accept();
+            }
+        });
+        dlg.OnSysCommand(command);
+        QCoreApplication::processEvents();
+        QCOMPARE(seen, opens ? QStringLiteral("关于 Tolvane") : QString());
+    }
+
+    void windowMenuEndsWithAboutItem() {
+        CRenameDlg dlg;
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        const QList<QAction*> actions = menu->actions();
+        QVERIFY(actions.size() >= 2);
+        QVERIFY(actions[actions.size() - 2]->isSeparator());
+        QCOMPARE(actions.back()->text(), QStringLiteral("关于 Tolvane(&A)..."));
+
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            seen = box->windowTitle();
+            qobject_cast<QDialog*>(box)->accept();
+        });
+        actions.back()->trigger();
+        QCOMPARE(seen, QStringLiteral("关于 Tolvane"));
+    }
+
+    void helpKey_data() {
+        QTest::addColumn<bool>("pageInstalled");
+        QTest::addColumn<bool>("viewerStarts");
+        QTest::addColumn<bool>("failureShown");
+        QTest::newRow("page opened") << true << true << false;
+        QTest::newRow("no page") << false << true << true;
+        QTest::newRow("viewer fails") << true << false << true;
+    }
+
+    void helpKey() {
+        QFETCH(bool, pageInstalled);
+        QFETCH(bool, viewerStarts);
+        QFETCH(bool, failureShown);
+        const QString page = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QCoreApplication::applicationName() + ".html");
+        QFile::remove(page);
+        if (pageInstalled) {
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QUrl pageUrl = QUrl::fromLocalFile(QFileInfo(page).canonicalFilePath());
+        DesktopOpen::SetOpener([&](const QUrl& url) {
+            m_opened << url;
+            return viewerStarts;
+        });
+        CRenameDlg dlg;
+        dlg.show();
+        if (failureShown) {
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+        }
+        QTest::keyClick(&dlg, Qt::Key_F1);
+        QFile::remove(page);
+
+        QCOMPARE(m_opened.size(), pageInstalled ? 1 : 0);
+        if (pageInstalled) {
+            QCOMPARE(m_opened[0], pageUrl);
+        }
+        QCOMPARE(MessageBox::Answered().size(), size_t(failureShown ? 1 : 0));
+        if (failureShown) {
+            QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("启动帮助失败。"));
+        }
+    }
+};
+
+QTEST_MAIN(RenameDlgTest)
+#include "rename_dlg_test.moc"
