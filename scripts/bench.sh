@@ -191,8 +191,9 @@ count_renamed() {
 }
 
 # measure LABEL RUN SOURCE REP: times RUN on a fresh copy of SOURCE and appends
-#   label rep files wall_ns maxrss_kb rchar exit renamed
-# to RESULTS (renamed only on a label's first measurement, else -).
+#   label rep files wall_ns maxrss_kb rchar exit renamed cpu_us
+# to RESULTS (renamed only on a label's first measurement, else -; cpu_us is
+# user plus system time).
 measure() {
   local label=$1 run=$2 source=$3 rep=$4 files line
   WORK="$OUT/work/$label"
@@ -204,11 +205,12 @@ measure() {
   run_command "$run"
   sync
   line=$("$MEASURE" --cwd "$WORK" --log "$WORK.log" -- "${CMD[@]}")
-  local wall rss rchar code renamed=-
+  local wall rss rchar code cpu renamed=-
   wall=$(sed -E 's/.*wall_ns=([0-9]+).*/\1/' <<<"$line")
   rss=$(sed -E 's/.*maxrss_kb=([0-9]+).*/\1/' <<<"$line")
   rchar=$(sed -E 's/.*rchar=(-?[0-9]+).*/\1/' <<<"$line")
   code=$(sed -E 's/.*exit=([0-9]+).*/\1/' <<<"$line")
+  cpu=$(awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } print v["user_us"] + v["sys_us"] }' <<<"$line")
   if [[ $run == tolvane* || $run == floor ]] && ((code != 0)); then
     tail -n 20 "$WORK.log" >&2
     die "$label exited with $code (log: $WORK.log)"
@@ -216,22 +218,24 @@ measure() {
   if ! awk -F'\t' -v l="$label" '$1 == l { found = 1 } END { exit !found }' "$RESULTS"; then
     renamed=$(count_renamed "$source")
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$rep" "$files" "$wall" "$rss" "$rchar" "$code" \
-    "$renamed" >>"$RESULTS"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$rep" "$files" "$wall" "$rss" "$rchar" "$code" \
+    "$renamed" "$cpu" >>"$RESULTS"
   rm -rf "$WORK" "$WORK.log"
 }
 
 # ---------------------------------------------------------------- figures
 
-# stats LABEL: prints "files median_wall_ns max_rss_kb renamed" over the timed reps.
+# stats LABEL: prints "files median_wall_ns max_rss_kb renamed median_cpu_us"
+# over the timed reps.
 stats() {
-  awk -F'\t' -v l="$1" '$1 == l && $2 > 0 { w[++n] = $4; if ($5 > rss) rss = $5; files = $3 }
+  awk -F'\t' -v l="$1" '
+    function median(a, n,   i, j, t) {
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    $1 == l && $2 > 0 { n++; w[n] = $4; c[n] = $9; if ($5 > rss) rss = $5; files = $3 }
     $1 == l && $8 != "-" { renamed = $8 }
-    END {
-      if (!n) exit
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (w[j] < w[i]) { t = w[i]; w[i] = w[j]; w[j] = t }
-      med = n % 2 ? w[(n + 1) / 2] : (w[n / 2] + w[n / 2 + 1]) / 2
-      printf "%d %.0f %d %s\n", files, med, rss, renamed }' "$RESULTS"
+    END { if (n) printf "%d %.0f %d %s %.0f\n", files, median(w, n), rss, renamed, median(c, n) }' "$RESULTS"
 }
 
 # Nanoseconds per file of a label, or empty.
@@ -247,18 +251,20 @@ bytes_per_jpeg() {
 
 ratio() { awk -v x="$1" -v y="$2" 'BEGIN { if (x != "" && y != "" && y > 0) printf "%.2f", x / y; else printf "-" }'; }
 
-print_row() { printf '| %-25s | %7s | %9s | %9s | %7s | %11s | %14s | %7s | %10s | %7s |\n' "$@"; }
+print_row() { printf '| %-25s | %7s | %9s | %9s | %7s | %11s | %14s | %7s | %10s | %7s | %11s |\n' "$@"; }
 
 compare_table() {
   local floor_ns exiv2_ns exiftool_ns
   floor_ns=$(per_file_ns floor)
   exiv2_ns=$(per_file_ns exiv2)
   exiftool_ns=$(per_file_ns exiftool)
-  print_row run files files/s "us/file" "× floor" "exiv2 ÷ run" "exiftool ÷ run" "peak MB" bytes/JPEG renamed
-  print_row ------------------------- ------- --------- --------- ------- ----------- -------------- ------- ---------- -------
-  local label name files wall rss renamed ns bytes
+  print_row run files files/s "us/file" "× floor" "exiv2 ÷ run" "exiftool ÷ run" "peak MB" bytes/JPEG renamed \
+    "CPU us/file"
+  print_row ------------------------- ------- --------- --------- ------- ----------- -------------- ------- ---------- \
+    ------- -----------
+  local label name files wall rss renamed cpu ns bytes
   for label in tolvane tolvane-copy floor exiv2 exiftool; do
-    read -r files wall rss renamed < <(stats "$label") || continue
+    read -r files wall rss renamed cpu < <(stats "$label") || continue
     case $label in
       tolvane) name="tolvane-cli (mode 1)" ;;
       tolvane-copy) name="tolvane-cli --save (copy)" ;;
@@ -271,7 +277,8 @@ compare_table() {
     print_row "$name" "$files" "$(awk -v n="$ns" 'BEGIN { printf "%.0f", 1e9 / n }')" \
       "$(awk -v n="$ns" 'BEGIN { printf "%.2f", n / 1000 }')" "$(ratio "$ns" "$floor_ns")" \
       "$(ratio "$exiv2_ns" "$ns")" "$(ratio "$exiftool_ns" "$ns")" \
-      "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "${bytes:--}" "$renamed"
+      "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "${bytes:--}" "$renamed" \
+      "$(awk -v c="$cpu" -v f="$files" 'BEGIN { printf "%.2f", c / f }')"
   done
 }
 
@@ -400,12 +407,12 @@ scaling() {
       "tolvane peak MB" "floor peak MB"
     printf '| %7s | %16s | %13s | %7s | %16s | %13s |\n' ------- ---------------- ------------- ------- \
       ---------------- -------------
-    local t f trss frss files wall renamed
+    local t f trss frss files wall renamed cpu
     for n in $SIZES; do
-      read -r files wall trss renamed < <(stats "tolvane-$n")
+      read -r files wall trss renamed cpu < <(stats "tolvane-$n")
       t=$(per_file_ns "tolvane-$n")
       f=$(per_file_ns "floor-$n")
-      read -r files wall frss renamed < <(stats "floor-$n")
+      read -r files wall frss renamed cpu < <(stats "floor-$n")
       printf '| %7s | %16s | %13s | %7s | %16s | %13s |\n' "$n" "$(awk -v v="$t" 'BEGIN { printf "%.2f", v / 1000 }')" \
         "$(awk -v v="$f" 'BEGIN { printf "%.2f", v / 1000 }')" "$(ratio "$t" "$f")" \
         "$(awk -v k="$trss" 'BEGIN { printf "%.1f", k / 1024 }')" "$(awk -v k="$frss" 'BEGIN { printf "%.1f", k / 1024 }')"
