@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <deque>
@@ -90,8 +91,9 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, const QString& title, bool newSty
 
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { OnCurrentChanged(); });
-    connect(m_pModel, &QFileSystemModel::directoryLoaded, this,
-            [this](const QString& folder) { KeepSelectionVisible(folder); });
+    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, [this] { KeepSelectionVisible(); });
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { KeepSelectionVisible(); });
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectionVisible(); });
 
     resize(360, 420);
     if (newStyle) {
@@ -125,6 +127,7 @@ void CFolderBrowser::SetSelection(const QString& path) {
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
         m_pTree->expand(parent);
     }
+    m_strScrollTarget = m_pModel->filePath(index);
     m_pTree->setCurrentIndex(index);
     m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
@@ -161,6 +164,9 @@ bool CFolderBrowser::MakeNewFolder() {
 
 void CFolderBrowser::OnCurrentChanged() {
     const QString path = SelectedPath();
+    if (path != m_strScrollTarget) {
+        m_strScrollTarget.clear();  // the user has moved on
+    }
     m_pOk->setEnabled(!path.isEmpty());
     if (m_pNewFolder) {
         m_pNewFolder->setEnabled(!path.isEmpty());
@@ -170,10 +176,18 @@ void CFolderBrowser::OnCurrentChanged() {
     }
 }
 
-void CFolderBrowser::KeepSelectionVisible(const QString& loadedFolder) {
-    const QModelIndex current = m_pTree->currentIndex();
-    if (current.isValid() && m_pModel->filePath(current.parent()) == loadedFolder) {
-        m_pTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+void CFolderBrowser::KeepSelectionVisible() {
+    // Folders are listed in the background and their entries arrive in
+    // batches; each batch above the selected folder moves it, so the view
+    // follows it until the user highlights another.
+    if (!m_strScrollTarget.isEmpty() && !m_bScrollQueued) {
+        m_bScrollQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_bScrollQueued = false;
+            if (!m_strScrollTarget.isEmpty()) {
+                m_pTree->scrollTo(m_pTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+            }
+        });
     }
 }
 

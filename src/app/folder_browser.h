@@ -57,7 +57,7 @@ protected:
 
 private:
     void OnCurrentChanged();
-    void KeepSelectionVisible(const QString& loadedFolder);
+    void KeepSelectionVisible();
 
     BrowseCallback m_pfnCallback;
     QFileSystemModel* m_pModel;
@@ -65,6 +65,8 @@ private:
     QLabel* m_pStatus = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pNewFolder = nullptr;
+    QString m_strScrollTarget;  // kept in view while the folders above it load
+    bool m_bScrollQueued = false;
     bool m_bInitialized = false;
 };
 

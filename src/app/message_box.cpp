@@ -1,7 +1,9 @@
 #include "app/message_box.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <deque>
+#include <utility>
 
 namespace tolvane::app {
 
@@ -37,6 +39,12 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
         return answer;
     }
     QMessageBox box(QMessageBox::NoIcon, title, DisplayText(text), buttons, owner);
+    for (const auto& [button, caption] : {std::pair{QMessageBox::Ok, "确定"},
+                                          std::pair{QMessageBox::Cancel, "取消"}}) {
+        if (QAbstractButton* shown = box.button(button)) {
+            shown->setText(QString::fromUtf8(caption));
+        }
+    }
     if (!detail.isEmpty()) {
         box.setInformativeText(detail);
     }

@@ -483,21 +483,34 @@ private slots:
     }
 
     void enterAndEscapeEndIdleDialog_data() {
+        QTest::addColumn<int>("target");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("result");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(QDialog::Accepted);
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+        QTest::newRow("Enter in the prefix box") << int(IDC_PREFIX) << int(Qt::Key_Return)
+                                                 << int(QDialog::Accepted);
+        QTest::newRow("keypad Enter in the start number box")
+            << int(IDC_START_NO) << int(Qt::Key_Enter) << int(QDialog::Accepted);
+        QTest::newRow("Enter in the source folder box")
+            << int(IDC_SOURCE_DIR) << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("Enter in the information box")
+            << int(IDC_INFO) << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("Escape in the prefix box") << int(IDC_PREFIX) << int(Qt::Key_Escape)
+                                                  << int(QDialog::Rejected);
+        QTest::newRow("Escape on the check box")
+            << int(IDC_RENAME_VIDEO) << int(Qt::Key_Escape) << int(QDialog::Rejected);
     }
 
     void enterAndEscapeEndIdleDialog() {
+        QFETCH(int, target);
         QFETCH(int, key);
         QFETCH(int, result);
         CRenameDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QSignalSpy finished(&dlg, &QDialog::finished);
-        QTest::keyClick(Ctl<QLineEdit>(dlg, IDC_PREFIX), Qt::Key(key));
+        QWidget* control = dlg.Control(target);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key(key));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].toInt(), result);
         QVERIFY(!dlg.isVisible());
