@@ -409,6 +409,64 @@ private slots:
         QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
     }
 
+    // A file that cannot be copied ends the run with the failure box, which
+    // names the file and the reason.
+    void failureEndsRun() {
+        RunFolders folders({"a.png", "b.png", "c.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "F", "1", folders.save);
+        int renamed = 0;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++renamed == 1) {
+                QVERIFY(QDir(folders.save).removeRecursively());
+                MessageBox::SetNextAnswer(QMessageBox::Ok);
+            }
+        });
+        RunToEnd(dlg);
+
+        QCOMPARE(renamed, 1);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(kFailureText));
+        QCOMPARE(MessageBox::Answered()[0].caption, QCoreApplication::applicationName());
+        QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.source + "/"));
+        QCOMPARE(Info(dlg), Summary(1, 3, folders.save));
+        QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png", "c.png"}));
+    }
+
+    // Without a queued answer the box is really shown, modal, with the
+    // caption asked for and Chinese button captions.
+    void realBoxAnswers_data() {
+        QTest::addColumn<bool>("withCaption");
+        QTest::addColumn<QMessageBox::StandardButton>("pressed");
+        QTest::newRow("empty caption, Cancel") << true << QMessageBox::Cancel;
+        QTest::newRow("application name, OK") << false << QMessageBox::Ok;
+    }
+
+    void realBoxAnswers() {
+        QFETCH(bool, withCaption);
+        QFETCH(QMessageBox::StandardButton, pressed);
+        QString title;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+            }
+            box->button(pressed)->click();
+        });
+        const auto answer = MessageBox::Show(nullptr, Text(kStopQuestion),
+                                             QMessageBox::Ok | QMessageBox::Cancel,
+                                             withCaption ? std::optional<QString>(QString())
+                                                         : std::nullopt);
+        QCOMPARE(answer, pressed);
+        QCOMPARE(title, withCaption ? QString() : QCoreApplication::applicationName());
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"取消", "确定"}));
+        QVERIFY(MessageBox::Answered().empty());
+    }
+
     // Ending the dialog during a run stops the run after the file in
     // progress without a question; the dialog goes only after the worker.
     void endingDuringRun_data() {
@@ -576,22 +634,25 @@ private slots:
     }
 
     void helpKey_data() {
-        QTest::addColumn<bool>("pageInstalled");
+        QTest::addColumn<QString>("pageFolder");  // beside the executable; empty: none
         QTest::addColumn<bool>("viewerStarts");
         QTest::addColumn<bool>("failureShown");
-        QTest::newRow("page opened") << true << true << false;
-        QTest::newRow("no page") << false << true << true;
-        QTest::newRow("viewer fails") << true << false << true;
+        QTest::newRow("page beside the program") << "." << true << false;
+        QTest::newRow("installed page") << "../share/tolvane" << true << false;
+        QTest::newRow("no page") << "" << true << true;
+        QTest::newRow("viewer fails") << "." << false << true;
     }
 
     void helpKey() {
-        QFETCH(bool, pageInstalled);
+        QFETCH(QString, pageFolder);
         QFETCH(bool, viewerStarts);
         QFETCH(bool, failureShown);
-        const QString page = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QCoreApplication::applicationName() + ".html");
-        QFile::remove(page);
-        if (pageInstalled) {
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        const QString pageName = QCoreApplication::applicationName() + ".html";
+        QString page;
+        if (!pageFolder.isEmpty()) {
+            QVERIFY(programDir.mkpath(pageFolder));
+            page = QDir(programDir.filePath(pageFolder)).filePath(pageName);
             QFile file(page);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -606,15 +667,15 @@ private slots:
             MessageBox::SetNextAnswer(QMessageBox::Ok);
         }
         QTest::keyClick(&dlg, Qt::Key_F1);
-        QFile::remove(page);
-
-        QCOMPARE(m_opened.size(), pageInstalled ? 1 : 0);
-        if (pageInstalled) {
-            QCOMPARE(m_opened[0], pageUrl);
+        if (!page.isEmpty()) {
+            QFile::remove(page);
         }
+
+        QCOMPARE(m_opened, pageFolder.isEmpty() ? QList<QUrl>{} : QList<QUrl>{pageUrl});
         QCOMPARE(MessageBox::Answered().size(), size_t(failureShown ? 1 : 0));
         if (failureShown) {
             QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("启动帮助失败。"));
+            QCOMPARE(MessageBox::Answered()[0].caption, QCoreApplication::applicationName());
         }
     }
 };
