@@ -33,6 +33,9 @@ public:
     QWidget* Control(int id) const;
     // Whether a worker thread exists (from a start until the worker has ended).
     bool HasWorker() const { return m_thread != nullptr; }
+    // The dialog's context menu, which stands in for the window menu (the
+    // window manager owns that): a separator and the About item.
+    std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
     // progress, without a question, and the dialog ends once the worker has.
@@ -44,11 +47,6 @@ public slots:
     void OnStartRename();
     // A command of the window menu; 16 to 31 open the About box.
     void OnSysCommand(unsigned id);
-
-public:
-    // The dialog's context menu, which stands in for the window menu (the
-    // window manager owns that): a separator and the About item.
-    std::unique_ptr<QMenu> CreateWindowMenu();
 
 signals:
     // A file of the run was given its new name; sent on the interface
