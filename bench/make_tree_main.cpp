@@ -76,6 +76,9 @@ void MakeFolder(const std::string& path) {
         throw std::runtime_error("cannot create folder " + path + ": " + std::strerror(errno));
 }
 
+// The seed of a file's body bytes, apart from the one that drew its head.
+std::uint64_t BodySeed(const PlannedFile& file) { return file.seed ^ 0x5A5A5A5Aull; }
+
 FileImage Build(const PlannedFile& file, BodyFill fill, RandomSource& random) {
     const Device& device = Devices()[file.device];
     switch (file.kind) {
@@ -102,7 +105,7 @@ FileImage Build(const PlannedFile& file, BodyFill fill, RandomSource& random) {
             return PlainJpeg(2048, 1536, random.Between(200'000, 1'500'000), random);
         case FileKind::Png: {
             const auto size = static_cast<std::uint32_t>(random.Between(100'000, 2'000'000));
-            return PngFile(2400, 1080, size, fill, file.seed ^ 0x5A5A5A5Aull);
+            return PngFile(2400, 1080, size, fill, BodySeed(file));
         }
         case FileKind::Video:
             return VideoFile(file.shotTime, random.Between(5'000'000, 40'000'000), !device.phone);
@@ -121,8 +124,7 @@ void Run(const Options& options) {
     for (const PlannedFile& file : plan.files) {
         RandomSource random(file.seed);
         const FileImage image = Build(file, options.fill, random);
-        WriteFileImage(options.tree + "/" + file.relativePath, image, options.fill, file.seed ^ 0x5A5A5A5Aull,
-                       file.writeTime);
+        WriteFileImage(options.tree + "/" + file.relativePath, image, options.fill, BodySeed(file), file.writeTime);
         const bool jpeg = file.kind == FileKind::CameraJpeg || file.kind == FileKind::PlainJpeg;
         manifest << file.relativePath << '\t' << KindName(file.kind) << '\t'
                  << image.head.size() + image.bodySize + image.tail.size() << '\t'
