@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -47,5 +48,85 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
 };
+
+// The accessors are small and run for every byte the walk reads, so they
+// are defined here, inline.
+
+inline ByteView ByteView::From(std::uint64_t offset) const
+{
+    if (offset >= m_size) {
+        return {};
+    }
+    return {m_data + offset, m_size - static_cast<std::size_t>(offset)};
+}
+
+inline std::optional<ByteView> ByteView::Slice(std::uint64_t offset, std::uint64_t length) const
+{
+    if (!Holds(offset, length)) {
+        return std::nullopt;
+    }
+    return ByteView{m_data + offset, static_cast<std::size_t>(length)};
+}
+
+inline std::optional<std::uint64_t> ByteView::Unsigned(std::uint64_t offset, unsigned width,
+                                                ByteOrder order) const
+{
+    if (!Holds(offset, width)) {
+        return std::nullopt;
+    }
+    const std::uint8_t* first = m_data + offset;
+    std::uint64_t value = 0;
+    for (unsigned i = 0; i < width; ++i) {
+        const unsigned index = order == ByteOrder::BigEndian ? i : width - 1 - i;
+        value = (value << 8) | first[index];
+    }
+    return value;
+}
+
+inline std::optional<std::uint8_t> ByteView::U8(std::uint64_t offset) const
+{
+    if (!Holds(offset, 1)) {
+        return std::nullopt;
+    }
+    return m_data[offset];
+}
+
+inline std::optional<std::uint16_t> ByteView::U16(std::uint64_t offset, ByteOrder order) const
+{
+    const auto value = Unsigned(offset, 2, order);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*value);
+}
+
+inline std::optional<std::uint32_t> ByteView::U32(std::uint64_t offset, ByteOrder order) const
+{
+    const auto value = Unsigned(offset, 4, order);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*value);
+}
+
+inline std::optional<std::uint64_t> ByteView::U64(std::uint64_t offset, ByteOrder order) const
+{
+    return Unsigned(offset, 8, order);
+}
+
+inline bool ByteView::Write8(std::uint64_t offset, std::uint8_t value) const
+{
+    if (!Holds(offset, 1)) {
+        return false;
+    }
+    m_data[offset] = value;
+    return true;
+}
+
+inline bool ByteView::StartsWith(std::string_view prefix) const
+{
+    return Holds(0, prefix.size()) &&
+           (prefix.empty() || std::memcmp(m_data, prefix.data(), prefix.size()) == 0);
+}
 
 }  // namespace tolvane
