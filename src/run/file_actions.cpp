@@ -2,7 +2,7 @@
 
 namespace tolvane {
 
-bool DryRunActions::Exists(const std::string& path) {
+bool DryRunActions::Exists(const std::string& path) const {
     if (m_taken.count(path)) return true;
     if (m_freed.count(path)) return false;
     return PathExists(path);

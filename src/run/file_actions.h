@@ -7,11 +7,11 @@
 
 namespace tolvane {
 
-// The probe and the two acts of the name builder.
+// The two acts of the name builder. Each refuses a taken name with
+// ActStatus::Taken, so the act is also the probe for a free name.
 class FileActions {
 public:
     virtual ~FileActions() = default;
-    virtual bool Exists(const std::string& path) = 0;
     virtual ActResult Rename(const std::string& from, const std::string& to) = 0;
     virtual ActResult Copy(const std::string& from, const std::string& to) = 0;
 };
@@ -19,7 +19,6 @@ public:
 // The real file system.
 class DiskActions : public FileActions {
 public:
-    bool Exists(const std::string& path) override { return PathExists(path); }
     ActResult Rename(const std::string& from, const std::string& to) override {
         return RenameNoReplace(from, to);
     }
@@ -32,11 +31,12 @@ public:
 // would have taken and freed, so that later probes see them as a real run would.
 class DryRunActions : public FileActions {
 public:
-    bool Exists(const std::string& path) override;
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
 
 private:
+    bool Exists(const std::string& path) const;
+
     std::unordered_set<std::string> m_taken;
     std::unordered_set<std::string> m_freed;
 };

@@ -96,11 +96,10 @@ RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string
             Candidate(mode, folder, prefix, videoPart, moment, datePart, number, extension);
         // A file that already has the name it would be given keeps it.
         if (inPlace && candidate == path) return {true, candidate, {}};
-        if (actions.Exists(candidate)) continue;
         const ActResult act = inPlace ? actions.Rename(path, candidate) : actions.Copy(path, candidate);
         switch (act.status) {
         case ActStatus::Done: return {true, candidate, {}};
-        case ActStatus::Taken: continue;  // another process took the name after the probe
+        case ActStatus::Taken: continue;  // the name exists: try the next one
         case ActStatus::Failed: return Failure(ErrorText(act.error));
         }
     }

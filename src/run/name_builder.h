@@ -16,7 +16,8 @@ struct RenameOutcome {
 
 // Gives one file its new name: renamed in place when saveDir is empty, else
 // copied into saveDir. Modes 3 and 4 advance *sequence by one for every
-// candidate they try. Never replaces an existing file.
+// candidate they try. Never replaces an existing file: the act itself
+// refuses a taken name, atomically, and the next candidate is tried.
 RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string& prefix,
                             std::uint32_t* sequence, const std::string& saveDir,
                             FileActions& actions);

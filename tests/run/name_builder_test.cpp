@@ -151,28 +151,31 @@ TEST(NameBuilder, FileThatAlreadyHasItsNameKeepsIt) {
     EXPECT_EQ(tree.Files(), (std::set<std::string>{std::string(kMoment) + "001.jpg"}));
 }
 
-// Stands for another process that creates the chosen name between the
-// probe and the rename.
+// Stands for another process that creates the chosen name just before the
+// act: nothing checked earlier can be trusted, only the act itself.
 class CompetingActions : public DiskActions {
 public:
     explicit CompetingActions(TempTree& tree) : m_tree(tree) {}
-    bool Exists(const std::string& path) override {
-        const bool exists = DiskActions::Exists(path);
-        if (!exists && !m_bRaced) {
-            m_bRaced = true;
-            m_raced = path;
-            m_tree.File(path.substr(m_tree.Root().size() + 1), "competitor");
-        }
-        return exists;
+    ActResult Rename(const std::string& from, const std::string& to) override {
+        Compete(to);
+        return DiskActions::Rename(from, to);
+    }
+    ActResult Copy(const std::string& from, const std::string& to) override {
+        Compete(to);
+        return DiskActions::Copy(from, to);
     }
     std::string m_raced;
 
 private:
+    void Compete(const std::string& to) {
+        if (!m_raced.empty()) return;
+        m_raced = to;
+        m_tree.File(to.substr(m_tree.Root().size() + 1), "competitor");
+    }
     TempTree& m_tree;
-    bool m_bRaced = false;
 };
 
-TEST(NameBuilder, NameTakenBetweenProbeAndActIsNeverOverwritten) {
+TEST(NameBuilder, NameTakenJustBeforeTheActIsNeverOverwritten) {
     for (const bool copy : {false, true}) {
         TempTree tree;
         const std::string path = tree.File("src/x.jpg", "mine");
