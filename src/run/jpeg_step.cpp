@@ -23,6 +23,8 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase)
     return true;
 }
 
+constexpr std::size_t kStreamBufferSize = 4096;
+
 bool IsUnsafeInName(unsigned char c)
 {
     return c == '/' || c == '\\' || c < 0x20 || c == 0x7F;
@@ -42,6 +44,10 @@ std::string ShotMomentFromJpeg(const std::string& path)
     if (stream == nullptr) {
         return {};
     }
+    // A buffer of our own spares the stream the fstat it would make to size
+    // one; one block is all a reader that stops at the start of scan needs.
+    char buffer[kStreamBufferSize];
+    std::setvbuf(stream, buffer, _IOFBF, sizeof buffer);
     {
         CExifReader reader(&record);
         reader.ReadJpegSections(stream);
