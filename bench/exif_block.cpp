@@ -188,24 +188,19 @@ std::vector<std::uint8_t> BuildExifPayload(const CameraShot& shot, RandomSource&
     Directory gps(be);
     if (shot.withGps) {
         gps.Bytes(0x0000, kByte, {2, 3, 0, 0});
+        // Degrees, minutes and hundredths of seconds, as three rationals.
+        const auto angle = [&](std::uint32_t lowDegrees, std::uint32_t highDegrees) {
+            ByteWriter w(be);
+            for (std::uint32_t part : {static_cast<std::uint32_t>(random.Between(lowDegrees, highDegrees)), 1u,
+                                       static_cast<std::uint32_t>(random.Between(0, 59)), 1u,
+                                       static_cast<std::uint32_t>(random.Between(0, 5999)), 100u})
+                w.U32(part);
+            return w.Take();
+        };
         gps.Ascii(0x0001, "N");
-        {
-            ByteWriter w(be);
-            for (std::uint32_t part : {static_cast<std::uint32_t>(random.Between(20, 50)), 1u,
-                                       static_cast<std::uint32_t>(random.Between(0, 59)), 1u,
-                                       static_cast<std::uint32_t>(random.Between(0, 5999)), 100u})
-                w.U32(part);
-            gps.Bytes(0x0002, kRational, w.Take());
-        }
+        gps.Bytes(0x0002, kRational, angle(20, 50));
         gps.Ascii(0x0003, "E");
-        {
-            ByteWriter w(be);
-            for (std::uint32_t part : {static_cast<std::uint32_t>(random.Between(100, 125)), 1u,
-                                       static_cast<std::uint32_t>(random.Between(0, 59)), 1u,
-                                       static_cast<std::uint32_t>(random.Between(0, 5999)), 100u})
-                w.U32(part);
-            gps.Bytes(0x0004, kRational, w.Take());
-        }
+        gps.Bytes(0x0004, kRational, angle(100, 125));
         gps.Rational(0x0006, static_cast<std::uint32_t>(random.Between(0, 90000)), 100);
     }
     const std::vector<std::uint8_t> thumbnail = BuildThumbnail(shot.thumbnailSize, random);
