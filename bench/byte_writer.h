@@ -37,7 +37,9 @@ public:
     void Bytes(const std::vector<std::uint8_t>& bytes) {
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     }
-    void Fill(std::size_t count, std::uint8_t value) { m_bytes.resize(m_bytes.size() + count, value); }
+    void Fill(std::size_t count, std::uint8_t value) {
+        m_bytes.resize(m_bytes.size() + count, value);
+    }
 
     std::size_t Size() const { return m_bytes.size(); }
     bool BigEndian() const { return m_bigEndian; }

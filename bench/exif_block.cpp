@@ -22,11 +22,11 @@ enum TiffType : std::uint16_t {
 
 std::size_t UnitSize(std::uint16_t type) {
     switch (type) {
-        case kShort: return 2;
-        case kLong: return 4;
-        case kRational:
-        case kSRational: return 8;
-        default: return 1;
+    case kShort: return 2;
+    case kLong: return 4;
+    case kRational:
+    case kSRational: return 8;
+    default: return 1;
     }
 }
 
@@ -65,7 +65,8 @@ public:
         w.U32(value);
         Add(tag, kLong, 1, w.Take());
     }
-    void Rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator, bool isSigned = false) {
+    void Rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator,
+                  bool isSigned = false) {
         ByteWriter w(m_bigEndian);
         w.U32(numerator);
         w.U32(denominator);
@@ -90,12 +91,14 @@ public:
     std::uint32_t Size() const {
         std::uint32_t size = 2 + 12 * static_cast<std::uint32_t>(m_entries.size()) + 4;
         for (const Entry& e : m_entries)
-            if (e.value.size() > 4) size += static_cast<std::uint32_t>(e.value.size() + e.value.size() % 2);
+            if (e.value.size() > 4)
+                size += static_cast<std::uint32_t>(e.value.size() + e.value.size() % 2);
         return size;
     }
 
     void Write(ByteWriter& out, std::uint32_t start, std::uint32_t next) const {
-        std::uint32_t dataOffset = start + 2 + 12 * static_cast<std::uint32_t>(m_entries.size()) + 4;
+        std::uint32_t dataOffset =
+            start + 2 + 12 * static_cast<std::uint32_t>(m_entries.size()) + 4;
         out.U16(static_cast<std::uint16_t>(m_entries.size()));
         for (const Entry& e : m_entries) {
             out.U16(e.tag);
@@ -118,7 +121,8 @@ public:
     }
 
 private:
-    void Add(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::vector<std::uint8_t> value) {
+    void Add(std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+             std::vector<std::uint8_t> value) {
         m_entries.push_back({tag, type, count, std::move(value)});
     }
 
@@ -191,9 +195,10 @@ std::vector<std::uint8_t> BuildExifPayload(const CameraShot& shot, RandomSource&
         // Degrees, minutes and hundredths of seconds, as three rationals.
         const auto angle = [&](std::uint32_t lowDegrees, std::uint32_t highDegrees) {
             ByteWriter w(be);
-            for (std::uint32_t part : {static_cast<std::uint32_t>(random.Between(lowDegrees, highDegrees)), 1u,
-                                       static_cast<std::uint32_t>(random.Between(0, 59)), 1u,
-                                       static_cast<std::uint32_t>(random.Between(0, 5999)), 100u})
+            for (std::uint32_t part :
+                 {static_cast<std::uint32_t>(random.Between(lowDegrees, highDegrees)), 1u,
+                  static_cast<std::uint32_t>(random.Between(0, 59)), 1u,
+                  static_cast<std::uint32_t>(random.Between(0, 5999)), 100u})
                 w.U32(part);
             return w.Take();
         };

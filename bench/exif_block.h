@@ -13,8 +13,8 @@ struct CameraShot {
     std::string make;
     std::string model;
     std::string software;
-    bool bigEndian = false;      // "MM" byte order, else "II"
-    std::string dateTime;        // "YYYY:MM:DD hh:mm:ss", local time, no zone
+    bool bigEndian = false;  // "MM" byte order, else "II"
+    std::string dateTime;    // "YYYY:MM:DD hh:mm:ss", local time, no zone
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     bool withGps = false;

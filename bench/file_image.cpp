@@ -77,13 +77,14 @@ std::uint32_t BodyCrc32(std::uint32_t crc, std::uint64_t size, BodyFill fill, st
     return crc;
 }
 
-void WriteFileImage(const std::string& path, const FileImage& image, BodyFill fill, std::uint64_t bodySeed,
-                    std::int64_t writeTime) {
+void WriteFileImage(const std::string& path, const FileImage& image, BodyFill fill,
+                    std::uint64_t bodySeed, std::int64_t writeTime) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) Fail("cannot create", path);
     WriteAll(fd, image.head.data(), image.head.size(), path);
     if (fill == BodyFill::Hole) {
-        if (lseek(fd, static_cast<off_t>(image.bodySize), SEEK_CUR) < 0) Fail("cannot seek in", path);
+        if (lseek(fd, static_cast<off_t>(image.bodySize), SEEK_CUR) < 0)
+            Fail("cannot seek in", path);
     } else {
         BodyBytes body(fill, bodySeed);
         std::vector<std::uint8_t> chunk(kChunk);

@@ -39,7 +39,7 @@ std::uint32_t BodyCrc32(std::uint32_t crc, std::uint64_t size, BodyFill fill, st
 
 // Creates path (which must not exist) with head, body and tail, and sets its
 // last-access and last-write time. Throws std::runtime_error on failure.
-void WriteFileImage(const std::string& path, const FileImage& image, BodyFill fill, std::uint64_t bodySeed,
-                    std::int64_t writeTime);
+void WriteFileImage(const std::string& path, const FileImage& image, BodyFill fill,
+                    std::uint64_t bodySeed, std::int64_t writeTime);
 
 }  // namespace tolvane::bench

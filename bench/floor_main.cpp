@@ -85,7 +85,8 @@ void HandleFile(int dir, const std::string& name, Counts& counts) {
     for (;;) {
         char newName[64];
         std::snprintf(newName, sizeof newName, "F%07u", ++number);
-        if (renameat2(dir, name.c_str(), dir, (newName + extension).c_str(), RENAME_NOREPLACE) == 0) {
+        if (renameat2(dir, name.c_str(), dir, (newName + extension).c_str(), RENAME_NOREPLACE) ==
+            0) {
             ++counts.renamed;
             return;
         }
@@ -115,7 +116,8 @@ void WalkFolder(int dir, Counts& counts) {
         if (type == DT_REG) {
             HandleFile(dir, e.name, counts);
         } else if (type == DT_DIR) {
-            const int sub = openat(dir, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int sub =
+                openat(dir, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0) continue;
             WalkFolder(sub, counts);
             close(sub);
@@ -132,13 +134,15 @@ int main(int argc, char** argv) {
     }
     const int root = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) {
-        std::fprintf(stderr, "tolvane-bench-floor: cannot open %s: %s\n", argv[1], std::strerror(errno));
+        std::fprintf(stderr, "tolvane-bench-floor: cannot open %s: %s\n", argv[1],
+                     std::strerror(errno));
         return 1;
     }
     Counts counts;
     WalkFolder(root, counts);
     close(root);
-    std::printf("files=%llu jpegs=%llu bytes_read=%llu reads=%llu renamed=%llu failed=%llu\n", counts.files,
-                counts.jpegs, counts.bytesRead, counts.reads, counts.renamed, counts.failed);
+    std::printf("files=%llu jpegs=%llu bytes_read=%llu reads=%llu renamed=%llu failed=%llu\n",
+                counts.files, counts.jpegs, counts.bytesRead, counts.reads, counts.renamed,
+                counts.failed);
     return counts.failed == 0 ? 0 : 1;
 }

@@ -61,7 +61,8 @@ void AppendColourProfile(ByteWriter& out, RandomSource& random) {
     for (std::uint32_t fixed : {0x0000F351u, 0x00010000u, 0x000116CCu}) icc.U32(fixed);
     icc.Text("text");
     icc.U32(0);
-    for (std::uint32_t i = 0; i < textSize; ++i) icc.U8(static_cast<std::uint8_t>('a' + random.Between(0, 25)));
+    for (std::uint32_t i = 0; i < textSize; ++i)
+        icc.U8(static_cast<std::uint8_t>('a' + random.Between(0, 25)));
     icc.U8(0);
     AppendSegment(out, kApp2, icc.Data());
 }
@@ -85,14 +86,15 @@ FileImage CameraJpeg(const CameraShot& shot, const JpegStyle& style, std::uint64
     if (random.Percent(10)) AppendColourProfile(head, random);
     AppendQuantTables(head, static_cast<int>(random.Between(85, 97)), style.tablesInOneSegment);
     if (style.restartInterval) AppendRestartInterval(head, 0x00FE);
-    AppendFrameHeader(head, static_cast<std::uint16_t>(shot.width), static_cast<std::uint16_t>(shot.height),
-                      style.subsample420);
+    AppendFrameHeader(head, static_cast<std::uint16_t>(shot.width),
+                      static_cast<std::uint16_t>(shot.height), style.subsample420);
     AppendHuffmanTables(head, style.tablesInOneSegment);
     AppendScanHeader(head);
     return Finish(head, imageSize);
 }
 
-FileImage PlainJpeg(std::uint16_t width, std::uint16_t height, std::uint64_t imageSize, RandomSource& random) {
+FileImage PlainJpeg(std::uint16_t width, std::uint16_t height, std::uint64_t imageSize,
+                    RandomSource& random) {
     ByteWriter head;
     AppendMarker(head, kSoi);
     AppendJfif(head);

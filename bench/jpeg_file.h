@@ -10,9 +10,9 @@ namespace tolvane::bench {
 
 // How a device lays out the segments of its JPEG files.
 struct JpegStyle {
-    bool jfif = false;             // an APP0 JFIF segment first (phones, editors)
+    bool jfif = false;               // an APP0 JFIF segment first (phones, editors)
     bool tablesInOneSegment = true;  // all DQT tables in one segment, all DHT in one
-    bool restartInterval = false;  // a DRI segment
+    bool restartInterval = false;    // a DRI segment
     bool subsample420 = true;
 };
 
@@ -25,6 +25,7 @@ FileImage CameraJpeg(const CameraShot& shot, const JpegStyle& style, std::uint64
 
 // A JPEG without any Exif block (an export or an edit): start of image, APP0
 // JFIF, sometimes a comment, then tables, frame, scan and image data.
-FileImage PlainJpeg(std::uint16_t width, std::uint16_t height, std::uint64_t imageSize, RandomSource& random);
+FileImage PlainJpeg(std::uint16_t width, std::uint16_t height, std::uint64_t imageSize,
+                    RandomSource& random);
 
 }  // namespace tolvane::bench

@@ -25,7 +25,8 @@ std::vector<std::uint8_t> DcSymbols() {
 std::vector<std::uint8_t> AcSymbols() {
     std::vector<std::uint8_t> symbols = {0x00, 0xF0};
     for (int size = 1; size <= 10; ++size)
-        for (int run = 0; run < 16; ++run) symbols.push_back(static_cast<std::uint8_t>(run << 4 | size));
+        for (int run = 0; run < 16; ++run)
+            symbols.push_back(static_cast<std::uint8_t>(run << 4 | size));
     return symbols;
 }
 
@@ -101,7 +102,8 @@ void AppendHuffmanTables(ByteWriter& out, bool oneSegment) {
 
 // Start of frame: precision (8), height, width, component count (3), then
 // per component its id, sampling factors (4 bits each) and table id.
-void AppendFrameHeader(ByteWriter& out, std::uint16_t width, std::uint16_t height, bool subsample420) {
+void AppendFrameHeader(ByteWriter& out, std::uint16_t width, std::uint16_t height,
+                       bool subsample420) {
     ByteWriter frame;
     frame.U8(8);
     frame.U16(height);

@@ -35,7 +35,8 @@ void AppendQuantTables(ByteWriter& out, int quality, bool oneSegment);
 // and chrominance), in one segment or in one segment each.
 void AppendHuffmanTables(ByteWriter& out, bool oneSegment);
 // A baseline start of frame for a three-component YCbCr image, 4:2:2 or 4:2:0.
-void AppendFrameHeader(ByteWriter& out, std::uint16_t width, std::uint16_t height, bool subsample420);
+void AppendFrameHeader(ByteWriter& out, std::uint16_t width, std::uint16_t height,
+                       bool subsample420);
 // A restart interval.
 void AppendRestartInterval(ByteWriter& out, std::uint16_t interval);
 // The start of scan of all three components.

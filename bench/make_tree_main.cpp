@@ -33,7 +33,8 @@ struct Options {
 };
 
 const char kUsage[] =
-    "usage: tolvane-bench-tree [--files N] [--folders N] [--seed N] [--fill hole|data] TREE MANIFEST\n"
+    "usage: tolvane-bench-tree [--files N] [--folders N] [--seed N] [--fill hole|data] TREE "
+    "MANIFEST\n"
     "  --files N     number of files (default 10000)\n"
     "  --folders N   number of event folders (default: files / 100)\n"
     "  --seed N      seed of the tree (default 1)\n"
@@ -46,7 +47,8 @@ std::uint64_t Number(const char* text) {
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0') throw std::invalid_argument(std::string("not a number: ") + text);
+    if (errno != 0 || end == text || *end != '\0')
+        throw std::invalid_argument(std::string("not a number: ") + text);
     return value;
 }
 
@@ -57,12 +59,18 @@ Options Parse(int argc, char** argv) {
         const std::string option = argv[i];
         if (i + 1 >= argc) throw std::invalid_argument("missing value for " + option);
         const char* value = argv[++i];
-        if (option == "--files") options.files = Number(value);
-        else if (option == "--folders") options.folders = Number(value);
-        else if (option == "--seed") options.seed = Number(value);
-        else if (option == "--fill" && std::string(value) == "hole") options.fill = BodyFill::Hole;
-        else if (option == "--fill" && std::string(value) == "data") options.fill = BodyFill::Data;
-        else throw std::invalid_argument("unknown option " + option + " " + value);
+        if (option == "--files")
+            options.files = Number(value);
+        else if (option == "--folders")
+            options.folders = Number(value);
+        else if (option == "--seed")
+            options.seed = Number(value);
+        else if (option == "--fill" && std::string(value) == "hole")
+            options.fill = BodyFill::Hole;
+        else if (option == "--fill" && std::string(value) == "data")
+            options.fill = BodyFill::Data;
+        else
+            throw std::invalid_argument("unknown option " + option + " " + value);
     }
     if (argc - i != 2) throw std::invalid_argument("need TREE and MANIFEST");
     options.tree = argv[i];
@@ -82,33 +90,33 @@ std::uint64_t BodySeed(const PlannedFile& file) { return file.seed ^ 0x5A5A5A5Au
 FileImage Build(const PlannedFile& file, BodyFill fill, RandomSource& random) {
     const Device& device = Devices()[file.device];
     switch (file.kind) {
-        case FileKind::CameraJpeg: {
-            CameraShot shot;
-            shot.make = device.make;
-            shot.model = device.model;
-            shot.software = device.software;
-            shot.bigEndian = device.bigEndian;
-            shot.dateTime = ExifDateTime(file.shotTime);
-            shot.width = device.width;
-            shot.height = device.height;
-            shot.withGps = device.phone || random.Percent(30);
-            shot.makerNoteSize = device.phone ? random.Between(200, 1500) : random.Between(1000, 9000);
-            shot.thumbnailSize = random.Between(8 * 1024, 20 * 1024);
-            JpegStyle style;
-            style.jfif = device.phone;
-            style.tablesInOneSegment = !device.bigEndian;
-            style.restartInterval = device.bigEndian;
-            style.subsample420 = !device.bigEndian;
-            return CameraJpeg(shot, style, random.Between(1'000'000, 3'000'000), random);
-        }
-        case FileKind::PlainJpeg:
-            return PlainJpeg(2048, 1536, random.Between(200'000, 1'500'000), random);
-        case FileKind::Png: {
-            const auto size = static_cast<std::uint32_t>(random.Between(100'000, 2'000'000));
-            return PngFile(2400, 1080, size, fill, BodySeed(file));
-        }
-        case FileKind::Video:
-            return VideoFile(file.shotTime, random.Between(5'000'000, 40'000'000), !device.phone);
+    case FileKind::CameraJpeg: {
+        CameraShot shot;
+        shot.make = device.make;
+        shot.model = device.model;
+        shot.software = device.software;
+        shot.bigEndian = device.bigEndian;
+        shot.dateTime = ExifDateTime(file.shotTime);
+        shot.width = device.width;
+        shot.height = device.height;
+        shot.withGps = device.phone || random.Percent(30);
+        shot.makerNoteSize = device.phone ? random.Between(200, 1500) : random.Between(1000, 9000);
+        shot.thumbnailSize = random.Between(8 * 1024, 20 * 1024);
+        JpegStyle style;
+        style.jfif = device.phone;
+        style.tablesInOneSegment = !device.bigEndian;
+        style.restartInterval = device.bigEndian;
+        style.subsample420 = !device.bigEndian;
+        return CameraJpeg(shot, style, random.Between(1'000'000, 3'000'000), random);
+    }
+    case FileKind::PlainJpeg:
+        return PlainJpeg(2048, 1536, random.Between(200'000, 1'500'000), random);
+    case FileKind::Png: {
+        const auto size = static_cast<std::uint32_t>(random.Between(100'000, 2'000'000));
+        return PngFile(2400, 1080, size, fill, BodySeed(file));
+    }
+    case FileKind::Video:
+        return VideoFile(file.shotTime, random.Between(5'000'000, 40'000'000), !device.phone);
     }
     throw std::logic_error("unknown file kind");
 }
@@ -124,7 +132,8 @@ void Run(const Options& options) {
     for (const PlannedFile& file : plan.files) {
         RandomSource random(file.seed);
         const FileImage image = Build(file, options.fill, random);
-        WriteFileImage(options.tree + "/" + file.relativePath, image, options.fill, BodySeed(file), file.writeTime);
+        WriteFileImage(options.tree + "/" + file.relativePath, image, options.fill, BodySeed(file),
+                       file.writeTime);
         const bool jpeg = file.kind == FileKind::CameraJpeg || file.kind == FileKind::PlainJpeg;
         manifest << file.relativePath << '\t' << KindName(file.kind) << '\t'
                  << image.head.size() + image.bodySize + image.tail.size() << '\t'

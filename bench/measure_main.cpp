@@ -27,7 +27,9 @@ long long Nanoseconds() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
 }
 
-long long Microseconds(const timeval& tv) { return static_cast<long long>(tv.tv_sec) * 1'000'000LL + tv.tv_usec; }
+long long Microseconds(const timeval& tv) {
+    return static_cast<long long>(tv.tv_sec) * 1'000'000LL + tv.tv_usec;
+}
 
 // The value of one "name: value" line of /proc/PID/io, or -1.
 long long IoField(pid_t pid, const std::string& name) {
@@ -55,9 +57,12 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; i += 2) {
         if (i + 1 >= argc) Usage();
-        if (std::strcmp(argv[i], "--cwd") == 0) cwd = argv[i + 1];
-        else if (std::strcmp(argv[i], "--log") == 0) log = argv[i + 1];
-        else Usage();
+        if (std::strcmp(argv[i], "--cwd") == 0)
+            cwd = argv[i + 1];
+        else if (std::strcmp(argv[i], "--log") == 0)
+            log = argv[i + 1];
+        else
+            Usage();
     }
     if (i + 1 >= argc) Usage();
     char** command = argv + i + 1;
@@ -71,7 +76,8 @@ int main(int argc, char** argv) {
     if (pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(log, O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) std::_Exit(126);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+            std::_Exit(126);
         if (cwd && chdir(cwd) != 0) std::_Exit(126);
         execvp(command[0], command);
         std::_Exit(127);
@@ -95,8 +101,9 @@ int main(int argc, char** argv) {
         }
     }
     const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::printf("wall_ns=%lld user_us=%lld sys_us=%lld maxrss_kb=%ld rchar=%lld syscr=%lld exit=%d\n", wall,
-                Microseconds(usage.ru_utime), Microseconds(usage.ru_stime), usage.ru_maxrss, rchar, syscr,
-                exitCode);
+    std::printf(
+        "wall_ns=%lld user_us=%lld sys_us=%lld maxrss_kb=%ld rchar=%lld syscr=%lld exit=%d\n", wall,
+        Microseconds(usage.ru_utime), Microseconds(usage.ru_stime), usage.ru_maxrss, rchar, syscr,
+        exitCode);
     return 0;
 }

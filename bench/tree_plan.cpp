@@ -16,8 +16,9 @@ constexpr std::int64_t kFirstDay = 15340;  // 2012-01-01
 constexpr std::int64_t kSpanDays = 13 * 365;
 
 const char* const kEvents[] = {
-    "Beach",         "Birthday", "Hiking",  "Family dinner", "Garden", "Concert",   "国庆 旅行", "春节",
-    "毕业典礼",      "Zoo",      "Snow trip", "Wedding",     "School play", "Market", "Old town", "City walk",
+    "Beach",       "Birthday", "Hiking",   "Family dinner", "Garden",    "Concert",
+    "国庆 旅行",   "春节",     "毕业典礼", "Zoo",           "Snow trip", "Wedding",
+    "School play", "Market",   "Old town", "City walk",
 };
 
 std::tm Calendar(std::int64_t wallClock) {
@@ -43,14 +44,12 @@ std::string Numbered(const char* pattern, unsigned number) {
 // The file name a device gives to a file of a kind, before making it unique.
 std::string BaseName(const Device& device, FileKind kind, unsigned number, std::int64_t shot) {
     switch (kind) {
-        case FileKind::PlainJpeg:
-            return Numbered("export_%04u.jpg", number);
-        case FileKind::Png:
-            return Format("Screenshot_%Y%m%d-%H%M%S.png", shot);
-        case FileKind::Video:
-            return device.phone ? Format("VID_%Y%m%d_%H%M%S.mp4", shot) : Numbered("MVI_%04u.MOV", number);
-        case FileKind::CameraJpeg:
-            break;
+    case FileKind::PlainJpeg: return Numbered("export_%04u.jpg", number);
+    case FileKind::Png: return Format("Screenshot_%Y%m%d-%H%M%S.png", shot);
+    case FileKind::Video:
+        return device.phone ? Format("VID_%Y%m%d_%H%M%S.mp4", shot)
+                            : Numbered("MVI_%04u.MOV", number);
+    case FileKind::CameraJpeg: break;
     }
     if (device.phone) return Format("IMG_%Y%m%d_%H%M%S.jpg", shot);
     if (device.bigEndian) return Numbered("DSC_%04u.JPG", number);
@@ -93,10 +92,10 @@ std::vector<std::size_t> Split(std::size_t total, const std::vector<std::uint64_
 
 const char* KindName(FileKind kind) {
     switch (kind) {
-        case FileKind::CameraJpeg: return "camera-jpeg";
-        case FileKind::PlainJpeg: return "plain-jpeg";
-        case FileKind::Png: return "png";
-        case FileKind::Video: return "video";
+    case FileKind::CameraJpeg: return "camera-jpeg";
+    case FileKind::PlainJpeg: return "plain-jpeg";
+    case FileKind::Png: return "png";
+    case FileKind::Video: return "video";
     }
     return "";
 }
@@ -128,19 +127,23 @@ TreePlan PlanTree(std::size_t fileCount, std::size_t folderCount, std::uint64_t 
     for (std::size_t f = 0; f < folderCount; ++f) {
         RandomSource folderRandom = random.Fork();
         const std::int64_t day =
-            kFirstDay + static_cast<std::int64_t>(f) * kSpanDays / static_cast<std::int64_t>(folderCount) +
+            kFirstDay +
+            static_cast<std::int64_t>(f) * kSpanDays / static_cast<std::int64_t>(folderCount) +
             static_cast<std::int64_t>(folderRandom.Between(0, 20));
         const std::string year = Format("%Y", day * kDay);
         if (folderNames.insert(year).second) plan.folders.push_back(year);
         const char* event = kEvents[folderRandom.Between(0, std::size(kEvents) - 1)];
         const std::string folder = year + "/" + Format("%Y-%m-%d ", day * kDay) + event;
         std::string unique = folder;
-        for (unsigned k = 2; !folderNames.insert(unique).second; ++k) unique = folder + " (" + std::to_string(k) + ")";
+        for (unsigned k = 2; !folderNames.insert(unique).second; ++k)
+            unique = folder + " (" + std::to_string(k) + ")";
         plan.folders.push_back(unique);
 
         const std::size_t device = folderRandom.Between(0, Devices().size() - 1);
-        std::int64_t shot = day * kDay + static_cast<std::int64_t>(folderRandom.Between(7 * 3600, 12 * 3600));
-        const std::int64_t transfer = static_cast<std::int64_t>(folderRandom.Between(3600, 20 * kDay));
+        std::int64_t shot =
+            day * kDay + static_cast<std::int64_t>(folderRandom.Between(7 * 3600, 12 * 3600));
+        const std::int64_t transfer =
+            static_cast<std::int64_t>(folderRandom.Between(3600, 20 * kDay));
         unsigned number = static_cast<unsigned>(folderRandom.Between(1, 9000));
         std::set<std::string> names;
         for (std::size_t i = 0; i < counts[f]; ++i) {
@@ -148,14 +151,16 @@ TreePlan PlanTree(std::size_t fileCount, std::size_t folderCount, std::uint64_t 
             file.kind = DrawKind(folderRandom);
             file.device = device;
             // A burst leaves several shots in the same second.
-            if (!folderRandom.Percent(6)) shot += static_cast<std::int64_t>(folderRandom.Between(1, 600));
+            if (!folderRandom.Percent(6))
+                shot += static_cast<std::int64_t>(folderRandom.Between(1, 600));
             file.shotTime = shot;
-            file.writeTime = file.kind == FileKind::CameraJpeg ? shot + transfer
-                                                               : shot + static_cast<std::int64_t>(folderRandom.Between(0, 7200));
+            file.writeTime = file.kind == FileKind::CameraJpeg
+                                 ? shot + transfer
+                                 : shot + static_cast<std::int64_t>(folderRandom.Between(0, 7200));
             file.seed = folderRandom.Next();
             number = number % 9999 + 1;
-            file.relativePath =
-                plan.folders.back() + "/" + Unique(names, BaseName(Devices()[device], file.kind, number, shot));
+            file.relativePath = plan.folders.back() + "/" +
+                                Unique(names, BaseName(Devices()[device], file.kind, number, shot));
             plan.files.push_back(std::move(file));
         }
     }

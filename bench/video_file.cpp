@@ -37,7 +37,8 @@ FileImage VideoFile(std::int64_t creationTime, std::uint64_t mediaSize, bool qui
     mvhd.U32(0x00010000);
     mvhd.U16(0x0100);
     mvhd.Fill(10, 0);
-    for (std::uint32_t m : {0x00010000u, 0u, 0u, 0u, 0x00010000u, 0u, 0u, 0u, 0x40000000u}) mvhd.U32(m);
+    for (std::uint32_t m : {0x00010000u, 0u, 0u, 0u, 0x00010000u, 0u, 0u, 0u, 0x40000000u})
+        mvhd.U32(m);
     mvhd.Fill(24, 0);
     mvhd.U32(2);
 

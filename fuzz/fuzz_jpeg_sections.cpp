@@ -11,8 +11,7 @@
 namespace {
 
 template <std::size_t N>
-void RequireTerminated(const char (&text)[N])
-{
+void RequireTerminated(const char (&text)[N]) {
     if (std::memchr(text, 0, N) == nullptr) {
         std::abort();
     }
@@ -20,8 +19,7 @@ void RequireTerminated(const char (&text)[N])
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;  // a stream over memory needs at least one byte
     }
@@ -33,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         tolvane::CExifReader reader(&record);
         reader.ReadJpegSections(stream);
-        if (reader.SectionCount() < 0 || reader.SectionCount() > tolvane::CExifReader::kMaxSections) {
+        if (reader.SectionCount() < 0 ||
+            reader.SectionCount() > tolvane::CExifReader::kMaxSections) {
             std::abort();
         }
     }

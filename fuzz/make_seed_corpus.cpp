@@ -12,8 +12,7 @@ using namespace tolvane::fixture;
 
 namespace {
 
-ExifBlock FullBlock(Order order)
-{
+ExifBlock FullBlock(Order order) {
     ExifBlock block(order);
     const int exif = block.AddDirectory();
     const int interop = block.AddDirectory();
@@ -57,8 +56,7 @@ ExifBlock FullBlock(Order order)
     return block;
 }
 
-ExifBlock LoopingBlock()
-{
+ExifBlock LoopingBlock() {
     ExifBlock block(Order::Big);
     const int sub = block.AddDirectory();
     block.Pointer(0, kTagExifPointer, sub).Link(sub, 0);
@@ -68,8 +66,7 @@ ExifBlock LoopingBlock()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
@@ -81,10 +78,16 @@ int main(int argc, char** argv)
     const auto start = [] { return JpegFile().StartOfImage(); };
 
     write("minimal.jpg", start().QuantizationTable().Frame(0xC0, 8, 8, 1).StartOfScan());
-    write("exif_ii.jpg", start().App0().Exif(FullBlock(Order::Little)).Frame(0xC2, 1536, 2048, 3).StartOfScan());
+    write("exif_ii.jpg",
+          start().App0().Exif(FullBlock(Order::Little)).Frame(0xC2, 1536, 2048, 3).StartOfScan());
     write("exif_mm.jpg", start().Exif(FullBlock(Order::Big)).Comment("after\r\n").StartOfScan());
-    write("comments.jpg", start().Comment("first\r\nline\t\x01").Comment("second").Segment(0xE1, BytesOf("XMP")).StartOfScan());
-    write("padding.jpg", start().Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF}).QuantizationTable().EndOfImage());
+    write("comments.jpg", start()
+                              .Comment("first\r\nline\t\x01")
+                              .Comment("second")
+                              .Segment(0xE1, BytesOf("XMP"))
+                              .StartOfScan());
+    write("padding.jpg",
+          start().Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF}).QuantizationTable().EndOfImage());
     write("looping.jpg", start().Exif(LoopingBlock()).StartOfScan());
     return 0;
 }

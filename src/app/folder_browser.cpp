@@ -193,9 +193,7 @@ void CFolderBrowser::KeepSelectionVisible() {
 
 int BrowseCallbackProc(CFolderBrowser& browser, BrowseMessage message, const QString& path) {
     switch (message) {
-    case BrowseMessage::Initialized:
-        browser.SetSelection(g_strInitialFolder);
-        break;
+    case BrowseMessage::Initialized: browser.SetSelection(g_strInitialFolder); break;
     case BrowseMessage::SelectionChanged:
         if (!path.isEmpty()) {
             browser.SetStatusText(path);

@@ -23,8 +23,7 @@ enum class BrowseMessage {
 };
 
 class CFolderBrowser;
-using BrowseCallback = int (*)(CFolderBrowser& browser, BrowseMessage message,
-                               const QString& path);
+using BrowseCallback = int (*)(CFolderBrowser& browser, BrowseMessage message, const QString& path);
 
 // A modal browser over every folder of the file system. The classic style
 // has a status line under the tree and a fixed size; the new style has no

@@ -39,8 +39,8 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
         return answer;
     }
     QMessageBox box(QMessageBox::NoIcon, title, DisplayText(text), buttons, owner);
-    for (const auto& [button, caption] : {std::pair{QMessageBox::Ok, "确定"},
-                                          std::pair{QMessageBox::Cancel, "取消"}}) {
+    for (const auto& [button, caption] :
+         {std::pair{QMessageBox::Ok, "确定"}, std::pair{QMessageBox::Cancel, "取消"}}) {
         if (QAbstractButton* shown = box.button(button)) {
             shown->setText(QString::fromUtf8(caption));
         }

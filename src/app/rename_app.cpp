@@ -24,7 +24,8 @@ bool CRenameApp::InitInstance() {
 }
 
 QString CRenameApp::HelpFilePath() {
-    const QString name = QFileInfo(applicationFilePath()).completeBaseName() + QStringLiteral(".html");
+    const QString name =
+        QFileInfo(applicationFilePath()).completeBaseName() + QStringLiteral(".html");
     const QDir programDir(applicationDirPath());
     const QString candidates[] = {
         programDir.filePath(name),

@@ -107,17 +107,14 @@ QWidget* MakeControl(const ControlTemplate& tmpl, QWidget* parent) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case Kind::ReadOnlyBox:
-        return MakeReadOnlyBox(parent);
+    case Kind::ReadOnlyBox: return MakeReadOnlyBox(parent);
     case Kind::Button: {
         auto* button = new QPushButton(text, parent);
         button->setAutoDefault(false);
         return button;
     }
-    case Kind::GroupBox:
-        return new QGroupBox(text, parent);
-    case Kind::LineEdit:
-        return new QLineEdit(parent);
+    case Kind::GroupBox: return new QGroupBox(text, parent);
+    case Kind::LineEdit: return new QLineEdit(parent);
     case Kind::Progress: {
         auto* bar = new QProgressBar(parent);
         bar->setTextVisible(false);
@@ -322,11 +319,8 @@ void CRenameDlg::keyPressEvent(QKeyEvent* event) {
             accept();
         }
         return;
-    case Qt::Key_F1:
-        CRenameApp::OnHelp(this);
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_F1: CRenameApp::OnHelp(this); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

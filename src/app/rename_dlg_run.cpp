@@ -147,7 +147,8 @@ void CRenameDlg::SetProgressStep(std::uint32_t step) {
 }
 
 void CRenameDlg::SetProgressPos(std::uint32_t pos) {
-    OnInterfaceThread([&] { m_progress->setValue(std::min(BarValue(pos), m_progress->maximum())); });
+    OnInterfaceThread(
+        [&] { m_progress->setValue(std::min(BarValue(pos), m_progress->maximum())); });
 }
 
 std::uint32_t CRenameDlg::GetProgressPos() {
@@ -169,8 +170,7 @@ bool CRenameDlg::AskStop(const std::string& question) {
     OnInterfaceThread([&] {
         // A dialog that is ending stops the run without asking.
         if (!m_bClosing) {
-            stop = MessageBox::Show(this, FromRun(question),
-                                    QMessageBox::Ok | QMessageBox::Cancel,
+            stop = MessageBox::Show(this, FromRun(question), QMessageBox::Ok | QMessageBox::Cancel,
                                     QString()) == QMessageBox::Ok;
         }
     });

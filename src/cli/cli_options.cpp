@@ -94,7 +94,8 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         } else if (name == "--verbose") {
             if (!noValue()) return std::nullopt;
             options.verbose = true;
-        } else if (name == "--save" || name == "--mode" || name == "--prefix" || name == "--start") {
+        } else if (name == "--save" || name == "--mode" || name == "--prefix" ||
+                   name == "--start") {
             const auto text = value();
             if (!text) return std::nullopt;
             if (name == "--save") {

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     const bool listFiles = options->verbose || options->settings.dryRun;
     tolvane::CliHost host(stdout, stderr, listFiles, isatty(STDERR_FILENO) != 0, g_interrupted);
     tolvane::CFileList fileList;
-    const tolvane::RunResult result = tolvane::RunRename(options->settings, g_cancel, fileList, host);
+    const tolvane::RunResult result =
+        tolvane::RunRename(options->settings, g_cancel, fileList, host);
     if (options->settings.dryRun) std::fputs("dry run: nothing was changed\n", stderr);
     return ExitStatus(result.end);
 }

@@ -38,8 +38,7 @@ public:
     bool StartsWith(std::string_view prefix) const;
 
 private:
-    bool Holds(std::uint64_t offset, std::uint64_t length) const
-    {
+    bool Holds(std::uint64_t offset, std::uint64_t length) const {
         return offset <= m_size && length <= m_size - offset;
     }
     std::optional<std::uint64_t> Unsigned(std::uint64_t offset, unsigned width,
@@ -52,16 +51,14 @@ private:
 // The accessors are small and run for every byte the walk reads, so they
 // are defined here, inline.
 
-inline ByteView ByteView::From(std::uint64_t offset) const
-{
+inline ByteView ByteView::From(std::uint64_t offset) const {
     if (offset >= m_size) {
         return {};
     }
     return {m_data + offset, m_size - static_cast<std::size_t>(offset)};
 }
 
-inline std::optional<ByteView> ByteView::Slice(std::uint64_t offset, std::uint64_t length) const
-{
+inline std::optional<ByteView> ByteView::Slice(std::uint64_t offset, std::uint64_t length) const {
     if (!Holds(offset, length)) {
         return std::nullopt;
     }
@@ -69,8 +66,7 @@ inline std::optional<ByteView> ByteView::Slice(std::uint64_t offset, std::uint64
 }
 
 inline std::optional<std::uint64_t> ByteView::Unsigned(std::uint64_t offset, unsigned width,
-                                                ByteOrder order) const
-{
+                                                       ByteOrder order) const {
     if (!Holds(offset, width)) {
         return std::nullopt;
     }
@@ -83,16 +79,14 @@ inline std::optional<std::uint64_t> ByteView::Unsigned(std::uint64_t offset, uns
     return value;
 }
 
-inline std::optional<std::uint8_t> ByteView::U8(std::uint64_t offset) const
-{
+inline std::optional<std::uint8_t> ByteView::U8(std::uint64_t offset) const {
     if (!Holds(offset, 1)) {
         return std::nullopt;
     }
     return m_data[offset];
 }
 
-inline std::optional<std::uint16_t> ByteView::U16(std::uint64_t offset, ByteOrder order) const
-{
+inline std::optional<std::uint16_t> ByteView::U16(std::uint64_t offset, ByteOrder order) const {
     const auto value = Unsigned(offset, 2, order);
     if (!value) {
         return std::nullopt;
@@ -100,8 +94,7 @@ inline std::optional<std::uint16_t> ByteView::U16(std::uint64_t offset, ByteOrde
     return static_cast<std::uint16_t>(*value);
 }
 
-inline std::optional<std::uint32_t> ByteView::U32(std::uint64_t offset, ByteOrder order) const
-{
+inline std::optional<std::uint32_t> ByteView::U32(std::uint64_t offset, ByteOrder order) const {
     const auto value = Unsigned(offset, 4, order);
     if (!value) {
         return std::nullopt;
@@ -109,13 +102,11 @@ inline std::optional<std::uint32_t> ByteView::U32(std::uint64_t offset, ByteOrde
     return static_cast<std::uint32_t>(*value);
 }
 
-inline std::optional<std::uint64_t> ByteView::U64(std::uint64_t offset, ByteOrder order) const
-{
+inline std::optional<std::uint64_t> ByteView::U64(std::uint64_t offset, ByteOrder order) const {
     return Unsigned(offset, 8, order);
 }
 
-inline bool ByteView::Write8(std::uint64_t offset, std::uint8_t value) const
-{
+inline bool ByteView::Write8(std::uint64_t offset, std::uint8_t value) const {
     if (!Holds(offset, 1)) {
         return false;
     }
@@ -123,8 +114,7 @@ inline bool ByteView::Write8(std::uint64_t offset, std::uint8_t value) const
     return true;
 }
 
-inline bool ByteView::StartsWith(std::string_view prefix) const
-{
+inline bool ByteView::StartsWith(std::string_view prefix) const {
     return Holds(0, prefix.size()) &&
            (prefix.empty() || std::memcmp(m_data, prefix.data(), prefix.size()) == 0);
 }

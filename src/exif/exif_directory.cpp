@@ -26,8 +26,7 @@ struct CExifReader::WalkTrail {
     std::vector<std::uint64_t> walked;
     int depth = 0;
 
-    bool Enter(std::uint64_t directoryOffset)
-    {
+    bool Enter(std::uint64_t directoryOffset) {
         if (depth >= kMaxDirectoryDepth ||
             std::find(walked.begin(), walked.end(), directoryOffset) != walked.end()) {
             return false;
@@ -45,14 +44,14 @@ struct CExifReader::WalkTrail {
 //   8  2  42 in that order                                     } offset inside
 //  10  4  offset of the first directory                        } counts from "II"/"MM"
 //  14     directories and their values, to the payload's end
-bool CExifReader::ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength)
-{
+bool CExifReader::ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength) {
     ExifRecord& record = *m_pRecord;
     record.flashFired = 0;
     record.comment[0] = 0;
     m_nLargestDim = 0;
 
-    const ByteView exif{payload, static_cast<std::size_t>(std::max<std::int64_t>(std::int64_t{segmentLength} - 2, 0))};
+    const ByteView exif{payload, static_cast<std::size_t>(
+                                     std::max<std::int64_t>(std::int64_t{segmentLength} - 2, 0))};
     if (!exif.StartsWith({"Exif\0\0", 6})) {
         NoteProblem(kIncorrectExifHeader);
         return false;
@@ -94,8 +93,7 @@ bool CExifReader::ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLeng
 //   4  4  number of components
 //   8  4  the value when it takes 4 bytes or fewer, else its offset
 bool CExifReader::WalkExifDirectory(ByteView block, std::uint64_t directoryOffset,
-                                    ExifRecord& record, WalkTrail& trail)
-{
+                                    ExifRecord& record, WalkTrail& trail) {
     if (!trail.Enter(directoryOffset)) {
         NoteProblem(kIllegalSubdirectoryLink);
         return false;
@@ -169,8 +167,7 @@ bool CExifReader::WalkExifDirectory(ByteView block, std::uint64_t directoryOffse
     return true;
 }
 
-void CExifReader::NoteProblem(const char* text)
-{
+void CExifReader::NoteProblem(const char* text) {
     std::strncpy(m_szLastError, text, sizeof m_szLastError - 1);
     m_szLastError[sizeof m_szLastError - 1] = 0;
 }

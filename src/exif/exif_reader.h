@@ -61,8 +61,8 @@ private:
 
     bool WalkExifDirectory(ByteView block, std::uint64_t directoryOffset, ExifRecord& record,
                            WalkTrail& trail);
-    void HandleTag(std::uint16_t tag, std::uint16_t format, ByteView value,
-                   std::uint64_t byteCount, ExifRecord& record, DirectoryThumbnail& thumbnail);
+    void HandleTag(std::uint16_t tag, std::uint16_t format, ByteView value, std::uint64_t byteCount,
+                   ExifRecord& record, DirectoryThumbnail& thumbnail);
     void StoreUserComment(ByteView value, std::uint64_t byteCount, ExifRecord& record);
     double ConvertValue(ByteView value, std::uint16_t format) const;
     std::optional<std::uint16_t> Read16(ByteView block, std::uint64_t offset) const;

@@ -14,17 +14,15 @@ namespace {
 constexpr int kMaxPaddingBytes = 6;
 constexpr std::uint64_t kCommentSegmentLimit = 1000;
 
-bool IsStartOfFrame(int markerCode)
-{
-    return markerCode >= 0xC0 && markerCode <= 0xCF && markerCode != 0xC4 &&
-           markerCode != 0xC8 && markerCode != 0xCC;
+bool IsStartOfFrame(int markerCode) {
+    return markerCode >= 0xC0 && markerCode <= 0xCF && markerCode != 0xC4 && markerCode != 0xC8 &&
+           markerCode != 0xCC;
 }
 
 // A marker is a code byte after up to six 0xFF fill bytes (also after none).
 // At the end of the file the code is EOF. Nothing when a seventh fill byte
 // follows.
-std::optional<int> ReadMarkerCode(std::FILE* stream)
-{
+std::optional<int> ReadMarkerCode(std::FILE* stream) {
     for (int padding = 0;; ++padding) {
         const int byte = std::fgetc(stream);
         if (byte != 0xFF) {
@@ -39,18 +37,10 @@ std::optional<int> ReadMarkerCode(std::FILE* stream)
 }  // namespace
 
 CExifReader::CExifReader(ExifRecord* record)
-    : m_pRecord(record != nullptr ? record : new ExifRecord{}),
-      m_szLastError{},
-      m_nLargestDim(0),
-      m_bBigEndian(0),
-      m_sections{},
-      m_nSections(0),
-      m_bOwnsRecord(record == nullptr)
-{
-}
+    : m_pRecord(record != nullptr ? record : new ExifRecord{}), m_szLastError{}, m_nLargestDim(0),
+      m_bBigEndian(0), m_sections{}, m_nSections(0), m_bOwnsRecord(record == nullptr) {}
 
-CExifReader::~CExifReader()
-{
+CExifReader::~CExifReader() {
     if (m_bOwnsRecord) {
         delete m_pRecord;
     } else {
@@ -60,13 +50,13 @@ CExifReader::~CExifReader()
 
 // The caller's record outlives the stored segments; a thumbnail pointer into
 // one of them would dangle.
-void CExifReader::ForgetThumbnailInStoredSegments()
-{
+void CExifReader::ForgetThumbnailInStoredSegments() {
     const std::uint8_t* thumbnail = m_pRecord->thumbnail;
     const std::less<const std::uint8_t*> before;
     for (const JpegSection& section : m_sections) {
         const std::uint8_t* first = section.data.get();
-        if (first != nullptr && !before(thumbnail, first) && before(thumbnail, first + section.size)) {
+        if (first != nullptr && !before(thumbnail, first) &&
+            before(thumbnail, first + section.size)) {
             m_pRecord->thumbnail = nullptr;
             m_pRecord->thumbnailSize = 0;
             return;
@@ -77,8 +67,7 @@ void CExifReader::ForgetThumbnailInStoredSegments()
 // A segment after its marker: a 2-byte big-endian length that counts itself,
 // then length - 2 payload bytes. The whole segment, length bytes included,
 // goes into the next free slot.
-bool CExifReader::StoreNextSegment(std::FILE* stream, int markerCode)
-{
+bool CExifReader::StoreNextSegment(std::FILE* stream, int markerCode) {
     JpegSection& slot = m_sections[m_nSections];
     slot.type = markerCode;
 
@@ -106,14 +95,12 @@ bool CExifReader::StoreNextSegment(std::FILE* stream, int markerCode)
     return true;
 }
 
-void CExifReader::DiscardLastSection()
-{
+void CExifReader::DiscardLastSection() {
     --m_nSections;
     m_sections[m_nSections].data.reset();
 }
 
-bool CExifReader::ReadJpegSections(std::FILE* stream)
-{
+bool CExifReader::ReadJpegSections(std::FILE* stream) {
     if (std::fgetc(stream) != 0xFF || std::fgetc(stream) != 0xD8) {
         return false;
     }
@@ -136,14 +123,9 @@ bool CExifReader::ReadJpegSections(std::FILE* stream)
         const ByteView segment{section.data.get(), static_cast<std::size_t>(section.size)};
 
         switch (*markerCode) {
-        case 0xD9:
-            std::fputs(kNoImage, stdout);
-            return false;
-        case 0xDA:
-            return true;
-        case 0xE0:
-            DiscardLastSection();
-            break;
+        case 0xD9: std::fputs(kNoImage, stdout); return false;
+        case 0xDA: return true;
+        case 0xE0: DiscardLastSection(); break;
         case 0xE1:
             if (segment.From(2).StartsWith("Exif")) {
                 m_pRecord->hasExif = ParseExifBlock(segment.data() + 2, section.size);
@@ -173,16 +155,14 @@ bool CExifReader::ReadJpegSections(std::FILE* stream)
     }
 }
 
-std::optional<std::uint16_t> CExifReader::Read16BigEndian(ByteView block, std::uint64_t offset)
-{
+std::optional<std::uint16_t> CExifReader::Read16BigEndian(ByteView block, std::uint64_t offset) {
     return block.U16(offset, ByteOrder::BigEndian);
 }
 
 // A start-of-frame segment: 0 length (2), 2 sample precision (1), 3 height
 // (2), 5 width (2), 7 component count (1), all big-endian. A segment too short
 // to hold these leaves the record's frame fields as they are.
-void CExifReader::ReadFrameHeader(ByteView segment, int markerCode)
-{
+void CExifReader::ReadFrameHeader(ByteView segment, int markerCode) {
     const auto height = Read16BigEndian(segment, 3);
     const auto width = Read16BigEndian(segment, 5);
     const auto components = segment.U8(7);
@@ -198,8 +178,7 @@ void CExifReader::ReadFrameHeader(ByteView segment, int markerCode)
 // The comment is taken from the segment's bytes 2 to 999 at most: "\r\n"
 // becomes "\n", tab, line feed and bytes from 32 up pass unchanged, every
 // other control byte (a lone carriage return too) becomes "?".
-void CExifReader::StoreComment(ByteView segment)
-{
+void CExifReader::StoreComment(ByteView segment) {
     const std::uint64_t end = std::min<std::uint64_t>(segment.size(), kCommentSegmentLimit);
     std::string text;
     for (std::uint64_t index = 2; index < end; ++index) {

@@ -68,7 +68,8 @@ bool PathExists(const std::string& path) {
 }
 
 ActResult RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Done();
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return Done();
     const int error = errno;
     if (!NoReplaceUnsupported(error)) return FromErrno(error);
     const ActResult linked = RenameNoReplaceByLink(from, to);
@@ -114,8 +115,8 @@ ActResult CopyNoReplace(const std::string& from, const std::string& to) {
         return FromErrno(error);
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    bool ok = CopyContent(in, out) && fchmod(out, st.st_mode & 07777) == 0 &&
-              futimens(out, times) == 0;
+    bool ok =
+        CopyContent(in, out) && fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0;
     int error = ok ? 0 : errno;
     if (close(out) != 0 && ok) {
         ok = false;

@@ -32,7 +32,8 @@ bool MatchesList(std::string_view text, std::string_view listText) {
 }
 
 bool IsVideoFile(std::string_view path) {
-    static const std::string videoLists = std::string(kVideoListLower) + std::string(kVideoListUpper);
+    static const std::string videoLists =
+        std::string(kVideoListLower) + std::string(kVideoListUpper);
     return MatchesList(path, videoLists);
 }
 

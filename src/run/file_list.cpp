@@ -5,7 +5,8 @@
 
 namespace tolvane {
 
-std::uint32_t CFileList::Collect(const std::string& folder, const std::string& filter, bool recurse) {
+std::uint32_t CFileList::Collect(const std::string& folder, const std::string& filter,
+                                 bool recurse) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
     const std::string filterCopy = filter.find("*.*") == std::string::npos ? filter : std::string();
@@ -30,10 +31,10 @@ void CFileList::CollectInto(const std::string& folder, const std::string& filter
             if (recurse) CollectInto(folder + entry.name + '/', filter, recurse);
             break;
         case EntryKind::File:
-            if (filter.empty() || MatchesList(entry.name, filter)) m_paths.push_back(folder + entry.name);
+            if (filter.empty() || MatchesList(entry.name, filter))
+                m_paths.push_back(folder + entry.name);
             break;
-        case EntryKind::Other:
-            break;
+        case EntryKind::Other: break;
         }
     }
 }

@@ -8,8 +8,7 @@ namespace tolvane {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase)
-{
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
     if (text.size() != lowerCase.size()) {
         return false;
     }
@@ -25,20 +24,15 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase)
 
 constexpr std::size_t kStreamBufferSize = 4096;
 
-bool IsUnsafeInName(unsigned char c)
-{
-    return c == '/' || c == '\\' || c < 0x20 || c == 0x7F;
-}
+bool IsUnsafeInName(unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
-bool IsJpegExtension(std::string_view extension)
-{
+bool IsJpegExtension(std::string_view extension) {
     return EqualsIgnoringCase(extension, ".jpg") || EqualsIgnoringCase(extension, ".jpeg");
 }
 
-std::string ShotMomentFromJpeg(const std::string& path)
-{
+std::string ShotMomentFromJpeg(const std::string& path) {
     ExifRecord record{};
     std::FILE* stream = std::fopen(path.c_str(), "rb");
     if (stream == nullptr) {

@@ -96,7 +96,8 @@ RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string
             Candidate(mode, folder, prefix, videoPart, moment, datePart, number, extension);
         // A file that already has the name it would be given keeps it.
         if (inPlace && candidate == path) return {true, candidate, {}};
-        const ActResult act = inPlace ? actions.Rename(path, candidate) : actions.Copy(path, candidate);
+        const ActResult act =
+            inPlace ? actions.Rename(path, candidate) : actions.Copy(path, candidate);
         switch (act.status) {
         case ActStatus::Done: return {true, candidate, {}};
         case ActStatus::Taken: continue;  // the name exists: try the next one

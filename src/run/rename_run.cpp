@@ -53,8 +53,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
                 }
             }
             const std::string& path = fileList.GetAt(i);
-            const RenameOutcome outcome =
-                RenameOneFile(path, settings.mode, settings.prefix, &sequence, settings.saveDir, *actions);
+            const RenameOutcome outcome = RenameOneFile(path, settings.mode, settings.prefix,
+                                                        &sequence, settings.saveDir, *actions);
             if (!outcome.ok) {
                 host.ShowFailure(std::string(kFailureText), path, outcome.reason);
                 result.end = RunEnd::Failed;

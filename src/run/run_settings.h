@@ -13,7 +13,7 @@ struct RunSettings {
     std::string sourceDir;
     std::string saveDir;  // empty: rename in place
     std::string prefix;
-    int mode = 1;              // 1 to 4
+    int mode = 1;                // 1 to 4
     std::uint32_t sequence = 0;  // the first run sequence number
     bool renameVideo = false;
     bool dryRun = false;  // work out every name, change nothing on disk

@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(browser.HasStatusLine(), !newStyle);
         QCOMPARE(browser.StatusText(), newStyle ? QString() : g_strInitialFolder);
         QTreeView* view = browser.Tree();
-        QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex()).center()));
+        QTRY_VERIFY(
+            view->viewport()->rect().contains(view->visualRect(view->currentIndex()).center()));
     }
 
     void statusTextFollowsHighlight() {
@@ -125,7 +126,7 @@ private slots:
         const QString initial = tree.Path(QStringLiteral("a"));
         const auto inTree = [&](const QString& relative) {
             return relative.isEmpty() || relative == QStringLiteral("/") ? relative
-                                                                          : tree.Path(relative);
+                                                                         : tree.Path(relative);
         };
         QString openedOn;
         WhenBrowserOpens([&](CFolderBrowser& browser) {

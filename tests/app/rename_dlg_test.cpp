@@ -66,7 +66,8 @@ struct RunFolders {
 QStringList Numbered(const QString& prefix, int count, const QString& extension = ".png") {
     QStringList names;
     for (int i = 1; i <= count; ++i) {
-        names << QStringLiteral("%1%2%3").arg(prefix).arg(i, 2, 10, QLatin1Char('0')).arg(extension);
+        names
+            << QStringLiteral("%1%2%3").arg(prefix).arg(i, 2, 10, QLatin1Char('0')).arg(extension);
     }
     return names;
 }
@@ -149,7 +150,8 @@ private slots:
     void layoutKeepsEveryTextWhole() {
         CRenameDlg dlg;
         dlg.show();
-        const QList<QWidget*> controls = dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> controls =
+            dlg.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget* control : controls) {
             QVERIFY2(dlg.rect().contains(control->geometry()), qPrintable(control->objectName()));
             if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control)) {
@@ -168,8 +170,8 @@ private slots:
 
     void controlsCarryTheirNumbers() {
         CRenameDlg dlg;
-        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008,
-                           1009, 1013, 1015, 1016, 1018, 1019};
+        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007,
+                           1008, 1009, 1013, 1015, 1016, 1018, 1019};
         for (int id : ids) {
             QWidget* control = dlg.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
             QVERIFY2(control, qPrintable(QString::number(id)));
@@ -222,7 +224,8 @@ private slots:
         QCOMPARE(AnsweredBrowses()[0].initialFolder, QString());
         const QString shown = chosen ? dir.path() : QString();
         QCOMPARE(Ctl<QTextEdit>(dlg, save ? IDC_SAVE_DIR : IDC_SOURCE_DIR)->toPlainText(), shown);
-        QCOMPARE(Ctl<QTextEdit>(dlg, save ? IDC_SOURCE_DIR : IDC_SAVE_DIR)->toPlainText(), QString());
+        QCOMPARE(Ctl<QTextEdit>(dlg, save ? IDC_SOURCE_DIR : IDC_SAVE_DIR)->toPlainText(),
+                 QString());
         // Only a chosen source folder enables Start; a cancelled save
         // picker changes nothing at all.
         QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->isEnabled(), chosen && !save);
@@ -239,9 +242,8 @@ private slots:
         QTest::addColumn<int>("modeIndex");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("nextStartNo");
-        QTest::newRow("shot time") << 0
-                                   << QStringList{"20230815_143005001.png", "20230815_143005002.png"}
-                                   << "7";
+        QTest::newRow("shot time")
+            << 0 << QStringList{"20230815_143005001.png", "20230815_143005002.png"} << "7";
         QTest::newRow("prefix and shot time")
             << 1 << QStringList{"IMG_20230815_143005001.png", "IMG_20230815_143005002.png"} << "7";
         QTest::newRow("prefix and number") << 2 << QStringList{"IMG_07.png", "IMG_08.png"} << "9";
@@ -257,8 +259,7 @@ private slots:
         CRenameDlg dlg;
         Prepare(dlg, folders.source, modeIndex, "IMG", "7");
         QStringList captionsDuringRun;
-        connect(&dlg, &CRenameDlg::fileRenamed, &dlg,
-                [&] { captionsDuringRun << Caption(dlg); });
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] { captionsDuringRun << Caption(dlg); });
 
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source), expected);
@@ -402,8 +403,7 @@ private slots:
 
         QVERIFY(!dlg.HasWorker());
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
-        QCOMPARE(MessageBox::Answered()[0].text,
-                 QString::fromStdString(*PrefixProblem("a/b")));
+        QCOMPARE(MessageBox::Answered()[0].text, QString::fromStdString(*PrefixProblem("a/b")));
         QCOMPARE(Caption(dlg), Text(kStartCaption));
         QCOMPARE(Info(dlg), QStringLiteral("earlier"));
         QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
@@ -456,10 +456,9 @@ private slots:
             }
             box->button(pressed)->click();
         });
-        const auto answer = MessageBox::Show(nullptr, Text(kStopQuestion),
-                                             QMessageBox::Ok | QMessageBox::Cancel,
-                                             withCaption ? std::optional<QString>(QString())
-                                                         : std::nullopt);
+        const auto answer =
+            MessageBox::Show(nullptr, Text(kStopQuestion), QMessageBox::Ok | QMessageBox::Cancel,
+                             withCaption ? std::optional<QString>(QString()) : std::nullopt);
         QCOMPARE(answer, pressed);
         QCOMPARE(title, withCaption ? QString() : QCoreApplication::applicationName());
         buttons.sort();
@@ -544,16 +543,16 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("result");
-        QTest::newRow("Enter in the prefix box") << int(IDC_PREFIX) << int(Qt::Key_Return)
-                                                 << int(QDialog::Accepted);
+        QTest::newRow("Enter in the prefix box")
+            << int(IDC_PREFIX) << int(Qt::Key_Return) << int(QDialog::Accepted);
         QTest::newRow("keypad Enter in the start number box")
             << int(IDC_START_NO) << int(Qt::Key_Enter) << int(QDialog::Accepted);
         QTest::newRow("Enter in the source folder box")
             << int(IDC_SOURCE_DIR) << int(Qt::Key_Return) << int(QDialog::Accepted);
         QTest::newRow("Enter in the information box")
             << int(IDC_INFO) << int(Qt::Key_Return) << int(QDialog::Accepted);
-        QTest::newRow("Escape in the prefix box") << int(IDC_PREFIX) << int(Qt::Key_Escape)
-                                                  << int(QDialog::Rejected);
+        QTest::newRow("Escape in the prefix box")
+            << int(IDC_PREFIX) << int(Qt::Key_Escape) << int(QDialog::Rejected);
         QTest::newRow("Escape on the check box")
             << int(IDC_RENAME_VIDEO) << int(Qt::Key_Escape) << int(QDialog::Rejected);
     }

@@ -51,17 +51,19 @@ TEST_P(CliModes, RenamesATreeByLastWriteTime) {
     tree.File("src/a.jpg", "a");
     tree.File("src/sub/b.png", "b", kLater);
     tree.File("src/sub/c.MP4", "c");
-    const auto result = RunProcess(kCli, {"--mode", GetParam().mode, "--prefix", "T", "--start", "5",
-                                          "--video", "--verbose", tree.Path("src")});
+    const auto result = RunProcess(kCli, {"--mode", GetParam().mode, "--prefix", "T", "--start",
+                                          "5", "--video", "--verbose", tree.Path("src")});
     EXPECT_EQ(result.status, 0) << result.err;
 
     const std::vector<std::string> lines = FileLines(result.out);
     ASSERT_EQ(lines.size(), 3u);
     std::set<std::string> expected;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string old = lines[i].substr(tree.Root().size() + 1, lines[i].find('\t') - tree.Root().size() - 1);
+        const std::string old =
+            lines[i].substr(tree.Root().size() + 1, lines[i].find('\t') - tree.Root().size() - 1);
         std::string name = GetParam().names.at(old);
-        if (const auto at = name.find("##"); at != std::string::npos) name.replace(at, 2, "0" + std::to_string(5 + i));
+        if (const auto at = name.find("##"); at != std::string::npos)
+            name.replace(at, 2, "0" + std::to_string(5 + i));
         expected.insert(name);
         EXPECT_EQ(lines[i].substr(lines[i].find('\t') + 1), tree.Path(name));
     }
@@ -70,20 +72,25 @@ TEST_P(CliModes, RenamesATreeByLastWriteTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CliModes,
-    testing::Values(
-        ModeCase{"1", {{"src/a.jpg", "src/20230815_143005001.jpg"},
-                       {"src/sub/b.png", "src/sub/20230815_153005001.png"},
-                       {"src/sub/c.MP4", "src/sub/VID_20230815_143005001.MP4"}}},
-        ModeCase{"2", {{"src/a.jpg", "src/T_20230815_143005001.jpg"},
-                       {"src/sub/b.png", "src/sub/T_20230815_153005001.png"},
-                       {"src/sub/c.MP4", "src/sub/T_VID_20230815_143005001.MP4"}}},
-        ModeCase{"3", {{"src/a.jpg", "src/T_##.jpg"},
-                       {"src/sub/b.png", "src/sub/T_##.png"},
-                       {"src/sub/c.MP4", "src/sub/T_VID_##.MP4"}}},
-        ModeCase{"4", {{"src/a.jpg", "src/T_20230815_##.jpg"},
-                       {"src/sub/b.png", "src/sub/T_20230815_##.png"},
-                       {"src/sub/c.MP4", "src/sub/T_VID_20230815_##.MP4"}}}),
-    [](const testing::TestParamInfo<ModeCase>& info) { return std::string("Mode") + info.param.mode; });
+    testing::Values(ModeCase{"1",
+                             {{"src/a.jpg", "src/20230815_143005001.jpg"},
+                              {"src/sub/b.png", "src/sub/20230815_153005001.png"},
+                              {"src/sub/c.MP4", "src/sub/VID_20230815_143005001.MP4"}}},
+                    ModeCase{"2",
+                             {{"src/a.jpg", "src/T_20230815_143005001.jpg"},
+                              {"src/sub/b.png", "src/sub/T_20230815_153005001.png"},
+                              {"src/sub/c.MP4", "src/sub/T_VID_20230815_143005001.MP4"}}},
+                    ModeCase{"3",
+                             {{"src/a.jpg", "src/T_##.jpg"},
+                              {"src/sub/b.png", "src/sub/T_##.png"},
+                              {"src/sub/c.MP4", "src/sub/T_VID_##.MP4"}}},
+                    ModeCase{"4",
+                             {{"src/a.jpg", "src/T_20230815_##.jpg"},
+                              {"src/sub/b.png", "src/sub/T_20230815_##.png"},
+                              {"src/sub/c.MP4", "src/sub/T_VID_20230815_##.MP4"}}}),
+    [](const testing::TestParamInfo<ModeCase>& info) {
+        return std::string("Mode") + info.param.mode;
+    });
 
 TEST(Cli, CopyModeFillsTheSaveFolderAndLeavesTheSourceAlone) {
     TempTree tree;
@@ -92,11 +99,12 @@ TEST(Cli, CopyModeFillsTheSaveFolderAndLeavesTheSourceAlone) {
     tree.Folder("save");
     const auto result = RunProcess(kCli, {"--save", tree.Path("save"), tree.Path("src")});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a/x.jpg", "src/b/y.jpg",
-                                                   "save/20230815_143005001.jpg",
-                                                   "save/20230815_143005002.jpg"}));
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"src/a/x.jpg", "src/b/y.jpg", "save/20230815_143005001.jpg",
+                                     "save/20230815_143005002.jpg"}));
     EXPECT_NE(result.out.find("共2个相片、图片或视频文件完成\"按拍摄时间\"方式重命名\n\n"
-                              "详细重命名结果请查看目录:\"" + tree.Path("save") + "\""),
+                              "详细重命名结果请查看目录:\"" +
+                              tree.Path("save") + "\""),
               std::string::npos);
 }
 
@@ -108,10 +116,11 @@ TEST(Cli, DryRunPrintsTheNamesTheRealRunThenGives) {
         TempTree tree;
         tree.File("src/20230815_143005001.jpg", "old");
         tree.File("src/T_02.jpg", "old");
-        for (const char* name : {"src/a.jpg", "src/b.jpg", "src/c.png", "src/d/e.gif"}) tree.File(name);
+        for (const char* name : {"src/a.jpg", "src/b.jpg", "src/c.png", "src/d/e.gif"})
+            tree.File(name);
         const std::set<std::string> before = tree.Files();
-        const std::vector<std::string> args = {"--mode", mode, "--prefix", "T", "--verbose",
-                                               tree.Path("src")};
+        const std::vector<std::string> args = {"--mode", mode,        "--prefix",
+                                               "T",      "--verbose", tree.Path("src")};
         std::vector<std::string> dryArgs = args;
         dryArgs.insert(dryArgs.begin(), "--dry-run");
 
@@ -166,8 +175,8 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
     EXPECT_NE(nothing.err.find("此目录没有找到支持的扩展名的相片或视频\n请确认目录是否正确！"),
               std::string::npos);
 
-    const auto failed = RunProcess(kCli, {"--mode", "3", "--prefix", std::string(300, 'p'),
-                                          tree.Path("src")});
+    const auto failed =
+        RunProcess(kCli, {"--mode", "3", "--prefix", std::string(300, 'p'), tree.Path("src")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("重命名过程出现异常，并中断！"), std::string::npos);
     EXPECT_NE(failed.err.find(tree.Path("src/a.jpg") + ": "), std::string::npos);

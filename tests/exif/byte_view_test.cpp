@@ -7,8 +7,7 @@
 namespace tolvane {
 namespace {
 
-TEST(ByteViewTest, ReadsEachWidthInBothOrders)
-{
+TEST(ByteViewTest, ReadsEachWidthInBothOrders) {
     std::vector<std::uint8_t> bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
     const ByteView view{bytes.data(), bytes.size()};
     EXPECT_EQ(view.U8(7), 0x08);
@@ -21,8 +20,7 @@ TEST(ByteViewTest, ReadsEachWidthInBothOrders)
 }
 
 // A read whose last byte would be the first byte past the end yields nothing.
-TEST(ByteViewTest, ReadsEndingAtTheEndSucceedAndOnePastFail)
-{
+TEST(ByteViewTest, ReadsEndingAtTheEndSucceedAndOnePastFail) {
     std::vector<std::uint8_t> bytes(8, 0xAB);
     const ByteView view{bytes.data(), bytes.size()};
     struct Row {
@@ -33,14 +31,10 @@ TEST(ByteViewTest, ReadsEndingAtTheEndSucceedAndOnePastFail)
         SCOPED_TRACE(row.width);
         const auto read = [&](std::uint64_t offset) {
             switch (row.width) {
-            case 1:
-                return view.U8(offset).has_value();
-            case 2:
-                return view.U16(offset, ByteOrder::BigEndian).has_value();
-            case 4:
-                return view.U32(offset, ByteOrder::BigEndian).has_value();
-            default:
-                return view.U64(offset, ByteOrder::BigEndian).has_value();
+            case 1: return view.U8(offset).has_value();
+            case 2: return view.U16(offset, ByteOrder::BigEndian).has_value();
+            case 4: return view.U32(offset, ByteOrder::BigEndian).has_value();
+            default: return view.U64(offset, ByteOrder::BigEndian).has_value();
             }
         };
         EXPECT_TRUE(read(row.lastFittingOffset));
@@ -49,8 +43,7 @@ TEST(ByteViewTest, ReadsEndingAtTheEndSucceedAndOnePastFail)
     }
 }
 
-TEST(ByteViewTest, SlicesAndTailsStayInside)
-{
+TEST(ByteViewTest, SlicesAndTailsStayInside) {
     std::vector<std::uint8_t> bytes = {1, 2, 3, 4};
     const ByteView view{bytes.data(), bytes.size()};
     ASSERT_TRUE(view.Slice(1, 3));
@@ -63,8 +56,7 @@ TEST(ByteViewTest, SlicesAndTailsStayInside)
     EXPECT_EQ(view.From(100).size(), 0u);
 }
 
-TEST(ByteViewTest, WritesOnlyInside)
-{
+TEST(ByteViewTest, WritesOnlyInside) {
     std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 0xEE};
     const ByteView view{bytes.data(), 4};
     EXPECT_TRUE(view.Write8(3, 9));
@@ -72,8 +64,7 @@ TEST(ByteViewTest, WritesOnlyInside)
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3, 9, 0xEE}));
 }
 
-TEST(ByteViewTest, StartsWithNeedsTheWholePrefix)
-{
+TEST(ByteViewTest, StartsWithNeedsTheWholePrefix) {
     std::vector<std::uint8_t> bytes = {'E', 'x', 'i'};
     const ByteView view{bytes.data(), bytes.size()};
     EXPECT_TRUE(view.StartsWith("Ex"));

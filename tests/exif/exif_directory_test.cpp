@@ -8,22 +8,20 @@
 namespace tolvane::fixture {
 namespace {
 
-Bytes WithoutLastBytes(Bytes tiff, std::size_t count)
-{
+Bytes WithoutLastBytes(Bytes tiff, std::size_t count) {
     tiff.resize(tiff.size() - count);
     return ExifBlock::PayloadOf(tiff);
 }
 
 // Overwrites bytes of a built payload, at an offset inside its block.
-void Patch(Bytes& payload, std::size_t tiffOffset, const Bytes& value)
-{
-    std::copy(value.begin(), value.end(), payload.begin() + 6 + static_cast<std::ptrdiff_t>(tiffOffset));
+void Patch(Bytes& payload, std::size_t tiffOffset, const Bytes& value) {
+    std::copy(value.begin(), value.end(),
+              payload.begin() + 6 + static_cast<std::ptrdiff_t>(tiffOffset));
 }
 
 // The directory table may end exactly at the block's end; a link that the
 // end cuts off counts as no next directory.
-TEST(ExifDirectoryTest, TableEndingAtTheBlockEndIsReadWithoutItsLink)
-{
+TEST(ExifDirectoryTest, TableEndingAtTheBlockEndIsReadWithoutItsLink) {
     for (const std::size_t cut : {4u, 2u}) {
         SCOPED_TRACE(cut);
         ExifBlock block;
@@ -35,8 +33,7 @@ TEST(ExifDirectoryTest, TableEndingAtTheBlockEndIsReadWithoutItsLink)
     }
 }
 
-TEST(ExifDirectoryTest, OneEntryMoreThanTheBlockHoldsIsIllegallySized)
-{
+TEST(ExifDirectoryTest, OneEntryMoreThanTheBlockHoldsIsIllegallySized) {
     ExifBlock block;
     block.Short(0, kTagOrientation, 3);
     Bytes payload = WithoutLastBytes(block.Tiff(), 4);
@@ -47,8 +44,7 @@ TEST(ExifDirectoryTest, OneEntryMoreThanTheBlockHoldsIsIllegallySized)
     EXPECT_EQ(parsed.record.orientation, 0);
 }
 
-TEST(ExifDirectoryTest, ValueOffsetsUpToTheBlockEndAreAccepted)
-{
+TEST(ExifDirectoryTest, ValueOffsetsUpToTheBlockEndAreAccepted) {
     struct Row {
         const char* name;
         std::int64_t shift;  // of the value's offset from its true place, 26
@@ -77,12 +73,13 @@ TEST(ExifDirectoryTest, ValueOffsetsUpToTheBlockEndAreAccepted)
     }
 }
 
-TEST(ExifDirectoryTest, IllegalFormatCodeKeepsEarlierFields)
-{
+TEST(ExifDirectoryTest, IllegalFormatCodeKeepsEarlierFields) {
     for (const std::uint16_t format : {0, 13, 0xFFFF}) {
         SCOPED_TRACE(format);
         ExifBlock block(Order::Big);
-        block.Ascii(0, kTagMake, "Canon").Entry(0, kTagFlash, format, 1, {1}).Ascii(0, kTagModel, "Later");
+        block.Ascii(0, kTagMake, "Canon")
+            .Entry(0, kTagFlash, format, 1, {1})
+            .Ascii(0, kTagModel, "Later");
         const ParsedBlock parsed(block);
         EXPECT_FALSE(parsed.ok);
         EXPECT_EQ(parsed.error, "Illegal format code in EXIF dir");
@@ -93,22 +90,22 @@ TEST(ExifDirectoryTest, IllegalFormatCodeKeepsEarlierFields)
 
 // A failing sub-directory leaves its text, keeps what it read before, and the
 // directory that pointed to it goes on.
-TEST(ExifDirectoryTest, FailingSubDirectoryLeavesTheParseTrue)
-{
+TEST(ExifDirectoryTest, FailingSubDirectoryLeavesTheParseTrue) {
     struct Row {
         const char* name;
         std::function<void(ExifBlock&, int sub)> fill;
         const char* error;
     };
     const Row rows[] = {
-        {"IllegalFormat",
-         [](ExifBlock& b, int sub) { b.Entry(sub, kTagFlash, 13, 1, {1}); },
+        {"IllegalFormat", [](ExifBlock& b, int sub) { b.Entry(sub, kTagFlash, 13, 1, {1}); },
          "Illegal format code in EXIF dir"},
         {"ValuePastTheEnd",
          [](ExifBlock& b, int sub) { b.EntryField(sub, kTagMake, 2, 40, 0x7FFF); },
          "Illegal pointer offset value in EXIF."},
         {"InteroperabilityPointerPastTheEnd",
-         [](ExifBlock& b, int sub) { b.EntryField(sub, kTagInteroperabilityPointer, 4, 1, 0x7FFF); },
+         [](ExifBlock& b, int sub) {
+             b.EntryField(sub, kTagInteroperabilityPointer, 4, 1, 0x7FFF);
+         },
          "Illegal subdirectory link"},
         {"LinkPastTheEnd", [](ExifBlock& b, int sub) { b.LinkField(sub, 0x7FFF); },
          "Illegal subdirectory link"},
@@ -128,8 +125,7 @@ TEST(ExifDirectoryTest, FailingSubDirectoryLeavesTheParseTrue)
     }
 }
 
-TEST(ExifDirectoryTest, SubDirectoryAtTheBlockEndIsWalkedAndFails)
-{
+TEST(ExifDirectoryTest, SubDirectoryAtTheBlockEndIsWalkedAndFails) {
     ExifBlock block;
     block.EntryField(0, kTagExifPointer, 4, 1, 0).Ascii(0, kTagModel, "After");
     Bytes payload = block.Payload();
@@ -142,8 +138,7 @@ TEST(ExifDirectoryTest, SubDirectoryAtTheBlockEndIsWalkedAndFails)
 
 // One byte past the block's end; the pointer or link is patched in after the
 // block is built.
-TEST(ExifDirectoryTest, PointerOrLinkPastTheBlockFailsTheFirstDirectory)
-{
+TEST(ExifDirectoryTest, PointerOrLinkPastTheBlockFailsTheFirstDirectory) {
     for (const bool viaLink : {false, true}) {
         SCOPED_TRACE(viaLink);
         ExifBlock block;
@@ -167,11 +162,12 @@ TEST(ExifDirectoryTest, PointerOrLinkPastTheBlockFailsTheFirstDirectory)
     }
 }
 
-TEST(ExifDirectoryTest, LinkedDirectoryValuesWin)
-{
+TEST(ExifDirectoryTest, LinkedDirectoryValuesWin) {
     ExifBlock block(Order::Big);
     const int second = block.AddDirectory();
-    block.Rational(0, kTagXResolution, 72, 1).Rational(0, kTagYResolution, 72, 1).Short(0, kTagResolutionUnit, 2);
+    block.Rational(0, kTagXResolution, 72, 1)
+        .Rational(0, kTagYResolution, 72, 1)
+        .Short(0, kTagResolutionUnit, 2);
     block.Rational(second, kTagXResolution, 300, 1)
         .Rational(second, kTagYResolution, 150, 1)
         .Short(second, kTagResolutionUnit, 3);
@@ -183,8 +179,7 @@ TEST(ExifDirectoryTest, LinkedDirectoryValuesWin)
     EXPECT_EQ(parsed.record.resolutionUnit, static_cast<float>(1 / 2.54));
 }
 
-TEST(ExifDirectoryTest, EmptyDirectoryReadsOnlyItsLink)
-{
+TEST(ExifDirectoryTest, EmptyDirectoryReadsOnlyItsLink) {
     ExifBlock block;
     const int second = block.AddDirectory();
     block.Ascii(second, kTagMake, "Linked").Link(0, second);
@@ -195,8 +190,7 @@ TEST(ExifDirectoryTest, EmptyDirectoryReadsOnlyItsLink)
 
 // A directory reached a second time, or too deep in a chain, is a failing
 // one: the walk ends and the directory before it goes on.
-TEST(ExifDirectoryTest, CyclesAndEndlessChainsEndTheWalk)
-{
+TEST(ExifDirectoryTest, CyclesAndEndlessChainsEndTheWalk) {
     struct Row {
         const char* name;
         std::function<void(ExifBlock&)> build;
@@ -247,8 +241,7 @@ TEST(ExifDirectoryTest, CyclesAndEndlessChainsEndTheWalk)
     }
 }
 
-TEST(ExifDirectoryTest, ShortChainsOfLinksAreFollowedToTheEnd)
-{
+TEST(ExifDirectoryTest, ShortChainsOfLinksAreFollowedToTheEnd) {
     ExifBlock block;
     int previous = 0;
     for (int i = 0; i < 8; ++i) {
@@ -265,8 +258,7 @@ TEST(ExifDirectoryTest, ShortChainsOfLinksAreFollowedToTheEnd)
 
 // Conversions read the full width of their format and text copies read up to
 // their limit from the value's place; neither passes the block's end.
-TEST(ExifDirectoryTest, ReadsNearTheBlockEndStopThere)
-{
+TEST(ExifDirectoryTest, ReadsNearTheBlockEndStopThere) {
     struct Row {
         const char* name;
         std::function<void(ExifBlock&)> lastEntry;  // its value bytes are the block's last four
@@ -282,8 +274,7 @@ TEST(ExifDirectoryTest, ReadsNearTheBlockEndStopThere)
         {"LongOfNoComponentsStillFits",
          [](ExifBlock& b) { b.Entry(0, kTagSubjectDistance, 4, 0, b.U32(12)); },
          [](const ExifRecord& r) { EXPECT_EQ(r.subjectDistance, 12); }},
-        {"UnterminatedText",
-         [](ExifBlock& b) { b.Entry(0, kTagModel, 2, 4, BytesOf("ABCD")); },
+        {"UnterminatedText", [](ExifBlock& b) { b.Entry(0, kTagModel, 2, 4, BytesOf("ABCD")); },
          [](const ExifRecord& r) { EXPECT_STREQ(r.cameraModel, "ABCD"); }},
         {"UserCommentRunsToTheEnd",
          [](ExifBlock& b) { b.Entry(0, kTagUserComment, 7, 4, BytesOf("ASCI")); },
@@ -302,8 +293,7 @@ TEST(ExifDirectoryTest, ReadsNearTheBlockEndStopThere)
 }
 
 // "ASCII" as the block's last bytes: bytes 5 to 9 are not there to look at.
-TEST(ExifDirectoryTest, UserCommentAsciiPrefixAtTheBlockEndLeavesTheComment)
-{
+TEST(ExifDirectoryTest, UserCommentAsciiPrefixAtTheBlockEndLeavesTheComment) {
     ExifBlock block;
     block.DataEntry(0, kTagUserComment, 7, 5, block.AddData(BytesOf("ASCII")));
     const ParsedBlock parsed(block);
@@ -313,8 +303,7 @@ TEST(ExifDirectoryTest, UserCommentAsciiPrefixAtTheBlockEndLeavesTheComment)
 }
 
 // A text whose count holds no zero byte runs on into the bytes after it.
-TEST(ExifDirectoryTest, TextWithoutZeroRunsOnIntoFollowingBytes)
-{
+TEST(ExifDirectoryTest, TextWithoutZeroRunsOnIntoFollowingBytes) {
     ExifBlock block;
     block.Entry(0, kTagMake, 2, 4, BytesOf("ABCD")).Short(0, kTagOrientation, 1);
     const ParsedBlock parsed(block);

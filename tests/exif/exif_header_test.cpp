@@ -8,8 +8,7 @@
 namespace tolvane::fixture {
 namespace {
 
-Bytes SoundPayload(Order order)
-{
+Bytes SoundPayload(Order order) {
     ExifBlock block(order);
     block.Ascii(0, 0x010F, "Maker");
     return block.Payload();
@@ -23,8 +22,7 @@ struct HeaderRow {
 
 class BrokenHeaderTest : public ::testing::TestWithParam<HeaderRow> {};
 
-TEST_P(BrokenHeaderTest, IsRejectedWithItsText)
-{
+TEST_P(BrokenHeaderTest, IsRejectedWithItsText) {
     ExifRecord before{};
     before.flashFired = 1;
     std::strcpy(before.comment, "old");
@@ -37,14 +35,12 @@ TEST_P(BrokenHeaderTest, IsRejectedWithItsText)
     EXPECT_STREQ(parsed.record.cameraMake, "kept");
 }
 
-Bytes Patched(Bytes payload, std::size_t at, const Bytes& bytes)
-{
+Bytes Patched(Bytes payload, std::size_t at, const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), payload.begin() + static_cast<std::ptrdiff_t>(at));
     return payload;
 }
 
-std::vector<HeaderRow> BrokenHeaders()
-{
+std::vector<HeaderRow> BrokenHeaders() {
     const Bytes sound = SoundPayload(Order::Little);
     std::vector<HeaderRow> rows = {
         {"ExifZeroNonZero", Patched(sound, 5, {1}), "Incorrect Exif header"},
@@ -53,18 +49,24 @@ std::vector<HeaderRow> BrokenHeaders()
         {"LowerCaseMark", Patched(sound, 6, {'i', 'i'}), "Invalid Exif alignment marker."},
         {"FortyThree", Patched(sound, 8, {43, 0}), "Invalid Exif start (1)"},
         {"FortyTwoInTheOtherOrder", Patched(sound, 6, {'M', 'M'}), "Invalid Exif start (1)"},
-        {"FirstOffsetSeven", Patched(sound, 10, {7, 0, 0, 0}), "Suspicious offset of first IFD value"},
-        {"FirstOffsetSeventeen", Patched(sound, 10, {17, 0, 0, 0}), "Suspicious offset of first IFD value"},
-        {"FirstOffsetZero", Patched(sound, 10, {0, 0, 0, 0}), "Suspicious offset of first IFD value"},
-        {"FirstOffsetHuge", Patched(sound, 10, {8, 0, 0, 0x80}), "Suspicious offset of first IFD value"},
+        {"FirstOffsetSeven", Patched(sound, 10, {7, 0, 0, 0}),
+         "Suspicious offset of first IFD value"},
+        {"FirstOffsetSeventeen", Patched(sound, 10, {17, 0, 0, 0}),
+         "Suspicious offset of first IFD value"},
+        {"FirstOffsetZero", Patched(sound, 10, {0, 0, 0, 0}),
+         "Suspicious offset of first IFD value"},
+        {"FirstOffsetHuge", Patched(sound, 10, {8, 0, 0, 0x80}),
+         "Suspicious offset of first IFD value"},
     };
     // A payload cut inside its 14 header bytes fails at the first field it
     // cannot hold, and nothing past its end is read.
     const char* const cutTexts[] = {"Incorrect Exif header", "Invalid Exif alignment marker.",
-                                    "Invalid Exif start (1)", "Suspicious offset of first IFD value"};
+                                    "Invalid Exif start (1)",
+                                    "Suspicious offset of first IFD value"};
     for (std::size_t length = 0; length < 14; ++length) {
         const int field = length < 6 ? 0 : length < 8 ? 1 : length < 10 ? 2 : 3;
-        rows.push_back({"CutTo" + std::to_string(length), Bytes(sound.begin(), sound.begin() + length), cutTexts[field]});
+        rows.push_back({"CutTo" + std::to_string(length),
+                        Bytes(sound.begin(), sound.begin() + length), cutTexts[field]});
     }
     return rows;
 }
@@ -72,8 +74,7 @@ std::vector<HeaderRow> BrokenHeaders()
 INSTANTIATE_TEST_SUITE_P(Headers, BrokenHeaderTest, ::testing::ValuesIn(BrokenHeaders()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(ExifHeaderTest, BothByteOrdersAreAccepted)
-{
+TEST(ExifHeaderTest, BothByteOrdersAreAccepted) {
     for (const Order order : {Order::Little, Order::Big}) {
         const ParsedBlock parsed(SoundPayload(order));
         EXPECT_TRUE(parsed.ok) << parsed.error;
@@ -82,8 +83,7 @@ TEST(ExifHeaderTest, BothByteOrdersAreAccepted)
 }
 
 // The first directory is read at the offset the header gives, 8 to 16.
-TEST(ExifHeaderTest, FirstDirectoryOffsetsEightAndSixteenAreRead)
-{
+TEST(ExifHeaderTest, FirstDirectoryOffsetsEightAndSixteenAreRead) {
     for (const std::uint32_t gap : {0u, 8u}) {
         ExifBlock block;
         block.HeaderGap(gap).Ascii(0, 0x0110, "Model X");
@@ -94,8 +94,7 @@ TEST(ExifHeaderTest, FirstDirectoryOffsetsEightAndSixteenAreRead)
     }
 }
 
-TEST(ExifHeaderTest, SegmentLengthsBelowTwoHoldNoPayload)
-{
+TEST(ExifHeaderTest, SegmentLengthsBelowTwoHoldNoPayload) {
     for (const std::int32_t length : {1, 0, -5, INT_MIN}) {
         ExifRecord record{};
         CExifReader reader(&record);

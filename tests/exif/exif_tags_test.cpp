@@ -11,13 +11,11 @@ namespace tolvane::fixture {
 namespace {
 
 // Signed rational v/1, the usual form of the APEX values.
-ExifBlock& Apex(ExifBlock& block, std::uint16_t tag, std::int32_t value)
-{
+ExifBlock& Apex(ExifBlock& block, std::uint16_t tag, std::int32_t value) {
     return block.Rational(0, tag, value, 1, 10);
 }
 
-TEST(ExifTagsTest, EveryNumericTagFillsItsField)
-{
+TEST(ExifTagsTest, EveryNumericTagFillsItsField) {
     struct Row {
         const char* name;
         std::uint16_t tag;
@@ -29,16 +27,22 @@ TEST(ExifTagsTest, EveryNumericTagFillsItsField)
         {"ExposureTime", kTagExposureTime, [](const ExifRecord& r) { return r.exposureTime; }},
         {"FNumber", kTagFNumber, [](const ExifRecord& r) { return r.fNumber; }},
         {"BrightnessValue", kTagBrightnessValue, [](const ExifRecord& r) { return r.brightness; }},
-        {"ExposureBiasValue", kTagExposureBiasValue, [](const ExifRecord& r) { return r.exposureBias; }},
-        {"SubjectDistance", kTagSubjectDistance, [](const ExifRecord& r) { return r.subjectDistance; }},
+        {"ExposureBiasValue", kTagExposureBiasValue,
+         [](const ExifRecord& r) { return r.exposureBias; }},
+        {"SubjectDistance", kTagSubjectDistance,
+         [](const ExifRecord& r) { return r.subjectDistance; }},
         {"FocalLength", kTagFocalLength, [](const ExifRecord& r) { return r.focalLength; }},
-        {"FocalPlaneXResolution", kTagFocalPlaneXResolution, [](const ExifRecord& r) { return r.focalPlaneXRes; }},
-        {"FocalPlaneYResolution", kTagFocalPlaneYResolution, [](const ExifRecord& r) { return r.focalPlaneYRes; }},
+        {"FocalPlaneXResolution", kTagFocalPlaneXResolution,
+         [](const ExifRecord& r) { return r.focalPlaneXRes; }},
+        {"FocalPlaneYResolution", kTagFocalPlaneYResolution,
+         [](const ExifRecord& r) { return r.focalPlaneYRes; }},
         // whole numbers: 11/2 truncates to 5
-        {"ExposureProgram", kTagExposureProgram, [](const ExifRecord& r) { return r.exposureProgram + 0.5; }},
+        {"ExposureProgram", kTagExposureProgram,
+         [](const ExifRecord& r) { return r.exposureProgram + 0.5; }},
         {"CompressedBitsPerPixel", kTagCompressedBitsPerPixel,
          [](const ExifRecord& r) { return r.compressedBitsPerPixel + 0.5; }},
-        {"MeteringMode", kTagMeteringMode, [](const ExifRecord& r) { return r.meteringMode + 0.5; }},
+        {"MeteringMode", kTagMeteringMode,
+         [](const ExifRecord& r) { return r.meteringMode + 0.5; }},
         {"LightSource", kTagLightSource, [](const ExifRecord& r) { return r.lightSource + 0.5; }},
     };
     for (const Row& row : rows) {
@@ -51,8 +55,7 @@ TEST(ExifTagsTest, EveryNumericTagFillsItsField)
     }
 }
 
-TEST(ExifTagsTest, TextsAreCopiedUpToTheirLimits)
-{
+TEST(ExifTagsTest, TextsAreCopiedUpToTheirLimits) {
     struct Row {
         const char* name;
         std::uint16_t tag;
@@ -66,8 +69,8 @@ TEST(ExifTagsTest, TextsAreCopiedUpToTheirLimits)
         {"Model", kTagModel, longText, [](const ExifRecord& r) { return r.cameraModel; }, 39},
         {"DateTimeOriginal", kTagDateTimeOriginal, "2013:09:19 20:05:41 and more",
          [](const ExifRecord& r) { return r.shotDateTime; }, 19},
-        {"ExifVersion", kTagExifVersion, "0230",
-         [](const ExifRecord& r) { return r.exifVersion; }, 4},
+        {"ExifVersion", kTagExifVersion, "0230", [](const ExifRecord& r) { return r.exifVersion; },
+         4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -80,8 +83,7 @@ TEST(ExifTagsTest, TextsAreCopiedUpToTheirLimits)
 }
 
 // A shorter text zeroes the rest of the field up to the limit.
-TEST(ExifTagsTest, ShorterTextZeroesTheRestOfItsField)
-{
+TEST(ExifTagsTest, ShorterTextZeroesTheRestOfItsField) {
     ExifRecord before{};
     std::memset(before.cameraMake, 'X', 31);
     ExifBlock block;
@@ -92,8 +94,7 @@ TEST(ExifTagsTest, ShorterTextZeroesTheRestOfItsField)
     EXPECT_EQ(std::memcmp(parsed.record.cameraMake, expected, sizeof expected), 0);
 }
 
-TEST(ExifTagsTest, OtherDateTagsAreNotRead)
-{
+TEST(ExifTagsTest, OtherDateTagsAreNotRead) {
     ExifBlock block;
     block.Ascii(0, 0x0132, "2001:01:01 01:01:01").Ascii(0, 0x9004, "2002:02:02 02:02:02");
     const ParsedBlock parsed(block);
@@ -103,8 +104,7 @@ TEST(ExifTagsTest, OtherDateTagsAreNotRead)
 
 // ShutterSpeedValue, ApertureValue and MaxApertureValue write only while
 // their field is 0; ExposureTime and FNumber always write.
-TEST(ExifTagsTest, PowerRowsWriteOnlyWhileTheirFieldIsZero)
-{
+TEST(ExifTagsTest, PowerRowsWriteOnlyWhileTheirFieldIsZero) {
     struct Row {
         const char* name;
         std::function<void(ExifBlock&)> entries;
@@ -114,19 +114,37 @@ TEST(ExifTagsTest, PowerRowsWriteOnlyWhileTheirFieldIsZero)
     const Row rows[] = {
         {"ShutterSpeedAlone", [](ExifBlock& b) { Apex(b, kTagShutterSpeedValue, 5); }, 0.03125f, 0},
         {"ShutterSpeedAfterExposureTime",
-         [](ExifBlock& b) { b.Rational(0, kTagExposureTime, 1, 250); Apex(b, kTagShutterSpeedValue, 5); },
+         [](ExifBlock& b) {
+             b.Rational(0, kTagExposureTime, 1, 250);
+             Apex(b, kTagShutterSpeedValue, 5);
+         },
          0.004f, 0},
         {"ExposureTimeAfterShutterSpeed",
-         [](ExifBlock& b) { Apex(b, kTagShutterSpeedValue, 5); b.Rational(0, kTagExposureTime, 1, 100); },
+         [](ExifBlock& b) {
+             Apex(b, kTagShutterSpeedValue, 5);
+             b.Rational(0, kTagExposureTime, 1, 100);
+         },
          0.01f, 0},
         {"ApertureAlone", [](ExifBlock& b) { Apex(b, kTagApertureValue, 4); }, 0, 4.0f},
         {"FNumberAfterAperture",
-         [](ExifBlock& b) { Apex(b, kTagApertureValue, 4); b.Rational(0, kTagFNumber, 28, 10); }, 0, 2.8f},
+         [](ExifBlock& b) {
+             Apex(b, kTagApertureValue, 4);
+             b.Rational(0, kTagFNumber, 28, 10);
+         },
+         0, 2.8f},
         {"ApertureAfterFNumber",
-         [](ExifBlock& b) { b.Rational(0, kTagFNumber, 56, 10); Apex(b, kTagApertureValue, 4); }, 0, 5.6f},
+         [](ExifBlock& b) {
+             b.Rational(0, kTagFNumber, 56, 10);
+             Apex(b, kTagApertureValue, 4);
+         },
+         0, 5.6f},
         {"MaxApertureAlone", [](ExifBlock& b) { Apex(b, kTagMaxApertureValue, 6); }, 0, 8.0f},
         {"MaxApertureAfterAperture",
-         [](ExifBlock& b) { Apex(b, kTagApertureValue, 8); Apex(b, kTagMaxApertureValue, 6); }, 0, 16.0f},
+         [](ExifBlock& b) {
+             Apex(b, kTagApertureValue, 8);
+             Apex(b, kTagMaxApertureValue, 6);
+         },
+         0, 16.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,26 +157,27 @@ TEST(ExifTagsTest, PowerRowsWriteOnlyWhileTheirFieldIsZero)
     }
 }
 
-TEST(ExifTagsTest, IsoBelowFiftyIsMultipliedByTwoHundred)
-{
+TEST(ExifTagsTest, IsoBelowFiftyIsMultipliedByTwoHundred) {
     struct Row {
         std::int32_t stored;
         std::int32_t expected;
     };
-    const Row rows[] = {{49, 9800}, {50, 50}, {0, 0}, {100, 100}, {-1, -200},
-                        {-20000000, static_cast<std::int32_t>(-20000000LL * 200 + 4294967296LL)}};
+    const Row rows[] = {
+        {49, 9800}, {50, 50},
+        {0, 0},     {100, 100},
+        {-1, -200}, {-20000000, static_cast<std::int32_t>(-20000000LL * 200 + 4294967296LL)}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);
         ExifBlock block;
-        block.Entry(0, kTagIsoSpeedRatings, 9, 1, block.U32(static_cast<std::uint32_t>(row.stored)));
+        block.Entry(0, kTagIsoSpeedRatings, 9, 1,
+                    block.U32(static_cast<std::uint32_t>(row.stored)));
         const ParsedBlock parsed(block);
         ASSERT_TRUE(parsed.ok) << parsed.error;
         EXPECT_EQ(parsed.record.isoSpeed, row.expected);
     }
 }
 
-TEST(ExifTagsTest, FlashFiredFromTheThreeLowestBits)
-{
+TEST(ExifTagsTest, FlashFiredFromTheThreeLowestBits) {
     struct Row {
         std::uint16_t stored;
         std::int32_t expected;
@@ -175,15 +194,15 @@ TEST(ExifTagsTest, FlashFiredFromTheThreeLowestBits)
     }
 }
 
-TEST(ExifTagsTest, OrientationOutsideOneToEightBecomesZero)
-{
+TEST(ExifTagsTest, OrientationOutsideOneToEightBecomesZero) {
     struct Row {
         std::uint16_t stored;
         std::int32_t expected;
         const char* error;
     };
-    for (const Row row : {Row{1, 1, ""}, Row{8, 8, ""}, Row{9, 0, "Undefined rotation value"},
-                          Row{0, 0, "Undefined rotation value"}, Row{65535, 0, "Undefined rotation value"}}) {
+    for (const Row row :
+         {Row{1, 1, ""}, Row{8, 8, ""}, Row{9, 0, "Undefined rotation value"},
+          Row{0, 0, "Undefined rotation value"}, Row{65535, 0, "Undefined rotation value"}}) {
         SCOPED_TRACE(row.stored);
         ExifBlock block;
         block.Short(0, kTagOrientation, row.stored).Ascii(0, kTagModel, "After");
@@ -197,8 +216,7 @@ TEST(ExifTagsTest, OrientationOutsideOneToEightBecomesZero)
     }
 }
 
-TEST(ExifTagsTest, UnitCodesGiveInchesPerUnit)
-{
+TEST(ExifTagsTest, UnitCodesGiveInchesPerUnit) {
     struct Row {
         std::uint16_t code;
         float expected;  // 9 stands for "not changed"
@@ -214,7 +232,8 @@ TEST(ExifTagsTest, UnitCodesGiveInchesPerUnit)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         ExifBlock block;
-        block.Short(0, kTagResolutionUnit, row.code).Short(0, kTagFocalPlaneResolutionUnit, row.code);
+        block.Short(0, kTagResolutionUnit, row.code)
+            .Short(0, kTagFocalPlaneResolutionUnit, row.code);
         ExifRecord before{};
         before.resolutionUnit = 9;
         before.focalPlaneUnit = 9;
@@ -225,8 +244,7 @@ TEST(ExifTagsTest, UnitCodesGiveInchesPerUnit)
     }
 }
 
-TEST(ExifTagsTest, UserCommentForms)
-{
+TEST(ExifTagsTest, UserCommentForms) {
     struct Row {
         const char* name;
         std::string stored;
@@ -258,8 +276,7 @@ TEST(ExifTagsTest, UserCommentForms)
 
 // Trailing spaces are cleared in the block itself, the first byte included
 // when the whole value is spaces.
-TEST(ExifTagsTest, UserCommentSpacesAreClearedInTheBlock)
-{
+TEST(ExifTagsTest, UserCommentSpacesAreClearedInTheBlock) {
     for (const std::string stored : {"ASCII\0\0\0Hi  ", "      "}) {
         ExifBlock block;
         const int data = block.AddData(BytesOf(std::string_view(stored.data(), stored.size())));
@@ -271,13 +288,13 @@ TEST(ExifTagsTest, UserCommentSpacesAreClearedInTheBlock)
         for (std::size_t i = expected.size(); i-- > 0 && expected[i] == ' ';) {
             expected[i] = 0;
         }
-        EXPECT_EQ(std::string(parsed.payload.begin() + static_cast<std::ptrdiff_t>(at), parsed.payload.end()),
+        EXPECT_EQ(std::string(parsed.payload.begin() + static_cast<std::ptrdiff_t>(at),
+                              parsed.payload.end()),
                   expected);
     }
 }
 
-TEST(ExifTagsTest, ThumbnailRules)
-{
+TEST(ExifTagsTest, ThumbnailRules) {
     struct Row {
         const char* name;
         std::function<void(ExifBlock&, int data)> entries;
@@ -288,17 +305,40 @@ TEST(ExifTagsTest, ThumbnailRules)
     };
     const Row rows[] = {
         {"BothInOneDirectory",
-         [&](ExifBlock& b, int data) { offset(b, 0, data); b.Long(0, kTagThumbnailLength, 10); }, true},
+         [&](ExifBlock& b, int data) {
+             offset(b, 0, data);
+             b.Long(0, kTagThumbnailLength, 10);
+         },
+         true},
         {"EndsAtTheBlockEnd",
-         [&](ExifBlock& b, int data) { offset(b, 0, data, 2); b.Long(0, kTagThumbnailLength, 8); }, true},
+         [&](ExifBlock& b, int data) {
+             offset(b, 0, data, 2);
+             b.Long(0, kTagThumbnailLength, 8);
+         },
+         true},
         {"OneBytePastTheEnd",
-         [&](ExifBlock& b, int data) { offset(b, 0, data, 2); b.Long(0, kTagThumbnailLength, 9); }, false},
-        {"ZeroLength", [&](ExifBlock& b, int data) { offset(b, 0, data); b.Long(0, kTagThumbnailLength, 0); },
+         [&](ExifBlock& b, int data) {
+             offset(b, 0, data, 2);
+             b.Long(0, kTagThumbnailLength, 9);
+         },
+         false},
+        {"ZeroLength",
+         [&](ExifBlock& b, int data) {
+             offset(b, 0, data);
+             b.Long(0, kTagThumbnailLength, 0);
+         },
          false},
         {"ZeroOffset",
-         [](ExifBlock& b, int) { b.Long(0, kTagThumbnailOffset, 0); b.Long(0, kTagThumbnailLength, 10); }, false},
+         [](ExifBlock& b, int) {
+             b.Long(0, kTagThumbnailOffset, 0);
+             b.Long(0, kTagThumbnailLength, 10);
+         },
+         false},
         {"SumWrapsAround",
-         [](ExifBlock& b, int) { b.Long(0, kTagThumbnailOffset, 0xFFFFFFFF); b.Long(0, kTagThumbnailLength, 10); },
+         [](ExifBlock& b, int) {
+             b.Long(0, kTagThumbnailOffset, 0xFFFFFFFF);
+             b.Long(0, kTagThumbnailLength, 10);
+         },
          false},
         {"InTwoDirectories",
          [&](ExifBlock& b, int data) {
@@ -324,7 +364,8 @@ TEST(ExifTagsTest, ThumbnailRules)
         ASSERT_TRUE(parsed.ok) << parsed.error;
         if (row.set) {
             ASSERT_NE(parsed.record.thumbnail, nullptr);
-            EXPECT_EQ(parsed.record.thumbnail, parsed.payload.data() + parsed.payload.size() - parsed.record.thumbnailSize);
+            EXPECT_EQ(parsed.record.thumbnail,
+                      parsed.payload.data() + parsed.payload.size() - parsed.record.thumbnailSize);
             EXPECT_GE(parsed.record.thumbnailSize, 8u);
         } else {
             EXPECT_EQ(parsed.record.thumbnail, nullptr);
@@ -333,8 +374,7 @@ TEST(ExifTagsTest, ThumbnailRules)
     }
 }
 
-TEST(ExifTagsTest, SensorWidthFromTheLargestPixelDimension)
-{
+TEST(ExifTagsTest, SensorWidthFromTheLargestPixelDimension) {
     struct Row {
         const char* name;
         std::uint32_t pixelX, pixelY;
@@ -354,7 +394,8 @@ TEST(ExifTagsTest, SensorWidthFromTheLargestPixelDimension)
         ExifBlock block;
         const int exif = block.AddDirectory();
         block.Pointer(0, kTagExifPointer, exif);
-        block.Long(exif, kTagPixelXDimension, row.pixelX).Long(exif, kTagPixelYDimension, row.pixelY);
+        block.Long(exif, kTagPixelXDimension, row.pixelX)
+            .Long(exif, kTagPixelYDimension, row.pixelY);
         if (row.planeXResolution != 0) {
             block.Rational(exif, kTagFocalPlaneXResolution, row.planeXResolution, 1);
         }

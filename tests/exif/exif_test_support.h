@@ -13,16 +13,13 @@ namespace tolvane::fixture {
 // can be seen.
 struct ParsedBlock {
     explicit ParsedBlock(Bytes bytes, const ExifRecord& initial = ExifRecord{})
-        : payload(std::move(bytes)), record(initial)
-    {
+        : payload(std::move(bytes)), record(initial) {
         CExifReader reader(&record);
         ok = reader.ParseExifBlock(payload.data(), static_cast<std::int32_t>(payload.size() + 2));
         error = reader.LastError();
     }
     explicit ParsedBlock(const ExifBlock& block, const ExifRecord& initial = ExifRecord{})
-        : ParsedBlock(block.Payload(), initial)
-    {
-    }
+        : ParsedBlock(block.Payload(), initial) {}
 
     Bytes payload;
     ExifRecord record;
@@ -33,13 +30,10 @@ struct ParsedBlock {
 // A read-only stream over bytes in memory.
 class MemoryStream {
 public:
-    explicit MemoryStream(const Bytes& bytes) : m_bytes(bytes)
-    {
-        m_file = m_bytes.empty() ? std::tmpfile()
-                                 : fmemopen(m_bytes.data(), m_bytes.size(), "rb");
+    explicit MemoryStream(const Bytes& bytes) : m_bytes(bytes) {
+        m_file = m_bytes.empty() ? std::tmpfile() : fmemopen(m_bytes.data(), m_bytes.size(), "rb");
     }
-    ~MemoryStream()
-    {
+    ~MemoryStream() {
         if (m_file != nullptr) {
             std::fclose(m_file);
         }

@@ -21,18 +21,20 @@ struct FormatRow {
     double expected;
 };
 
-Bytes Pair(const ExifBlock& block, std::int32_t first, std::int32_t second)
-{
+Bytes Pair(const ExifBlock& block, std::int32_t first, std::int32_t second) {
     Bytes out = block.U32(static_cast<std::uint32_t>(first));
     Append(out, block.U32(static_cast<std::uint32_t>(second)));
     return out;
 }
 
-std::vector<FormatRow> FormatRows()
-{
+std::vector<FormatRow> FormatRows() {
     return {
         {"Byte", 1, 1, [](const ExifBlock&) { return Bytes{200}; }, 200},
-        {"Ascii", 2, 2, [](const ExifBlock&) { return Bytes{'7', 0}; }, 0},
+        {"Ascii", 2, 2,
+         [](const ExifBlock&) {
+             return Bytes{'7', 0};
+         },
+         0},
         {"Short", 3, 1, [](const ExifBlock& b) { return b.U16(0xABCD); }, 0xABCD},
         {"Long", 4, 1, [](const ExifBlock& b) { return b.U32(0x030201); }, 0x030201},
         {"Rational", 5, 1, [](const ExifBlock& b) { return Pair(b, 72, 1); }, 72},
@@ -45,8 +47,8 @@ std::vector<FormatRow> FormatRows()
         {"SignedLong", 9, 1,
          [](const ExifBlock& b) { return b.U32(static_cast<std::uint32_t>(-100000)); }, -100000},
         {"SignedRational", 10, 1, [](const ExifBlock& b) { return Pair(b, 7, -2); }, -3.5},
-        {"Float", 11, 1, [](const ExifBlock& b) { return b.U32(std::bit_cast<std::uint32_t>(3.25f)); },
-         3.25},
+        {"Float", 11, 1,
+         [](const ExifBlock& b) { return b.U32(std::bit_cast<std::uint32_t>(3.25f)); }, 3.25},
         {"Double", 12, 1,
          [](const ExifBlock& b) { return b.U64(std::bit_cast<std::uint64_t>(-1234.5)); }, -1234.5},
     };
@@ -56,8 +58,7 @@ class FormatTest : public ::testing::TestWithParam<std::tuple<FormatRow, Order>>
 
 // Each format converts its first component in the block's byte order; the
 // values of 8 bytes lie at an offset, the others in the entry.
-TEST_P(FormatTest, ConvertsTheFirstComponent)
-{
+TEST_P(FormatTest, ConvertsTheFirstComponent) {
     const auto& [row, order] = GetParam();
     ExifBlock block(order);
     block.Entry(0, kSubjectDistance, row.format, row.components, row.value(block));
@@ -78,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatTest,
 
 // Whole numbers truncate toward zero and keep the low 32 bits; values no
 // 64-bit number holds give 0.
-TEST(WholeNumberTest, TruncatesAndKeepsLowBits)
-{
+TEST(WholeNumberTest, TruncatesAndKeepsLowBits) {
     struct Row {
         const char* name;
         std::uint16_t format;
@@ -101,7 +101,8 @@ TEST(WholeNumberTest, TruncatesAndKeepsLowBits)
         if (row.format == 4) {
             block.Long(0, kExposureProgram, static_cast<std::uint32_t>(row.value));
         } else {
-            block.Entry(0, kExposureProgram, 12, 1, block.U64(std::bit_cast<std::uint64_t>(row.value)));
+            block.Entry(0, kExposureProgram, 12, 1,
+                        block.U64(std::bit_cast<std::uint64_t>(row.value)));
         }
         ExifRecord before{};
         before.exposureProgram = 77;

@@ -14,8 +14,7 @@ namespace {
 // standard output. The reader stays alive for inspection.
 struct SectionRun {
     explicit SectionRun(const Bytes& bytes, const ExifRecord& initial = ExifRecord{})
-        : record(initial), reader(std::make_unique<CExifReader>(&record))
-    {
+        : record(initial), reader(std::make_unique<CExifReader>(&record)) {
         MemoryStream stream(bytes);
         testing::internal::CaptureStdout();
         ok = reader->ReadJpegSections(stream.get());
@@ -30,17 +29,19 @@ struct SectionRun {
     std::string error;
 };
 
-ExifBlock DatedBlock(const char* date)
-{
+ExifBlock DatedBlock(const char* date) {
     ExifBlock block;
     block.Ascii(0, kTagDateTimeOriginal, date);
     return block;
 }
 
-TEST(JpegSectionsTest, FilesNotBeginningWithStartOfImageAreRefusedSilently)
-{
+TEST(JpegSectionsTest, FilesNotBeginningWithStartOfImageAreRefusedSilently) {
     const Bytes rows[] = {
-        {}, {0xFF}, {0xFF, 0xD9, 0xFF, 0xDA}, {0xD8, 0xFF}, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
+        {},
+        {0xFF},
+        {0xFF, 0xD9, 0xFF, 0xDA},
+        {0xD8, 0xFF},
+        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
     };
     for (const Bytes& bytes : rows) {
         SCOPED_TRACE(bytes.size());
@@ -52,8 +53,7 @@ TEST(JpegSectionsTest, FilesNotBeginningWithStartOfImageAreRefusedSilently)
     }
 }
 
-TEST(JpegSectionsTest, UpToSixFillBytesBeforeAMarker)
-{
+TEST(JpegSectionsTest, UpToSixFillBytesBeforeAMarker) {
     struct Row {
         const char* name;
         Bytes fill;  // before the 0xFF that Segment writes
@@ -67,7 +67,8 @@ TEST(JpegSectionsTest, UpToSixFillBytesBeforeAMarker)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Bytes file = JpegFile().StartOfImage().Raw(row.fill).QuantizationTable().StartOfScan().bytes();
+        const Bytes file =
+            JpegFile().StartOfImage().Raw(row.fill).QuantizationTable().StartOfScan().bytes();
         const SectionRun run(file);
         EXPECT_EQ(run.ok, row.ok);
         EXPECT_EQ(run.output, row.output);
@@ -75,9 +76,9 @@ TEST(JpegSectionsTest, UpToSixFillBytesBeforeAMarker)
     }
 }
 
-TEST(JpegSectionsTest, MarkerCodeWithoutFillByteIsAMarker)
-{
-    const Bytes file = JpegFile().StartOfImage().Raw({0xDB, 0x00, 0x04, 7, 7}).StartOfScan().bytes();
+TEST(JpegSectionsTest, MarkerCodeWithoutFillByteIsAMarker) {
+    const Bytes file =
+        JpegFile().StartOfImage().Raw({0xDB, 0x00, 0x04, 7, 7}).StartOfScan().bytes();
     const SectionRun run(file);
     EXPECT_TRUE(run.ok);
     ASSERT_EQ(run.reader->SectionCount(), 2);
@@ -86,9 +87,9 @@ TEST(JpegSectionsTest, MarkerCodeWithoutFillByteIsAMarker)
     EXPECT_EQ(run.reader->Section(1).type, 0xDA);
 }
 
-TEST(JpegSectionsTest, SegmentsAreKeptWholeWithTheirLengthBytes)
-{
-    const Bytes file = JpegFile().StartOfImage().Segment(0xE2, {'I', 'C', 'C'}).StartOfScan().bytes();
+TEST(JpegSectionsTest, SegmentsAreKeptWholeWithTheirLengthBytes) {
+    const Bytes file =
+        JpegFile().StartOfImage().Segment(0xE2, {'I', 'C', 'C'}).StartOfScan().bytes();
     const SectionRun run(file);
     ASSERT_TRUE(run.ok);
     const JpegSection& kept = run.reader->Section(0);
@@ -97,8 +98,7 @@ TEST(JpegSectionsTest, SegmentsAreKeptWholeWithTheirLengthBytes)
     EXPECT_EQ(Bytes(kept.data.get(), kept.data.get() + 5), (Bytes{0x00, 0x05, 'I', 'C', 'C'}));
 }
 
-TEST(JpegSectionsTest, BadLengthsAndCutFiles)
-{
+TEST(JpegSectionsTest, BadLengthsAndCutFiles) {
     struct Row {
         const char* name;
         Bytes afterStart;
@@ -115,7 +115,8 @@ TEST(JpegSectionsTest, BadLengthsAndCutFiles)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const SectionRun run(JpegFile().StartOfImage().QuantizationTable().Raw(row.afterStart).bytes());
+        const SectionRun run(
+            JpegFile().StartOfImage().QuantizationTable().Raw(row.afterStart).bytes());
         EXPECT_FALSE(run.ok);
         EXPECT_EQ(run.error, row.error);
         EXPECT_EQ(run.output, "");
@@ -123,8 +124,7 @@ TEST(JpegSectionsTest, BadLengthsAndCutFiles)
     }
 }
 
-TEST(JpegSectionsTest, CutSegmentWaitsInTheNextSlotUntilTheEnd)
-{
+TEST(JpegSectionsTest, CutSegmentWaitsInTheNextSlotUntilTheEnd) {
     const SectionRun run(JpegFile().StartOfImage().Raw({0xFF, 0xE2, 0x00, 0x10, 1, 2}).bytes());
     EXPECT_EQ(run.error, "Premature end of file?");
     EXPECT_EQ(run.reader->SectionCount(), 0);
@@ -132,10 +132,12 @@ TEST(JpegSectionsTest, CutSegmentWaitsInTheNextSlotUntilTheEnd)
     EXPECT_EQ(run.reader->Section(0).size, 16);
 }
 
-TEST(JpegSectionsTest, ExifReadBeforeAFailureStillCounts)
-{
-    const Bytes file =
-        JpegFile().StartOfImage().Exif(DatedBlock("2021:07:04 09:05:33")).Raw({0xFF, 0xDB, 0x00, 0x40, 1}).bytes();
+TEST(JpegSectionsTest, ExifReadBeforeAFailureStillCounts) {
+    const Bytes file = JpegFile()
+                           .StartOfImage()
+                           .Exif(DatedBlock("2021:07:04 09:05:33"))
+                           .Raw({0xFF, 0xDB, 0x00, 0x40, 1})
+                           .bytes();
     const SectionRun run(file);
     EXPECT_FALSE(run.ok);
     EXPECT_EQ(run.error, "Premature end of file?");
@@ -143,17 +145,16 @@ TEST(JpegSectionsTest, ExifReadBeforeAFailureStillCounts)
     EXPECT_STREQ(run.record.shotDateTime, "2021:07:04 09:05:33");
 }
 
-TEST(JpegSectionsTest, EndOfImageBeforeStartOfScan)
-{
-    const SectionRun run(JpegFile().StartOfImage().QuantizationTable().EndOfImage().StartOfScan().bytes());
+TEST(JpegSectionsTest, EndOfImageBeforeStartOfScan) {
+    const SectionRun run(
+        JpegFile().StartOfImage().QuantizationTable().EndOfImage().StartOfScan().bytes());
     EXPECT_FALSE(run.ok);
     EXPECT_EQ(run.output, "No image in jpeg!\n");
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.reader->SectionCount(), 2);
 }
 
-TEST(JpegSectionsTest, ReadingStopsAtTheStartOfScan)
-{
+TEST(JpegSectionsTest, ReadingStopsAtTheStartOfScan) {
     const Bytes file = JpegFile().StartOfImage().QuantizationTable().StartOfScan().bytes();
     MemoryStream stream(file);
     CExifReader reader(nullptr);
@@ -163,14 +164,14 @@ TEST(JpegSectionsTest, ReadingStopsAtTheStartOfScan)
 
 // Twenty slots: nineteen kept segments and the start of scan fit; twenty kept
 // segments without it do not.
-TEST(JpegSectionsTest, TwentySlots)
-{
+TEST(JpegSectionsTest, TwentySlots) {
     struct Row {
         int kept;
         bool ok;
         const char* error;
     };
-    for (const Row row : {Row{18, true, ""}, Row{19, true, ""}, Row{20, false, "Too many sections in jpg file"}}) {
+    for (const Row row :
+         {Row{18, true, ""}, Row{19, true, ""}, Row{20, false, "Too many sections in jpg file"}}) {
         SCOPED_TRACE(row.kept);
         JpegFile file;
         file.StartOfImage();
@@ -184,8 +185,7 @@ TEST(JpegSectionsTest, TwentySlots)
     }
 }
 
-TEST(JpegSectionsTest, FullTableRefusesAFurtherCall)
-{
+TEST(JpegSectionsTest, FullTableRefusesAFurtherCall) {
     JpegFile full;
     full.StartOfImage();
     for (int i = 0; i < 20; ++i) {
@@ -200,8 +200,7 @@ TEST(JpegSectionsTest, FullTableRefusesAFurtherCall)
     EXPECT_STREQ(run.record.comment, "unchanged");
 }
 
-TEST(JpegSectionsTest, DiscardedSegmentsAreNotCounted)
-{
+TEST(JpegSectionsTest, DiscardedSegmentsAreNotCounted) {
     JpegFile file;
     file.StartOfImage().Comment("first");
     for (int i = 0; i < 25; ++i) {
@@ -220,8 +219,7 @@ TEST(JpegSectionsTest, DiscardedSegmentsAreNotCounted)
     }
 }
 
-TEST(JpegSectionsTest, StartOfFrameFillsTheFrameFields)
-{
+TEST(JpegSectionsTest, StartOfFrameFillsTheFrameFields) {
     for (int marker = 0xC0; marker <= 0xCF; ++marker) {
         SCOPED_TRACE(marker);
         const bool isFrame = marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -238,10 +236,13 @@ TEST(JpegSectionsTest, StartOfFrameFillsTheFrameFields)
     }
 }
 
-TEST(JpegSectionsTest, LaterFrameOverwritesAndOneComponentIsNotColour)
-{
-    const SectionRun run(
-        JpegFile().StartOfImage().Frame(0xC0, 10, 20, 3).Frame(0xC2, 480, 640, 1).StartOfScan().bytes());
+TEST(JpegSectionsTest, LaterFrameOverwritesAndOneComponentIsNotColour) {
+    const SectionRun run(JpegFile()
+                             .StartOfImage()
+                             .Frame(0xC0, 10, 20, 3)
+                             .Frame(0xC2, 480, 640, 1)
+                             .StartOfScan()
+                             .bytes());
     EXPECT_EQ(run.record.height, 480);
     EXPECT_EQ(run.record.width, 640);
     EXPECT_EQ(run.record.isColor, 0);
@@ -249,8 +250,7 @@ TEST(JpegSectionsTest, LaterFrameOverwritesAndOneComponentIsNotColour)
 }
 
 // A start-of-frame segment too short to hold its fields leaves them alone.
-TEST(JpegSectionsTest, ShortStartOfFrameLeavesTheFields)
-{
+TEST(JpegSectionsTest, ShortStartOfFrameLeavesTheFields) {
     for (std::size_t payload = 0; payload < 6; ++payload) {
         SCOPED_TRACE(payload);
         ExifRecord before{};
@@ -259,7 +259,8 @@ TEST(JpegSectionsTest, ShortStartOfFrameLeavesTheFields)
         before.isColor = 3;
         before.process = 4;
         const SectionRun run(
-            JpegFile().StartOfImage().Segment(0xC0, Bytes(payload, 0x22)).StartOfScan().bytes(), before);
+            JpegFile().StartOfImage().Segment(0xC0, Bytes(payload, 0x22)).StartOfScan().bytes(),
+            before);
         EXPECT_TRUE(run.ok);
         EXPECT_EQ(run.record.height, 1);
         EXPECT_EQ(run.record.width, 2);
@@ -268,8 +269,7 @@ TEST(JpegSectionsTest, ShortStartOfFrameLeavesTheFields)
     }
 }
 
-TEST(JpegSectionsTest, CommentRules)
-{
+TEST(JpegSectionsTest, CommentRules) {
     struct Row {
         const char* name;
         std::string stored;
@@ -291,21 +291,21 @@ TEST(JpegSectionsTest, CommentRules)
         SCOPED_TRACE(row.name);
         ExifRecord before{};
         std::strcpy(before.comment, "older");
-        const SectionRun run(JpegFile().StartOfImage().Comment(row.stored).StartOfScan().bytes(), before);
+        const SectionRun run(JpegFile().StartOfImage().Comment(row.stored).StartOfScan().bytes(),
+                             before);
         EXPECT_TRUE(run.ok);
         EXPECT_EQ(std::string(run.record.comment), row.comment);
     }
 }
 
-TEST(JpegSectionsTest, OnlyTheFirstCommentIsStored)
-{
-    const SectionRun run(JpegFile().StartOfImage().Comment("one").Comment("two").StartOfScan().bytes());
+TEST(JpegSectionsTest, OnlyTheFirstCommentIsStored) {
+    const SectionRun run(
+        JpegFile().StartOfImage().Comment("one").Comment("two").StartOfScan().bytes());
     EXPECT_STREQ(run.record.comment, "one");
     EXPECT_EQ(run.reader->SectionCount(), 2);
 }
 
-TEST(JpegSectionsTest, ExifParseClearsAnEarlierComment)
-{
+TEST(JpegSectionsTest, ExifParseClearsAnEarlierComment) {
     ExifBlock withComment;
     withComment.Undefined(0, kTagUserComment, BytesOf(std::string("ASCII\0\0\0Exif words", 18)));
     struct Row {
@@ -314,11 +314,12 @@ TEST(JpegSectionsTest, ExifParseClearsAnEarlierComment)
         const char* comment;
     };
     const Row rows[] = {
-        {"CommentThenExif", JpegFile().StartOfImage().Comment("segment").Exif(DatedBlock("2000:01:01 00:00:00")),
-         ""},
-        {"CommentThenExifWithUserComment", JpegFile().StartOfImage().Comment("segment").Exif(withComment),
-         "Exif words"},
-        {"ExifThenComment", JpegFile().StartOfImage().Exif(withComment).Comment("segment"), "segment"},
+        {"CommentThenExif",
+         JpegFile().StartOfImage().Comment("segment").Exif(DatedBlock("2000:01:01 00:00:00")), ""},
+        {"CommentThenExifWithUserComment",
+         JpegFile().StartOfImage().Comment("segment").Exif(withComment), "Exif words"},
+        {"ExifThenComment", JpegFile().StartOfImage().Exif(withComment).Comment("segment"),
+         "segment"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -329,8 +330,7 @@ TEST(JpegSectionsTest, ExifParseClearsAnEarlierComment)
     }
 }
 
-TEST(JpegSectionsTest, EachExifSegmentSetsHasExif)
-{
+TEST(JpegSectionsTest, EachExifSegmentSetsHasExif) {
     ExifBlock failing;
     failing.Ascii(0, kTagDateTimeOriginal, "1999:12:31 23:59:59").Entry(0, kTagFlash, 0, 1, {});
     const ExifBlock sound = DatedBlock("2021:07:04 09:05:33");
@@ -342,9 +342,12 @@ TEST(JpegSectionsTest, EachExifSegmentSetsHasExif)
     };
     const Row rows[] = {
         {"Sound", JpegFile().StartOfImage().Exif(sound), true, "2021:07:04 09:05:33"},
-        {"FailingKeepsItsDate", JpegFile().StartOfImage().Exif(failing), false, "1999:12:31 23:59:59"},
-        {"SoundThenFailing", JpegFile().StartOfImage().Exif(sound).Exif(failing), false, "1999:12:31 23:59:59"},
-        {"FailingThenSound", JpegFile().StartOfImage().Exif(failing).Exif(sound), true, "2021:07:04 09:05:33"},
+        {"FailingKeepsItsDate", JpegFile().StartOfImage().Exif(failing), false,
+         "1999:12:31 23:59:59"},
+        {"SoundThenFailing", JpegFile().StartOfImage().Exif(sound).Exif(failing), false,
+         "1999:12:31 23:59:59"},
+        {"FailingThenSound", JpegFile().StartOfImage().Exif(failing).Exif(sound), true,
+         "2021:07:04 09:05:33"},
         {"HeaderOnly", JpegFile().StartOfImage().Exif(BytesOf("Exif")), false, ""},
         {"ShorterThanExif", JpegFile().StartOfImage().Exif(BytesOf("Exi")), false, ""},
         {"OtherApp1", JpegFile().StartOfImage().Exif(BytesOf("XMP data")), false, ""},
@@ -359,8 +362,7 @@ TEST(JpegSectionsTest, EachExifSegmentSetsHasExif)
     }
 }
 
-TEST(JpegSectionsTest, ExifSegmentIsKeptAndOthersAreNot)
-{
+TEST(JpegSectionsTest, ExifSegmentIsKeptAndOthersAreNot) {
     const SectionRun run(
         JpegFile().StartOfImage().Exif(BytesOf("Exi")).Exif(BytesOf("Exif")).StartOfScan().bytes());
     ASSERT_EQ(run.reader->SectionCount(), 2);
@@ -371,8 +373,7 @@ TEST(JpegSectionsTest, ExifSegmentIsKeptAndOthersAreNot)
 
 // The thumbnail points into a kept segment while the reader lives; the
 // reader takes it out of a caller's record when it frees the segment.
-TEST(JpegSectionsTest, ThumbnailLivesAsLongAsTheReader)
-{
+TEST(JpegSectionsTest, ThumbnailLivesAsLongAsTheReader) {
     ExifBlock block;
     const int data = block.AddData({0xFF, 0xD8, 0xFF, 0xD9});
     block.DataPointer(0, kTagThumbnailOffset, data).Long(0, kTagThumbnailLength, 4);
@@ -392,21 +393,20 @@ TEST(JpegSectionsTest, ThumbnailLivesAsLongAsTheReader)
     EXPECT_TRUE(record.hasExif);
 }
 
-TEST(JpegSectionsTest, ReaderWithoutRecordMakesAZeroFilledOne)
-{
+TEST(JpegSectionsTest, ReaderWithoutRecordMakesAZeroFilledOne) {
     ExifRecord zero{};
     CExifReader idle(nullptr);
     EXPECT_EQ(std::memcmp(&idle.Record(), &zero, sizeof zero), 0);
 
-    MemoryStream stream(JpegFile().StartOfImage().Exif(DatedBlock("2010:10:10 10:10:10")).StartOfScan().bytes());
+    MemoryStream stream(
+        JpegFile().StartOfImage().Exif(DatedBlock("2010:10:10 10:10:10")).StartOfScan().bytes());
     CExifReader reader(nullptr);
     ASSERT_TRUE(reader.ReadJpegSections(stream.get()));
     EXPECT_TRUE(reader.Record().hasExif);
     EXPECT_STREQ(reader.Record().shotDateTime, "2010:10:10 10:10:10");
 }
 
-TEST(JpegSectionsTest, CallersRecordIsNotCleared)
-{
+TEST(JpegSectionsTest, CallersRecordIsNotCleared) {
     ExifRecord record{};
     std::strcpy(record.cameraMake, "kept");
     record.width = 5;

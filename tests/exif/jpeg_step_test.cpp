@@ -13,16 +13,15 @@ namespace {
 
 class JpegStepTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane_jpeg_step_XXXXXX").string();
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvane_jpeg_step_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::string Write(const std::string& name, const Bytes& bytes) const
-    {
+    std::string Write(const std::string& name, const Bytes& bytes) const {
         const std::string path = (m_folder / name).string();
         JpegFile::WriteFile(path, bytes);
         return path;
@@ -31,25 +30,30 @@ protected:
     std::filesystem::path m_folder;
 };
 
-Bytes PhotoDated(const std::string& date)
-{
+Bytes PhotoDated(const std::string& date) {
     ExifBlock block(Order::Big);
     const int exif = block.AddDirectory();
     block.Ascii(0, kTagMake, "Camera").Pointer(0, kTagExifPointer, exif);
     block.Ascii(exif, kTagDateTimeOriginal, date);
-    return JpegFile().StartOfImage().App0().Exif(block).QuantizationTable().Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
+    return JpegFile()
+        .StartOfImage()
+        .App0()
+        .Exif(block)
+        .QuantizationTable()
+        .Frame(0xC0, 8, 8, 3)
+        .StartOfScan()
+        .bytes();
 }
 
-TEST_F(JpegStepTest, ExifDateGivesTheShotMoment)
-{
+TEST_F(JpegStepTest, ExifDateGivesTheShotMoment) {
     for (const char* name : {"IMG_0001.jpg", "IMG_0002.JPG", "IMG_0003.jpeg", "IMG_0004.JPEG"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ShotMomentFromJpeg(Write(name, PhotoDated("2013:09:19 20:05:41"))), "20130919_200541");
+        EXPECT_EQ(ShotMomentFromJpeg(Write(name, PhotoDated("2013:09:19 20:05:41"))),
+                  "20130919_200541");
     }
 }
 
-TEST_F(JpegStepTest, NoUsableExifGivesNothing)
-{
+TEST_F(JpegStepTest, NoUsableExifGivesNothing) {
     ExifBlock failing;
     failing.Ascii(0, kTagDateTimeOriginal, "2013:09:19 20:05:41").Entry(0, kTagFlash, 13, 1, {});
     ExifBlock undated;
@@ -75,8 +79,7 @@ TEST_F(JpegStepTest, NoUsableExifGivesNothing)
     EXPECT_EQ(ShotMomentFromJpeg((m_folder / "missing.jpg").string()), "");
 }
 
-TEST_F(JpegStepTest, FileCutAfterItsExifSegmentStillGivesTheDate)
-{
+TEST_F(JpegStepTest, FileCutAfterItsExifSegmentStillGivesTheDate) {
     Bytes bytes = PhotoDated("2021:07:04 09:05:33");
     bytes.resize(bytes.size() - 30);
     EXPECT_EQ(ShotMomentFromJpeg(Write("cut.jpg", bytes)), "20210704_090533");
@@ -84,17 +87,14 @@ TEST_F(JpegStepTest, FileCutAfterItsExifSegmentStillGivesTheDate)
 
 // The date comes from the file: characters that would make the name leave its
 // folder or carry control bytes become "_"; others pass as they are.
-TEST_F(JpegStepTest, DateTextIsMadeSafeForAName)
-{
+TEST_F(JpegStepTest, DateTextIsMadeSafeForAName) {
     struct Row {
         const char* stored;
         const char* expected;
     };
     const Row rows[] = {
-        {"2013/09/19 20:05:41", "2013_09_19_200541"},
-        {"../../etc/passwd", ".._.._etc_passwd"},
-        {"20\\13:0\t9\x1F\x7F", "20_130_9__"},
-        {"2013-09-19T20.05", "2013-09-19T20.05"},
+        {"2013/09/19 20:05:41", "2013_09_19_200541"}, {"../../etc/passwd", ".._.._etc_passwd"},
+        {"20\\13:0\t9\x1F\x7F", "20_130_9__"},        {"2013-09-19T20.05", "2013-09-19T20.05"},
         {"\xE4\xB8\xAD 12:00", "\xE4\xB8\xAD_1200"},
     };
     for (const Row& row : rows) {
@@ -103,8 +103,7 @@ TEST_F(JpegStepTest, DateTextIsMadeSafeForAName)
     }
 }
 
-TEST(JpegExtensionTest, JpgAndJpegInAnyCase)
-{
+TEST(JpegExtensionTest, JpgAndJpegInAnyCase) {
     for (const char* yes : {".jpg", ".JPG", ".Jpg", ".jpeg", ".JPEG", ".jPeG"}) {
         EXPECT_TRUE(IsJpegExtension(yes)) << yes;
     }

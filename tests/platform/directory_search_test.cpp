@@ -31,10 +31,10 @@ TEST(DirectorySearch, ReportsEachKindAndNeverFollowsLinksToFolders) {
     ASSERT_EQ(mkfifo(tree.Path("pipe.jpg").c_str(), 0600), 0);
 
     const std::map<std::string, EntryKind> expected = {
-        {".", EntryKind::Directory},         {"..", EntryKind::Directory},
-        {"photo.jpg", EntryKind::File},      {"sub", EntryKind::Directory},
+        {".", EntryKind::Directory},           {"..", EntryKind::Directory},
+        {"photo.jpg", EntryKind::File},        {"sub", EntryKind::Directory},
         {"link-to-file.jpg", EntryKind::File}, {"link-to-folder", EntryKind::Other},
-        {"cycle", EntryKind::Other},         {"dangling.jpg", EntryKind::Other},
+        {"cycle", EntryKind::Other},           {"dangling.jpg", EntryKind::Other},
         {"pipe.jpg", EntryKind::Other},
     };
     EXPECT_EQ(List(tree.Root()), expected);

@@ -42,14 +42,12 @@ TEST_P(Rename, MissingSourceFailsAndLeavesNoClaim) {
     EXPECT_TRUE(tree.Files().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(KernelAndFallbacks, Rename,
-                         testing::Values(&RenameNoReplace, &RenameNoReplaceByLink,
-                                         &RenameNoReplaceByClaim),
-                         [](const testing::TestParamInfo<RenameFunction>& info) {
-                             return std::string(info.index == 0   ? "Kernel"
-                                                : info.index == 1 ? "Link"
-                                                                  : "Claim");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    KernelAndFallbacks, Rename,
+    testing::Values(&RenameNoReplace, &RenameNoReplaceByLink, &RenameNoReplaceByClaim),
+    [](const testing::TestParamInfo<RenameFunction>& info) {
+        return std::string(info.index == 0 ? "Kernel" : info.index == 1 ? "Link" : "Claim");
+    });
 
 TEST(CopyNoReplace, CopiesContentTimeAndPermissionsAndKeepsTheSource) {
     TempTree tree;

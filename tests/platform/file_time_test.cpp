@@ -26,11 +26,13 @@ TEST_P(LocalCalendar, UsesTheRulesInForceAtTheConvertedMoment) {
 
 INSTANTIATE_TEST_SUITE_P(
     SummerAndWinter, LocalCalendar,
-    testing::Values(LocalCase{1692102605, {2023, 8, 15, 14, 30, 5}},    // 12:30:05 UTC, summer
-                    LocalCase{1673785805, {2023, 1, 15, 13, 30, 5}},    // 12:30:05 UTC, winter
-                    LocalCase{1679792399, {2023, 3, 26, 1, 59, 59}},    // just before the switch
-                    LocalCase{1679792400, {2023, 3, 26, 3, 0, 0}}),     // the switch to summer time
-    [](const testing::TestParamInfo<LocalCase>& info) { return "Moment" + std::to_string(info.index); });
+    testing::Values(LocalCase{1692102605, {2023, 8, 15, 14, 30, 5}},  // 12:30:05 UTC, summer
+                    LocalCase{1673785805, {2023, 1, 15, 13, 30, 5}},  // 12:30:05 UTC, winter
+                    LocalCase{1679792399, {2023, 3, 26, 1, 59, 59}},  // just before the switch
+                    LocalCase{1679792400, {2023, 3, 26, 3, 0, 0}}),   // the switch to summer time
+    [](const testing::TestParamInfo<LocalCase>& info) {
+        return "Moment" + std::to_string(info.index);
+    });
 
 TEST(FileTime, LastWriteTimeIsTheFilesModificationTime) {
     test::TempTree tree;

@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"x.g", false, false}, MatchCase{"x.mp", false, false},
                     MatchCase{"x.rmv", false, false}, MatchCase{"x.", false, false},
                     MatchCase{"README", false, false}, MatchCase{"x.jpg.txt", false, false}),
-    [](const testing::TestParamInfo<MatchCase>& info) { return "Name" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<MatchCase>& info) {
+        return "Name" + std::to_string(info.index);
+    });
 
 TEST(FilterMatch, EmptyOrStarDotStarFilterAcceptsEveryName) {
     for (const char* filter : {"", "*.*", ";*.jpg;*.*"}) {
@@ -42,9 +44,9 @@ TEST(FilterMatch, EmptyOrStarDotStarFilterAcceptsEveryName) {
 
 TEST(IsVideoFile, LooksAtTheFileNamesExtensionOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {"/v/trip.MP4", true},       {"/v/trip.mp4", true},     {"/v/trip.Mp4", false},
-        {"/v.old/trip.jpg", false},  {"/v.mp4/trip", false},    {"/v/trip.mp", false},
-        {"/v/a.rmvb", true},         {"/v/a.3GP", true},
+        {"/v/trip.MP4", true},      {"/v/trip.mp4", true},  {"/v/trip.Mp4", false},
+        {"/v.old/trip.jpg", false}, {"/v.mp4/trip", false}, {"/v/trip.mp", false},
+        {"/v/a.rmvb", true},        {"/v/a.3GP", true},
     };
     for (const auto& [path, video] : cases) EXPECT_EQ(IsVideoFile(path), video) << path;
 }

@@ -23,10 +23,10 @@ std::set<std::string> Collected(const CFileList& list, const TempTree& tree) {
 class Collector : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"IMG_0001.jpg", "IMG_0002.JPG", "scan.jpeg", "IMG_0003.Jpg",
-                                 "clip.mp4", "x.jp", "README", ".hidden.jpg", ".thumbs/t.jpg",
-                                 "holiday.jpg/inside.png", "2013/b.jpg", "2013/deep/c.GIF",
-                                 "2013/.git/d.jpg"})
+        for (const char* name :
+             {"IMG_0001.jpg", "IMG_0002.JPG", "scan.jpeg", "IMG_0003.Jpg", "clip.mp4", "x.jp",
+              "README", ".hidden.jpg", ".thumbs/t.jpg", "holiday.jpg/inside.png", "2013/b.jpg",
+              "2013/deep/c.GIF", "2013/.git/d.jpg"})
             tree.File(name);
     }
     TempTree tree;

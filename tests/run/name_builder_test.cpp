@@ -16,7 +16,7 @@ constexpr const char* kMoment = "20230815_143005";
 
 struct ModeCase {
     int mode;
-    const char* file;    // relative to the tree
+    const char* file;  // relative to the tree
     const char* prefix;
     std::uint32_t sequence;
     const char* newName;  // relative to the tree
@@ -41,18 +41,17 @@ TEST_P(NameFormats, BuildsTheModesName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, NameFormats,
-    testing::Values(
-        ModeCase{1, "a/IMG_1.jpg", "IMG", 7, "a/20230815_143005001.jpg", 7},
-        ModeCase{2, "a/IMG_1.jpg", "IMG", 7, "a/IMG_20230815_143005001.jpg", 7},
-        ModeCase{2, "a/IMG_1.jpg", "", 7, "a/_20230815_143005001.jpg", 7},
-        ModeCase{3, "a/IMG_1.jpg", "IMG", 7, "a/IMG_07.jpg", 8},
-        ModeCase{3, "a/IMG_1.jpg", "IMG", 123, "a/IMG_123.jpg", 124},
-        ModeCase{4, "a/IMG_1.jpg", "IMG", 7, "a/IMG_20230815_07.jpg", 8},
-        ModeCase{3, "a/IMG_1.jpg", "IMG", 4294967295u, "a/IMG_4294967295.jpg", 0},
-        ModeCase{2, "clip.mp4", "IMG", 7, "IMG_VID_20230815_143005001.mp4", 7},
-        ModeCase{1, "clip.MOV", "", 7, "VID_20230815_143005001.MOV", 7},
-        ModeCase{4, "clip.mp4", "T", 9, "T_VID_20230815_09.mp4", 10},
-        ModeCase{1, "a.b.PNG", "", 0, "20230815_143005001.PNG", 0}),
+    testing::Values(ModeCase{1, "a/IMG_1.jpg", "IMG", 7, "a/20230815_143005001.jpg", 7},
+                    ModeCase{2, "a/IMG_1.jpg", "IMG", 7, "a/IMG_20230815_143005001.jpg", 7},
+                    ModeCase{2, "a/IMG_1.jpg", "", 7, "a/_20230815_143005001.jpg", 7},
+                    ModeCase{3, "a/IMG_1.jpg", "IMG", 7, "a/IMG_07.jpg", 8},
+                    ModeCase{3, "a/IMG_1.jpg", "IMG", 123, "a/IMG_123.jpg", 124},
+                    ModeCase{4, "a/IMG_1.jpg", "IMG", 7, "a/IMG_20230815_07.jpg", 8},
+                    ModeCase{3, "a/IMG_1.jpg", "IMG", 4294967295u, "a/IMG_4294967295.jpg", 0},
+                    ModeCase{2, "clip.mp4", "IMG", 7, "IMG_VID_20230815_143005001.mp4", 7},
+                    ModeCase{1, "clip.MOV", "", 7, "VID_20230815_143005001.MOV", 7},
+                    ModeCase{4, "clip.mp4", "T", 9, "T_VID_20230815_09.mp4", 10},
+                    ModeCase{1, "a.b.PNG", "", 0, "20230815_143005001.PNG", 0}),
     [](const testing::TestParamInfo<ModeCase>& info) {
         return "Case" + std::to_string(info.index) + "Mode" + std::to_string(info.param.mode);
     });
@@ -62,7 +61,8 @@ std::string PhotoTaken(const char* date) {
     ExifBlock block(Order::Little);
     const int exif = block.AddDirectory();
     block.Pointer(0, kTagExifPointer, exif).Ascii(exif, kTagDateTimeOriginal, date);
-    const Bytes bytes = JpegFile().StartOfImage().Exif(block).Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
+    const Bytes bytes =
+        JpegFile().StartOfImage().Exif(block).Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -201,15 +201,16 @@ TEST(NameBuilder, FailuresLeaveFilesAndSequenceAsTheyWere) {
         std::string save;
     };
     const Case cases[] = {
-        {tree.Path("missing.jpg"), 3, "P", ""},      // the file is gone
-        {path, 5, "P", ""},                          // no such mode
-        {path, 3, "../P", ""},                       // a prefix that would leave the folder
-        {path, 3, std::string(300, 'p'), ""},        // a name the file system refuses
+        {tree.Path("missing.jpg"), 3, "P", ""},       // the file is gone
+        {path, 5, "P", ""},                           // no such mode
+        {path, 3, "../P", ""},                        // a prefix that would leave the folder
+        {path, 3, std::string(300, 'p'), ""},         // a name the file system refuses
         {path, 3, "P", tree.Path("no-such-folder")},  // the save folder is gone
     };
     for (const Case& c : cases) {
         std::uint32_t sequence = 7;
-        const RenameOutcome outcome = RenameOneFile(c.path, c.mode, c.prefix, &sequence, c.save, disk);
+        const RenameOutcome outcome =
+            RenameOneFile(c.path, c.mode, c.prefix, &sequence, c.save, disk);
         EXPECT_FALSE(outcome.ok) << c.prefix;
         EXPECT_FALSE(outcome.reason.empty());
         EXPECT_EQ(tree.Files(), (std::set<std::string>{"x.jpg"}));

@@ -15,7 +15,8 @@ using test::RecordingHost;
 using test::TempTree;
 
 void MakePhotos(TempTree& tree, int count) {
-    for (int i = 0; i < count; ++i) tree.File("src/p" + std::to_string(i) + ".jpg", std::to_string(i));
+    for (int i = 0; i < count; ++i)
+        tree.File("src/p" + std::to_string(i) + ".jpg", std::to_string(i));
 }
 
 RunSettings InPlace(const TempTree& tree, int mode = 3) {
@@ -78,10 +79,14 @@ TEST(RenameRun, WholeRunRenamesEveryFileAndReportsInOrder) {
     EXPECT_EQ(result.end, RunEnd::Completed);
     EXPECT_EQ(result.doneCount, 3u);
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/P_01.jpg", "src/P_02.jpg", "src/P_03.jpg"}));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"ending", "summary", "start", "clear-save", "caption"}));
-    EXPECT_EQ(host.summary, "共3个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
-                            "详细重命名结果请查看目录:\"" + tree.Path("src") + "\"");
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"src/P_01.jpg", "src/P_02.jpg", "src/P_03.jpg"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"ending", "summary", "start", "clear-save", "caption"}));
+    EXPECT_EQ(host.summary,
+              "共3个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
+              "详细重命名结果请查看目录:\"" +
+                  tree.Path("src") + "\"");
     EXPECT_EQ(host.startNumber, "4");
     EXPECT_TRUE(host.opened.empty());
     EXPECT_EQ(list.GetSize(), 3u);
@@ -165,8 +170,10 @@ TEST(RenameRun, NothingFound) {
     EXPECT_EQ(host.boxes, std::vector<std::string>{std::string(kNoFilesText)});
     EXPECT_EQ(host.range, 0u);
     EXPECT_EQ(host.pos, 42u);
-    EXPECT_EQ(host.summary, "共0个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
-                            "详细重命名结果请查看目录:\"" + tree.Path("save") + "\"");
+    EXPECT_EQ(host.summary,
+              "共0个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
+              "详细重命名结果请查看目录:\"" +
+                  tree.Path("save") + "\"");
     EXPECT_EQ(host.startNumber, "9");
     EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});
 }
@@ -181,9 +188,9 @@ TEST(RenameRun, SaveFolderRunCopiesNamesItAndOpensIt) {
     RunSettings settings = InPlace(tree, 1);
     settings.saveDir = tree.Path("save");
     ASSERT_EQ(RunRename(settings, cancel, list, host).end, RunEnd::Completed);
-    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/p0.jpg", "src/p1.jpg",
-                                                   "save/20230815_143005001.jpg",
-                                                   "save/20230815_143005002.jpg"}));
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"src/p0.jpg", "src/p1.jpg", "save/20230815_143005001.jpg",
+                                     "save/20230815_143005002.jpg"}));
     EXPECT_NE(host.summary.find("\"按拍摄时间\""), std::string::npos);
     EXPECT_NE(host.summary.find(tree.Path("save")), std::string::npos);
     EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});

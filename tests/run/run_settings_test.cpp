@@ -7,9 +7,11 @@ namespace {
 
 TEST(ParseStartNumber, ReadsLikeTheDialogsStartNumber) {
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"1", 1u},          {"", 0u},           {"abc", 0u},          {" 12ab", 12u},
-        {"\t+7", 7u},       {"-3", 4294967293u}, {"-1", 4294967295u}, {"4294967295", 4294967295u},
-        {"- 3", 0u},        {"0012", 12u},
+        {"1", 1u},           {"", 0u},
+        {"abc", 0u},         {" 12ab", 12u},
+        {"\t+7", 7u},        {"-3", 4294967293u},
+        {"-1", 4294967295u}, {"4294967295", 4294967295u},
+        {"- 3", 0u},         {"0012", 12u},
     };
     for (const auto& [text, number] : cases) EXPECT_EQ(ParseStartNumber(text), number) << text;
 }

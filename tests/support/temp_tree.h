@@ -19,7 +19,8 @@ namespace tolvane::test {
 class TempTree {
 public:
     TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         m_root = pattern;
     }
@@ -53,7 +54,8 @@ public:
     std::set<std::string> Files() const {
         std::set<std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root))
-            if (!entry.is_directory()) files.insert(std::filesystem::relative(entry.path(), m_root).string());
+            if (!entry.is_directory())
+                files.insert(std::filesystem::relative(entry.path(), m_root).string());
         return files;
     }
 
