@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and window tests, the
-# reader's tests under AddressSanitizer and UndefinedBehaviorSanitizer, a
-# bounded fuzzing run, and the benchmark as a smoke test.
+# Builds everything and runs every test: the format check, the unit and
+# window tests, the reader's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded fuzzing run, and the benchmark as a
+# smoke test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/format_check.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
