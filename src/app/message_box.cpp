@@ -1,9 +1,10 @@
 #include "app/message_box.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <deque>
 #include <utility>
+
+#include "app/app_texts.h"
 
 namespace tolvane::app {
 
@@ -31,7 +32,7 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
                                              QMessageBox::StandardButtons buttons,
                                              const std::optional<QString>& caption,
                                              const QString& detail) {
-    const QString title = caption.value_or(QCoreApplication::applicationName());
+    const QString title = caption.value_or(QString::fromUtf8(kDialogCaption));
     if (!QueuedAnswers().empty()) {
         const QMessageBox::StandardButton answer = QueuedAnswers().front();
         QueuedAnswers().pop_front();

@@ -20,7 +20,7 @@ struct ShownBox {
 class MessageBox {
 public:
     // Shows text modally over owner and returns the button pressed. Without a
-    // caption the box carries the application's name; detail, when given,
+    // caption the box carries the window's caption; detail, when given,
     // appears under the text.
     static QMessageBox::StandardButton Show(QWidget* owner, const QString& text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,

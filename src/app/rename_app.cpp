@@ -8,6 +8,7 @@
 #include "app/app_texts.h"
 #include "app/desktop_open.h"
 #include "app/message_box.h"
+#include "app/qt_translations.h"
 #include "app/rename_dlg.h"
 
 namespace tolvane::app {
@@ -15,6 +16,7 @@ namespace tolvane::app {
 CRenameApp::CRenameApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/tolvane.png")));
+    InstallQtTranslations(*this, QLocale::system());
 }
 
 bool CRenameApp::InitInstance() {

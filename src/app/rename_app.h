@@ -5,9 +5,8 @@
 
 namespace tolvane::app {
 
-// The application: runs the main dialog and ends when the dialog ends. Its
-// name, which every message box without a caption of its own shows, is the
-// executable's file name.
+// The application: runs the main dialog and ends when the dialog ends. Qt's
+// own texts follow the desktop's language.
 class CRenameApp : public QApplication {
     Q_OBJECT
 

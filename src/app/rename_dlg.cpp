@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <iterator>
 
 #include "app/about_dlg.h"
+#include "app/app_settings.h"
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/dialog_units.h"
@@ -200,10 +202,35 @@ void CRenameDlg::OnInitDialog() {
     m_nModeIndex = 0;
     m_nSequence = 0;
     m_hCancelEvent.Reset();
+    LoadSettings();
 
     UpdateData(false);
-    Control(IDC_START)->setEnabled(false);
+    Control(IDC_START)->setEnabled(!m_strSourceDir.isEmpty());
     Control(IDC_SOURCE_DIR)->setFocus();
+}
+
+void CRenameDlg::LoadSettings() {
+    const QSettings settings = AppSettings();
+    // A folder that has gone since the last session is not offered again.
+    const QString source = settings.value(kSourceDirKey).toString();
+    if (!source.isEmpty() && QFileInfo(source).isDir()) {
+        m_strSourceDir = source;
+    }
+    const int mode = settings.value(kModeKey, 1).toInt();
+    m_nModeIndex = mode >= 1 && mode <= 4 ? mode - 1 : 0;
+    m_strPrefix = settings.value(kPrefixKey, m_strPrefix).toString();
+    m_strStartNo = settings.value(kStartNoKey, m_strStartNo).toString();
+    m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
+}
+
+void CRenameDlg::SaveSettings() {
+    UpdateData(true);
+    QSettings settings = AppSettings();
+    settings.setValue(kSourceDirKey, m_strSourceDir);
+    settings.setValue(kModeKey, m_nModeIndex + 1);
+    settings.setValue(kPrefixKey, m_strPrefix);
+    settings.setValue(kStartNoKey, m_strStartNo);
+    settings.setValue(kRenameVideoKey, m_bRenameVideo);
 }
 
 QWidget* CRenameDlg::Control(int id) const {
@@ -214,6 +241,10 @@ void CRenameDlg::SetControlText(int id, const QString& text) {
     QWidget* control = Control(id);
     if (auto* box = qobject_cast<QTextEdit*>(control)) {
         box->setPlainText(text);
+        // A folder too long for its box can still be read whole.
+        if (id == IDC_SOURCE_DIR || id == IDC_SAVE_DIR) {
+            box->setToolTip(text);
+        }
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {

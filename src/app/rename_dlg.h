@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QString>
 #include <QThread>
@@ -65,6 +66,9 @@ private:
     // true: controls into members; false: members into controls.
     void UpdateData(bool saveAndValidate);
     void SetControlText(int id, const QString& text);
+    // The settings kept between sessions (the save folder is not one).
+    void LoadSettings();
+    void SaveSettings();
     QString ControlText(int id) const;
     void StartRun();
     void OnWorkerFinished();
@@ -108,7 +112,8 @@ private:
     std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
     RunResult m_runResult;              // written by the worker, read after it ended
     std::uint32_t m_nProgressStep = 10;
-    bool m_bClosing = false;  // the dialog ends once the worker has
+    bool m_bClosing = false;        // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;  // invalid until the first run has ended
     int m_nPendingResult = QDialog::Rejected;
 };
 

@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QProgressBar>
 #include <QThread>
@@ -51,6 +51,12 @@ CRenameDlg::~CRenameDlg() {
 void CRenameDlg::OnStartRename() {
     UpdateData(true);
     if (ControlText(IDC_START) == FromRun(kStartCaption)) {
+        // The second click of a double click that began before the run
+        // ended does not start another run.
+        if (m_sinceRunEnded.isValid() &&
+            m_sinceRunEnded.elapsed() < QApplication::doubleClickInterval()) {
+            return;
+        }
         StartRun();
     } else if (m_pWorker) {
         m_hCancelEvent.Set();
@@ -100,6 +106,7 @@ void CRenameDlg::OnWorkerFinished() {
     m_nSequence = m_runResult.nextSequence;
     m_thread.release()->deleteLater();
     m_pWorker = nullptr;
+    SaveSettings();
     emit runFinished();
     if (m_bClosing) {
         m_bClosing = false;
@@ -114,6 +121,7 @@ void CRenameDlg::done(int result) {
         m_hCancelEvent.Set();
         return;
     }
+    SaveSettings();
     QDialog::done(result);
 }
 
@@ -170,8 +178,8 @@ bool CRenameDlg::AskStop(const std::string& question) {
     OnInterfaceThread([&] {
         // A dialog that is ending stops the run without asking.
         if (!m_bClosing) {
-            stop = MessageBox::Show(this, FromRun(question), QMessageBox::Ok | QMessageBox::Cancel,
-                                    QString()) == QMessageBox::Ok;
+            stop = MessageBox::Show(this, FromRun(question),
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
         }
     });
     return stop;
@@ -213,7 +221,10 @@ void CRenameDlg::ClearSaveFolder() {
 }
 
 void CRenameDlg::RestoreStartCaption() {
-    OnInterfaceThread([&] { SetControlText(IDC_START, FromRun(kStartCaption)); });
+    OnInterfaceThread([&] {
+        SetControlText(IDC_START, FromRun(kStartCaption));
+        m_sinceRunEnded.start();
+    });
 }
 
 void CRenameDlg::OpenFolder(const std::string& folder) {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/app_settings.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
 #include "app/dialog_units.h"
@@ -112,9 +113,19 @@ private:
     }
 
     QList<QUrl> m_opened;
+    QTemporaryDir m_settingsDir;
 
 private slots:
+    void initTestCase() {
+        // The settings of these tests never reach the user's own file.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        // Runs follow each other at once here; the double-click guard has
+        // its own test.
+        QApplication::setDoubleClickInterval(0);
+    }
+
     void init() {
+        AppSettings().clear();
         MessageBox::ClearAnswers();
         ClearBrowseAnswers();
         m_opened.clear();
@@ -335,7 +346,7 @@ private slots:
 
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
         QCOMPARE(MessageBox::Answered()[0].text, Text(kStopQuestion));
-        QCOMPARE(MessageBox::Answered()[0].caption, QString());
+        QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
         QStringList names = folders.Names(folders.source);
         QCOMPARE(names.filter(QRegularExpression("^S_\\d\\d\\.png$")), Numbered("S_", done));
         QCOMPARE(names.size(), 5);
@@ -387,7 +398,7 @@ private slots:
         RunToEnd(dlg);
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
         QCOMPARE(MessageBox::Answered()[0].text, DisplayText(Text(kNoFilesText)));
-        QCOMPARE(MessageBox::Answered()[0].caption, QCoreApplication::applicationName());
+        QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
         QCOMPARE(Info(dlg), Summary(0, 1, folders.save));
         QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("4"));
         QCOMPARE(folders.Names(folders.source), QStringList{"notes.txt"});
@@ -427,7 +438,7 @@ private slots:
         QCOMPARE(renamed, 1);
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
         QCOMPARE(MessageBox::Answered()[0].text, Text(kFailureText));
-        QCOMPARE(MessageBox::Answered()[0].caption, QCoreApplication::applicationName());
+        QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
         QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.source + "/"));
         QCOMPARE(Info(dlg), Summary(1, 3, folders.save));
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png", "c.png"}));
@@ -439,7 +450,7 @@ private slots:
         QTest::addColumn<bool>("withCaption");
         QTest::addColumn<QMessageBox::StandardButton>("pressed");
         QTest::newRow("empty caption, Cancel") << true << QMessageBox::Cancel;
-        QTest::newRow("application name, OK") << false << QMessageBox::Ok;
+        QTest::newRow("window caption, OK") << false << QMessageBox::Ok;
     }
 
     void realBoxAnswers() {
@@ -460,7 +471,7 @@ private slots:
             MessageBox::Show(nullptr, Text(kStopQuestion), QMessageBox::Ok | QMessageBox::Cancel,
                              withCaption ? std::optional<QString>(QString()) : std::nullopt);
         QCOMPARE(answer, pressed);
-        QCOMPARE(title, withCaption ? QString() : QCoreApplication::applicationName());
+        QCOMPARE(title, withCaption ? QString() : QStringLiteral("Tolvane"));
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"取消", "确定"}));
         QVERIFY(MessageBox::Answered().empty());
@@ -674,8 +685,83 @@ private slots:
         QCOMPARE(MessageBox::Answered().size(), size_t(failureShown ? 1 : 0));
         if (failureShown) {
             QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("启动帮助失败。"));
-            QCOMPARE(MessageBox::Answered()[0].caption, QCoreApplication::applicationName());
+            QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
         }
+    }
+
+    // The settings of a session come back at the next start, the start
+    // number as the last run wrote it back; the save folder does not.
+    void settingsRestoredAfterRestart_data() {
+        QTest::addColumn<bool>("runFirst");
+        QTest::addColumn<int>("endKey");
+        QTest::newRow("copy run, then Enter in the prefix box") << true << int(Qt::Key_Return);
+        QTest::newRow("no run, Escape") << false << int(Qt::Key_Escape);
+    }
+
+    void settingsRestoredAfterRestart() {
+        QFETCH(bool, runFirst);
+        QFETCH(int, endKey);
+        RunFolders folders({"a.png", "b.png"});
+        {
+            CRenameDlg dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            Prepare(dlg, folders.source, 3, "IMG", "7", folders.save);
+            Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->setChecked(true);
+            if (runFirst) {
+                RunToEnd(dlg);
+                QCOMPARE(folders.Names(folders.save),
+                         (QStringList{"IMG_20230815_07.png", "IMG_20230815_08.png"}));
+            }
+            Ctl<QLineEdit>(dlg, IDC_PREFIX)->setFocus();
+            QTest::keyClick(dlg.Control(IDC_PREFIX), Qt::Key(endKey));
+            QVERIFY(!dlg.isVisible());
+        }
+        CRenameDlg restored;
+        QCOMPARE(Ctl<QTextEdit>(restored, IDC_SOURCE_DIR)->toPlainText(), folders.source);
+        QCOMPARE(Ctl<QTextEdit>(restored, IDC_SOURCE_DIR)->toolTip(), folders.source);
+        QVERIFY(Ctl<QTextEdit>(restored, IDC_SAVE_DIR)->toPlainText().isEmpty());
+        QVERIFY(Ctl<QRadioButton>(restored, IDC_MODE_PREFIX_DATE_NO)->isChecked());
+        QVERIFY(!Ctl<QRadioButton>(restored, IDC_MODE_SHOT_TIME)->isChecked());
+        QCOMPARE(Ctl<QLineEdit>(restored, IDC_PREFIX)->text(), QStringLiteral("IMG"));
+        QCOMPARE(Ctl<QLineEdit>(restored, IDC_START_NO)->text(),
+                 runFirst ? QStringLiteral("9") : QStringLiteral("7"));
+        QVERIFY(Ctl<QCheckBox>(restored, IDC_RENAME_VIDEO)->isChecked());
+        QVERIFY(Ctl<QPushButton>(restored, IDC_START)->isEnabled());
+    }
+
+    // A source folder that has gone since is not offered again.
+    void vanishedSourceFolderNotRestored() {
+        QString source;
+        {
+            RunFolders folders({"a.png"});
+            source = folders.source;
+            CRenameDlg dlg;
+            Prepare(dlg, folders.source, 1, "", "1");
+            dlg.reject();
+        }
+        QVERIFY(!QFileInfo::exists(source));
+        CRenameDlg restored;
+        QVERIFY(Ctl<QTextEdit>(restored, IDC_SOURCE_DIR)->toPlainText().isEmpty());
+        QVERIFY(!Ctl<QPushButton>(restored, IDC_START)->isEnabled());
+    }
+
+    // The second click of a double click on the start button, arriving after
+    // a short run has ended, starts nothing; a later click does.
+    void doubleClickGuard() {
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "G", "1", folders.save);
+        QApplication::setDoubleClickInterval(400);
+        RunToEnd(dlg);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        const bool startedWithinInterval = dlg.HasWorker();
+        QTest::qWait(450);
+        QVERIFY(!startedWithinInterval);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+        RunToEnd(dlg);
+        QApplication::setDoubleClickInterval(0);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
     }
 };
 

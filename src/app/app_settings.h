@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSettings>
+
+namespace tolvane::app {
+
+// The window's settings between sessions, in the user's configuration folder
+// (~/.config/tolvane/tolvane.conf). Every reader and writer opens them here.
+QSettings AppSettings();
+
+// The keys of the settings file.
+inline constexpr char kSourceDirKey[] = "sourceFolder";
+inline constexpr char kModeKey[] = "mode";
+inline constexpr char kPrefixKey[] = "prefix";
+inline constexpr char kStartNoKey[] = "startNumber";
+inline constexpr char kRenameVideoKey[] = "renameVideo";
+
+}  // namespace tolvane::app

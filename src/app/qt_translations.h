@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace tolvane::app {
+
+// Loads Qt's own translations (standard buttons, the edit boxes' context
+// menus) for the locale into the application; false when none is installed
+// for it, and Qt's texts stay in English.
+bool InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
+
+}  // namespace tolvane::app
