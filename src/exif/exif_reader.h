@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "exif/byte_view.h"
+#include "bytes/byte_view.h"
 #include "exif/exif_record.h"
 
 namespace tolvane {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "exif/byte_view.h"
+#include "bytes/byte_view.h"
 
 namespace tolvane {
 
