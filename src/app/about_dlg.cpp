@@ -19,7 +19,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(iconRect);
     icon->setPixmap(QIcon(QStringLiteral(":/tolvane.png")).pixmap(iconRect.size()));
 
-    auto* name = new QLabel(QString::fromUtf8(kAboutVersionLine), this);
+    auto* name =
+        new QLabel(QString::fromUtf8(kAboutVersionLine).arg(QStringLiteral(TOLVANE_VERSION)), this);
     name->setTextFormat(Qt::PlainText);
     name->setGeometry(DialogRectToPixels(40, 10, 119, 8, units));
 

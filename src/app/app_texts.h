@@ -8,7 +8,8 @@ namespace tolvane::app {
 inline constexpr std::string_view kDialogCaption = "Tolvane";
 inline constexpr std::string_view kAboutCaption = "关于 Tolvane";
 inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";
-inline constexpr std::string_view kAboutVersionLine = "Tolvane 1.0 版";
+// %1: the version the program is built as.
+inline constexpr std::string_view kAboutVersionLine = "Tolvane %1 版";
 inline constexpr std::string_view kAboutNotice =
     "版权所有 (C) Tolvane 的作者。\n\n"
     "本程序按原样提供，不附带任何明示或暗示的担保。"

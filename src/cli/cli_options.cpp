@@ -25,9 +25,12 @@ const char* const kCliUsage =
     "  --dry-run      change nothing; print the names a real run would give\n"
     "  --verbose      print one line per file: old path, a tab, new path\n"
     "  --help         show this text\n"
+    "  --version      show the version number\n"
     "\n"
     "Exit status: 0 every file done, 1 stopped at a file that could not be renamed\n"
     "or copied, 2 bad arguments (nothing touched), 3 no file found, 130 stopped by Ctrl+C.\n";
+
+const char* const kCliVersion = "tolvane-cli " TOLVANE_VERSION "\n";
 
 namespace {
 
@@ -85,6 +88,9 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         if (name == "--help") {
             if (!noValue()) return std::nullopt;
             options.help = true;
+        } else if (name == "--version") {
+            if (!noValue()) return std::nullopt;
+            options.version = true;
         } else if (name == "--video") {
             if (!noValue()) return std::nullopt;
             options.settings.renameVideo = true;
@@ -115,7 +121,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
             return std::nullopt;
         }
     }
-    if (options.help) return options;
+    if (options.help || options.version) return options;
     if (!source || source->empty()) {
         error = "no SOURCE folder given";
         return std::nullopt;

@@ -11,6 +11,7 @@ struct CliOptions {
     RunSettings settings;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments (without the program name). On a problem, returns
@@ -22,5 +23,8 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
 std::optional<std::string> CheckCliOptions(const CliOptions& options);
 
 extern const char* const kCliUsage;
+
+// The answer to --version: the program's name and version, one line.
+extern const char* const kCliVersion;
 
 }  // namespace tolvane

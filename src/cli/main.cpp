@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
         std::fputs(tolvane::kCliUsage, stdout);
         return 0;
     }
+    if (options->version) {
+        std::fputs(tolvane::kCliVersion, stdout);
+        return 0;
+    }
     if (const auto problem = tolvane::CheckCliOptions(*options)) {
         std::fprintf(stderr, "tolvane-cli: %s\n", problem->c_str());
         return 2;

@@ -155,6 +155,7 @@ TEST(Cli, BadArgumentsTouchNothing) {
         {"--prefix", "a/b", src},
         {src, src},
         {"--video=yes", src},
+        {"--version=2", src},
     };
     for (const auto& args : cases) {
         const auto result = RunProcess(kCli, args);
@@ -186,6 +187,26 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
     const auto help = RunProcess(kCli, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: tolvane-cli"), std::string::npos);
+}
+
+// --version answers with the version the project is built as, whatever else
+// is given, and runs nothing.
+TEST(Cli, VersionShowsTheProjectVersionAndTouchesNothing) {
+    TempTree tree;
+    tree.File("src/a.jpg");
+    const std::string src = tree.Path("src");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--version"},
+        {"--version", src},
+        {"--mode", "2", src, "--version"},
+    };
+    for (const auto& args : cases) {
+        const auto result = RunProcess(kCli, args);
+        EXPECT_EQ(result.status, 0) << args.size();
+        EXPECT_EQ(result.out, "tolvane-cli " TOLVANE_VERSION "\n");
+        EXPECT_TRUE(result.err.empty()) << result.err;
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a.jpg"}));
+    }
 }
 
 // Ctrl+C stops the run after the file in progress. The run's listing goes
