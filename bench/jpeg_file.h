@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "exif_block.h"
+#include "camera_exif.h"
 #include "file_image.h"
 #include "random_source.h"
 
@@ -22,6 +23,9 @@ struct JpegStyle {
 // data, end of image. The head runs up to the end of the start of scan.
 FileImage CameraJpeg(const CameraShot& shot, const JpegStyle& style, std::uint64_t imageSize,
                      RandomSource& random);
+
+// A small complete JPEG (a thumbnail) of exactly the given size.
+std::vector<std::uint8_t> BuildThumbnail(std::size_t size, RandomSource& random);
 
 // A JPEG without any Exif block (an export or an edit): start of image, APP0
 // JFIF, sometimes a comment, then tables, frame, scan and image data.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <span>
+
+#include "bytes/byte_view.h"
 
 namespace tolvane::bench {
 
@@ -19,6 +19,6 @@ struct HeadWalk {
 
 // Walks the marker segments of the first bytes of a JPEG file, as far as
 // they go: how far a header reader must read to reach the start of scan.
-HeadWalk WalkJpegHead(std::span<const std::uint8_t> bytes);
+HeadWalk WalkJpegHead(ByteView bytes);
 
 }  // namespace tolvane::bench

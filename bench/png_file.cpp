@@ -2,9 +2,11 @@
 
 #include <string_view>
 
-#include "byte_writer.h"
+#include "support/byte_writer.h"
 
 namespace tolvane::bench {
+
+using fixture::ByteWriter;
 
 namespace {
 
@@ -12,9 +14,9 @@ namespace {
 void AppendChunk(ByteWriter& out, std::string_view type, const std::vector<std::uint8_t>& data) {
     ByteWriter typed;
     typed.Text(type);
-    typed.Bytes(data);
+    typed.Append(data);
     out.U32(static_cast<std::uint32_t>(data.size()));
-    out.Bytes(typed.Data());
+    out.Append(typed.Data());
     out.U32(Crc32(0, typed.Data().data(), typed.Size()));
 }
 
@@ -23,14 +25,14 @@ void AppendChunk(ByteWriter& out, std::string_view type, const std::vector<std::
 FileImage PngFile(std::uint32_t width, std::uint32_t height, std::uint32_t dataSize, BodyFill fill,
                   std::uint64_t bodySeed) {
     ByteWriter head;
-    head.Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    head.Append({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
 
     // IHDR: width, height, bit depth 8, colour type 2 (RGB), compression,
     // filter and interlace methods 0.
     ByteWriter ihdr;
     ihdr.U32(width);
     ihdr.U32(height);
-    ihdr.Bytes({8, 2, 0, 0, 0});
+    ihdr.Append({8, 2, 0, 0, 0});
     AppendChunk(head, "IHDR", ihdr.Data());
 
     // pHYs: pixels per unit in x and y, unit 1 (metre).

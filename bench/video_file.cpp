@@ -1,8 +1,10 @@
 #include "video_file.h"
 
-#include "byte_writer.h"
+#include "support/byte_writer.h"
 
 namespace tolvane::bench {
+
+using fixture::ByteWriter;
 
 namespace {
 
@@ -47,7 +49,7 @@ FileImage VideoFile(std::int64_t creationTime, std::uint64_t mediaSize, bool qui
     tail.Text("moov");
     tail.U32(static_cast<std::uint32_t>(8 + mvhd.Size()));
     tail.Text("mvhd");
-    tail.Bytes(mvhd.Data());
+    tail.Append(mvhd.Data());
 
     FileImage image;
     image.head = head.Take();

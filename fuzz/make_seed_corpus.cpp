@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exif/exif_tags.h"
-#include "jpeg_fixture.h"
+#include "support/jpeg_file.h"
 
 using namespace tolvane;
 using namespace tolvane::fixture;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "exif/exif_reader.h"
-#include "jpeg_fixture.h"
+#include "support/jpeg_file.h"
 
 namespace tolvane::fixture {
 

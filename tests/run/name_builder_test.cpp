@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exif/exif_tags.h"
-#include "exif/jpeg_fixture.h"
+#include "support/jpeg_file.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
