@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sources the bash completion of tolvane-cli and asks it for the words a user
+# would get on Tab, in a folder holding two folders and a file.
+#   completion_test.sh COMPLETION_FILE
+set -uo pipefail
+
+completion=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/Album 2023" "$work/DCIM"
+touch "$work/notes.txt"
+cd "$work" || exit 1
+
+# shellcheck source=/dev/null
+source "$completion" || exit 1
+function=$(complete -p tolvane-cli | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+if [[ -z $function ]]; then
+    echo "FAIL: sourcing $completion registers no function for tolvane-cli"
+    exit 1
+fi
+
+failures=0
+# expect "WORDS (the last is the word under the cursor)" "EXPECTED REPLY"
+expect() {
+    local -a words
+    read -r -a words <<<"$1"
+    [[ $1 == *' ' ]] && words+=('')
+    COMP_WORDS=(tolvane-cli "${words[@]}")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    "$function" tolvane-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd'|')
+    if [[ $got != "$2" ]]; then
+        echo "FAIL: tolvane-cli $1<Tab>: got '$got', expected '$2'"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "--m" "--mode"
+expect "--v" "--verbose|--version|--video"
+expect "--mode " "1|2|3|4"
+expect "--mode 3" "3"
+expect "--mode = " "1|2|3|4"
+expect "--mode=" "--mode=1|--mode=2|--mode=3|--mode=4"
+expect "--save=D" "--save=DCIM"
+expect "--save " "Album 2023|DCIM"
+expect "--save D" "DCIM"
+expect "--video --mode 2 " "Album 2023|DCIM"
+expect "--prefix " ""
+expect "-- --m" ""
+expect "--mode 1 A" "Album 2023"
+
+if ((failures)); then
+    echo "$failures completion case(s) failed"
+    exit 1
+fi
+echo "completion cases passed"
