@@ -22,12 +22,6 @@ std::vector<ShownBox>& AnsweredBoxes() {
 
 }  // namespace
 
-QString DisplayText(const QString& text) {
-    QString display = text;
-    display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return display;
-}
-
 QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              const std::optional<QString>& caption,
@@ -36,10 +30,10 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
     if (!QueuedAnswers().empty()) {
         const QMessageBox::StandardButton answer = QueuedAnswers().front();
         QueuedAnswers().pop_front();
-        AnsweredBoxes().push_back({DisplayText(text), title, detail});
+        AnsweredBoxes().push_back({text, title, detail});
         return answer;
     }
-    QMessageBox box(QMessageBox::NoIcon, title, DisplayText(text), buttons, owner);
+    QMessageBox box(QMessageBox::NoIcon, title, text, buttons, owner);
     for (const auto& [button, caption] :
          {std::pair{QMessageBox::Ok, "确定"}, std::pair{QMessageBox::Cancel, "取消"}}) {
         if (QAbstractButton* shown = box.button(button)) {

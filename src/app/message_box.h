@@ -34,7 +34,4 @@ public:
     static void ClearAnswers();
 };
 
-// A text with Windows line ends, as the run writes them, for a Qt widget.
-QString DisplayText(const QString& text);
-
 }  // namespace tolvane::app

@@ -21,8 +21,9 @@ namespace tolvane::app {
 // The main dialog: the folders, naming mode, prefix, start number and video
 // choice of a run, the Start/Cancel button, the progress bar and the
 // information box. A run works on a worker thread through this dialog's
-// RunHost side, each of whose calls is carried out on the interface thread
-// while the worker waits.
+// RunHost side, whose calls are carried out on the interface thread: the
+// bar's progress without holding up the worker, everything else while the
+// worker waits.
 class CRenameDlg : public QDialog, private RunHost {
     Q_OBJECT
 
@@ -51,7 +52,7 @@ public slots:
 
 signals:
     // A file of the run was given its new name; sent on the interface
-    // thread while the worker waits.
+    // thread while the worker waits, and only while something listens.
     void fileRenamed(const QString& from, const QString& to);
     // The worker has ended and the dialog is idle again.
     void runFinished();
@@ -76,13 +77,11 @@ private:
     void KeepStoppingIfClosing();
     template <typename Action>
     void OnInterfaceThread(Action&& action);
+    template <typename Action>
+    void PostToInterfaceThread(Action action);
 
     // RunHost, called on the worker thread.
-    void SetProgressRange(std::uint32_t high) override;
-    void SetProgressStep(std::uint32_t step) override;
-    void SetProgressPos(std::uint32_t pos) override;
-    std::uint32_t GetProgressPos() override;
-    void StepProgress() override;
+    void Progress(std::uint32_t position, std::uint32_t range) override;
     bool AskStop(const std::string& question) override;
     void ShowNoFiles(const std::string& text) override;
     void ShowFailure(const std::string& text, const std::string& path,
@@ -111,9 +110,8 @@ private:
 
     std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
     RunResult m_runResult;              // written by the worker, read after it ended
-    std::uint32_t m_nProgressStep = 10;
-    bool m_bClosing = false;        // the dialog ends once the worker has
-    QElapsedTimer m_sinceRunEnded;  // invalid until the first run has ended
+    bool m_bClosing = false;            // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;      // invalid until the first run has ended
     int m_nPendingResult = QDialog::Rejected;
 };
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMetaMethod>
 #include <QProgressBar>
 #include <QThread>
 #include <QUrl>
@@ -25,10 +26,11 @@ int BarValue(std::uint32_t value) {
     return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
 }
 
-QString FromRun(const std::string& text) { return QString::fromStdString(text); }
-QString FromRun(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// A text of the run as the window shows it.
+QString FromRun(std::string_view text) { return QString::fromStdString(WithPlainLineBreaks(text)); }
+
+// A path or a number from the run, exactly as it came.
+QString FromRunExact(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -134,6 +136,17 @@ void CRenameDlg::KeepStoppingIfClosing() {
 }
 
 template <typename Action>
+void CRenameDlg::PostToInterfaceThread(Action action) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, action] {
+            KeepStoppingIfClosing();
+            action();
+        },
+        Qt::QueuedConnection);
+}
+
+template <typename Action>
 void CRenameDlg::OnInterfaceThread(Action&& action) {
     auto call = [this, &action] {
         KeepStoppingIfClosing();
@@ -146,30 +159,12 @@ void CRenameDlg::OnInterfaceThread(Action&& action) {
     }
 }
 
-void CRenameDlg::SetProgressRange(std::uint32_t high) {
-    OnInterfaceThread([&] { m_progress->setRange(0, BarValue(high)); });
-}
-
-void CRenameDlg::SetProgressStep(std::uint32_t step) {
-    OnInterfaceThread([&] { m_nProgressStep = step; });
-}
-
-void CRenameDlg::SetProgressPos(std::uint32_t pos) {
-    OnInterfaceThread(
-        [&] { m_progress->setValue(std::min(BarValue(pos), m_progress->maximum())); });
-}
-
-std::uint32_t CRenameDlg::GetProgressPos() {
-    std::uint32_t pos = 0;
-    OnInterfaceThread([&] { pos = static_cast<std::uint32_t>(std::max(m_progress->value(), 0)); });
-    return pos;
-}
-
-void CRenameDlg::StepProgress() {
-    OnInterfaceThread([&] {
-        const long long next =
-            static_cast<long long>(std::max(m_progress->value(), 0)) + m_nProgressStep;
-        m_progress->setValue(static_cast<int>(std::min<long long>(next, m_progress->maximum())));
+void CRenameDlg::Progress(std::uint32_t position, std::uint32_t range) {
+    // Only drawn: the worker goes on, and the calls that follow it in the
+    // queue see the bar already moved.
+    PostToInterfaceThread([this, position, range] {
+        m_progress->setRange(0, BarValue(range));
+        m_progress->setValue(BarValue(position));
     });
 }
 
@@ -193,12 +188,16 @@ void CRenameDlg::ShowFailure(const std::string& text, const std::string& path,
                              const std::string& reason) {
     OnInterfaceThread([&] {
         MessageBox::Show(this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                         FromRun(path) + QLatin1Char('\n') + FromRun(reason));
+                         FromRunExact(path) + QLatin1Char('\n') + FromRun(reason));
     });
 }
 
 void CRenameDlg::FileDone(const std::string& from, const std::string& to) {
-    OnInterfaceThread([&] { emit fileRenamed(FromRun(from), FromRun(to)); });
+    // The window lists nothing per file: the worker stops here only for a
+    // listener, such as a test that acts between two files.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::fileRenamed))) return;
+    OnInterfaceThread(
+        [&] { emit fileRenamed(QString::fromStdString(from), QString::fromStdString(to)); });
 }
 
 void CRenameDlg::RunEnding() {
@@ -206,12 +205,12 @@ void CRenameDlg::RunEnding() {
 }
 
 void CRenameDlg::SetSummary(const std::string& text) {
-    OnInterfaceThread([&] { SetControlText(IDC_INFO, DisplayText(FromRun(text))); });
+    OnInterfaceThread([&] { SetControlText(IDC_INFO, FromRun(text)); });
 }
 
 void CRenameDlg::SetStartNumber(const std::string& text) {
     OnInterfaceThread([&] {
-        m_strStartNo = FromRun(text);
+        m_strStartNo = FromRunExact(text);
         SetControlText(IDC_START_NO, m_strStartNo);
     });
 }
@@ -231,7 +230,7 @@ void CRenameDlg::OpenFolder(const std::string& folder) {
     OnInterfaceThread([&] {
         // Nothing is opened for a dialog that the user is ending.
         if (!m_bClosing && !folder.empty()) {
-            DesktopOpen::Open(QUrl::fromLocalFile(FromRun(folder)));
+            DesktopOpen::Open(QUrl::fromLocalFile(FromRunExact(folder)));
         }
     });
 }

@@ -1,48 +1,28 @@
 #include "cli_host.h"
 
-#include <algorithm>
 #include <string>
 
+#include "run/run_texts.h"
+
 namespace tolvane {
-
-namespace {
-
-// The system's texts end lines with "\r\n"; a terminal wants "\n".
-std::string TerminalLines(const std::string& text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (char c : text)
-        if (c != '\r') lines += c;
-    return lines;
-}
-
-}  // namespace
 
 CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
                  const std::atomic<bool>& interrupted)
     : m_out(out), m_err(err), m_bListFiles(listFiles), m_bDrawProgress(drawProgress),
       m_interrupted(interrupted) {}
 
-void CliHost::SetProgressRange(std::uint32_t high) { m_high = high; }
-
-void CliHost::SetProgressStep(std::uint32_t step) { m_step = step; }
-
-void CliHost::SetProgressPos(std::uint32_t pos) {
-    m_pos = std::min(pos, m_high);
-    DrawProgress();
-}
-
-void CliHost::StepProgress() {
-    m_pos = std::min(m_pos + m_step, m_high);
+void CliHost::Progress(std::uint32_t position, std::uint32_t range) {
+    m_position = position;
+    m_range = range;
     DrawProgress();
 }
 
 void CliHost::DrawProgress() {
-    if (!m_bDrawProgress || m_high == 0) return;
+    if (!m_bDrawProgress || m_range == 0) return;
     constexpr int kWidth = 40;
-    const int filled = static_cast<int>(static_cast<std::uint64_t>(m_pos) * kWidth / m_high);
+    const int filled = static_cast<int>(static_cast<std::uint64_t>(m_position) * kWidth / m_range);
     std::fprintf(m_err, "\r[%s%s] %u/%u", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, ' ').c_str(), m_pos, m_high);
+                 std::string(kWidth - filled, ' ').c_str(), m_position, m_range);
     std::fflush(m_err);
     m_bProgressShown = true;
 }
@@ -55,7 +35,7 @@ void CliHost::EraseProgress() {
 
 void CliHost::PrintText(std::FILE* stream, const std::string& text) {
     EraseProgress();
-    std::fprintf(stream, "%s\n", TerminalLines(text).c_str());
+    std::fprintf(stream, "%s\n", WithPlainLineBreaks(text).c_str());
     std::fflush(stream);
 }
 

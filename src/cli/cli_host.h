@@ -15,11 +15,7 @@ public:
     CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
             const std::atomic<bool>& interrupted);
 
-    void SetProgressRange(std::uint32_t high) override;
-    void SetProgressStep(std::uint32_t step) override;
-    void SetProgressPos(std::uint32_t pos) override;
-    std::uint32_t GetProgressPos() override { return m_pos; }
-    void StepProgress() override;
+    void Progress(std::uint32_t position, std::uint32_t range) override;
 
     bool AskStop(const std::string& question) override;
     void ShowNoFiles(const std::string& text) override;
@@ -30,9 +26,6 @@ public:
     void RunEnding() override;
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
-    void ClearSaveFolder() override {}
-    void RestoreStartCaption() override {}
-    void OpenFolder(const std::string& folder) override { (void)folder; }
 
 private:
     void DrawProgress();
@@ -45,9 +38,8 @@ private:
     bool m_bDrawProgress;
     bool m_bProgressShown = false;
     const std::atomic<bool>& m_interrupted;
-    std::uint32_t m_high = 0;
-    std::uint32_t m_step = 1;
-    std::uint32_t m_pos = 0;
+    std::uint32_t m_range = 0;
+    std::uint32_t m_position = 0;
 };
 
 }  // namespace tolvane

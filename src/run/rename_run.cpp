@@ -18,6 +18,31 @@ std::uint32_t ProgressStep(std::uint32_t n) {
     return step == 0 ? 1 : step;
 }
 
+// The bar of a run over n files: it moves by one step whenever the count of
+// done files is a multiple of the step and the bar is not yet full.
+class ProgressBar {
+public:
+    ProgressBar(RunHost& host, std::uint32_t n)
+        : m_host(host), m_range(n), m_step(ProgressStep(n)) {
+        m_host.Progress(m_position, m_range);
+    }
+    void FileDone(std::uint32_t doneCount) {
+        if (doneCount % m_step != 0 || m_position == m_range) return;
+        m_position = m_range - m_position < m_step ? m_range : m_position + m_step;
+        m_host.Progress(m_position, m_range);
+    }
+    void Fill() {
+        m_position = m_range;
+        m_host.Progress(m_position, m_range);
+    }
+
+private:
+    RunHost& m_host;
+    std::uint32_t m_range;
+    std::uint32_t m_step;
+    std::uint32_t m_position = 0;
+};
+
 std::unique_ptr<FileActions> ActionsFor(const RunSettings& settings) {
     if (settings.dryRun) return std::make_unique<DryRunActions>();
     return std::make_unique<DiskActions>();
@@ -40,10 +65,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         result.end = RunEnd::NothingFound;
         host.ShowNoFiles(std::string(kNoFilesText));
     } else {
-        const std::uint32_t step = ProgressStep(n);
-        host.SetProgressRange(n);
-        host.SetProgressStep(step);
-        host.SetProgressPos(0);
+        ProgressBar bar(host, n);
         for (std::uint32_t i = 0; i < n; ++i) {
             if (cancel.IsSet()) {
                 cancel.Reset();
@@ -61,10 +83,10 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
                 break;
             }
             ++result.doneCount;
-            if (result.doneCount % step == 0 && host.GetProgressPos() != n) host.StepProgress();
+            bar.FileDone(result.doneCount);
             host.FileDone(path, outcome.newPath);
         }
-        host.SetProgressPos(n);
+        bar.Fill();
     }
 
     result.nextSequence = sequence;

@@ -7,17 +7,14 @@ namespace tolvane {
 
 // What a rename run needs from whoever drives it: the window, the command
 // line or a test. The run calls these on its own thread; a host that owns a
-// user interface forwards them to its interface thread and waits.
+// user interface forwards them to its interface thread.
 class RunHost {
 public:
     virtual ~RunHost() = default;
 
-    // The progress bar, from 0 to the number of files.
-    virtual void SetProgressRange(std::uint32_t high) = 0;
-    virtual void SetProgressStep(std::uint32_t step) = 0;
-    virtual void SetProgressPos(std::uint32_t pos) = 0;
-    virtual std::uint32_t GetProgressPos() = 0;
-    virtual void StepProgress() = 0;
+    // What the progress bar shows: position of range files. The run keeps
+    // the position; the host only draws it.
+    virtual void Progress(std::uint32_t position, std::uint32_t range) = 0;
 
     // The stop question (OK and Cancel); true for OK, which stops the run.
     virtual bool AskStop(const std::string& question) = 0;
@@ -28,6 +25,7 @@ public:
     virtual void ShowFailure(const std::string& text, const std::string& path,
                              const std::string& reason) = 0;
     // One file was given its new name (to equals from when it kept its name).
+    // For listings and tests: a host that shows nothing per file leaves it.
     virtual void FileDone(const std::string& from, const std::string& to) {
         (void)from;
         (void)to;
@@ -35,13 +33,14 @@ public:
 
     // The end of the run, in this order: the worker is over, the summary, the
     // next start number, the emptied save folder box, the idle caption, and
-    // the save folder opened when one was set.
-    virtual void RunEnding() = 0;
+    // the save folder opened when one was set. A host without such a box, a
+    // caption or a desktop leaves those calls as they are.
+    virtual void RunEnding() {}
     virtual void SetSummary(const std::string& text) = 0;
     virtual void SetStartNumber(const std::string& text) = 0;
-    virtual void ClearSaveFolder() = 0;
-    virtual void RestoreStartCaption() = 0;
-    virtual void OpenFolder(const std::string& folder) = 0;
+    virtual void ClearSaveFolder() {}
+    virtual void RestoreStartCaption() {}
+    virtual void OpenFolder(const std::string& folder) { (void)folder; }
 };
 
 }  // namespace tolvane

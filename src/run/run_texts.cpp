@@ -19,4 +19,14 @@ std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& 
     return text;
 }
 
+std::string WithPlainLineBreaks(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        plain += text[i];
+    }
+    return plain;
+}
+
 }  // namespace tolvane

@@ -17,6 +17,10 @@ inline constexpr std::string_view kPrefixRefusedText = "前缀不能包含“/�
 // The name of a naming mode (1 to 4); empty for any other value.
 std::string_view ModeName(int mode);
 
+// A text of the run with its "\r\n" line breaks as plain "\n", for a
+// terminal or a widget.
+std::string WithPlainLineBreaks(std::string_view text);
+
 // The summary written into the information box at the end of a run.
 std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder);
 

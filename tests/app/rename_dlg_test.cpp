@@ -32,7 +32,8 @@ QString Text(std::string_view text) {
 }
 
 QString Summary(std::uint32_t done, int mode, const QString& folder) {
-    return DisplayText(QString::fromStdString(FormatSummary(done, mode, folder.toStdString())));
+    return QString::fromStdString(
+        WithPlainLineBreaks(FormatSummary(done, mode, folder.toStdString())));
 }
 
 // A source folder of image files, with a save folder beside it.
@@ -397,7 +398,8 @@ private slots:
         MessageBox::SetNextAnswer(QMessageBox::Ok);
         RunToEnd(dlg);
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
-        QCOMPARE(MessageBox::Answered()[0].text, DisplayText(Text(kNoFilesText)));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 QString::fromStdString(WithPlainLineBreaks(kNoFilesText)));
         QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
         QCOMPARE(Info(dlg), Summary(0, 1, folders.save));
         QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("4"));

@@ -8,15 +8,15 @@
 
 namespace tolvane::test {
 
-// Records what a run reports, keeps a progress bar model, and answers the
-// stop question from a script.
+// Records what a run reports, the bar it would draw among it, and answers
+// the stop question from a script.
 class RecordingHost : public RunHost {
 public:
-    void SetProgressRange(std::uint32_t high) override { range = high; }
-    void SetProgressStep(std::uint32_t s) override { step = s; }
-    void SetProgressPos(std::uint32_t p) override { pos = p; }
-    std::uint32_t GetProgressPos() override { return pos; }
-    void StepProgress() override { pos = std::min(pos + step, range); }
+    void Progress(std::uint32_t position, std::uint32_t high) override {
+        pos = position;
+        range = high;
+        ++progressCalls;
+    }
 
     bool AskStop(const std::string& question) override {
         questions.push_back(question);
@@ -48,7 +48,8 @@ public:
     void RestoreStartCaption() override { calls.push_back("caption"); }
     void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
 
-    std::uint32_t range = 0, step = 0, pos = 0;
+    std::uint32_t range = 0, pos = 0;
+    int progressCalls = 0;
     std::vector<std::uint32_t> positions;  // the bar after each file
     bool stopAnswer = true;
     std::function<void(std::size_t doneSoFar)> onFileDone;

@@ -30,40 +30,44 @@ RunSettings InPlace(const TempTree& tree, int mode = 3) {
 
 struct ProgressCase {
     int files;
-    std::uint32_t step;
-    std::vector<std::uint32_t> positions;  // after each file
+    std::uint32_t step;  // the bar moves by this many files at a time
 };
 
 class Progress : public testing::TestWithParam<ProgressCase> {};
 
+// After each file the bar shows the largest multiple of the step not past
+// the count of done files, never more than the range; at the end it is full.
 TEST_P(Progress, AdvancesByTheStepAndEndsFull) {
     const ProgressCase& c = GetParam();
+    const auto n = static_cast<std::uint32_t>(c.files);
     TempTree tree;
     MakePhotos(tree, c.files);
     RecordingHost host;
-    host.pos = 99;
     CancelEvent cancel;
     CFileList list;
     const RunResult result = RunRename(InPlace(tree), cancel, list, host);
-    EXPECT_EQ(result.end, RunEnd::Completed);
-    EXPECT_EQ(host.range, static_cast<std::uint32_t>(c.files));
-    EXPECT_EQ(host.step, c.step);
-    EXPECT_EQ(host.positions, c.positions);
-    EXPECT_EQ(host.pos, static_cast<std::uint32_t>(c.files));
-}
-
-std::vector<std::uint32_t> Positions123() {
-    std::vector<std::uint32_t> positions;
-    for (std::uint32_t done = 1; done <= 123; ++done) positions.push_back(done / 4 * 4);
-    return positions;
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    ASSERT_EQ(host.positions.size(), n);
+    std::uint32_t moves = 0;
+    for (std::uint32_t done = 1; done <= n; ++done) {
+        const std::uint32_t expected = std::min(done / c.step * c.step, n);
+        ASSERT_EQ(host.positions[done - 1], expected) << "after file " << done;
+        if (done % c.step == 0) ++moves;
+    }
+    EXPECT_EQ(host.range, n);
+    EXPECT_EQ(host.pos, n);
+    // One call at the start, one for each move, one to fill the bar.
+    EXPECT_EQ(host.progressCalls, static_cast<int>(moves) + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FileCounts, Progress,
-    testing::Values(ProgressCase{1, 1, {1}}, ProgressCase{5, 5, {0, 0, 0, 0, 5}},
+    testing::Values(ProgressCase{1, 1}, ProgressCase{5, 5},
                     // the rule's step of 0 for 10 files becomes 1: one file at a time
-                    ProgressCase{10, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-                    ProgressCase{123, 4, Positions123()}),
+                    ProgressCase{10, 1}, ProgressCase{99, 9}, ProgressCase{100, 1},
+                    ProgressCase{123, 4},
+                    // 199 files move by 10: the bar stands at 190 until it is filled
+                    ProgressCase{199, 10}, ProgressCase{1000, 10}),
     [](const testing::TestParamInfo<ProgressCase>& info) {
         return std::to_string(info.param.files) + "Files";
     });
