@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+
 #include "run/file_list.h"
+#include "support/temp_tree.h"
 
 namespace tolvane {
 namespace {
@@ -49,6 +54,77 @@ TEST(IsVideoFile, LooksAtTheFileNamesExtensionOnly) {
         {"/v/a.rmvb", true},        {"/v/a.3GP", true},
     };
     for (const auto& [path, video] : cases) EXPECT_EQ(IsVideoFile(path), video) << path;
+}
+
+// Every extension a run knows, written out here rather than taken from the
+// lists, so that an entry dropped from a list fails its row.
+struct KnownExtension {
+    const char* lower;
+    bool video;
+};
+
+constexpr KnownExtension kKnownExtensions[] = {
+    {"jpg", false}, {"jpeg", false}, {"bmp", false}, {"png", false}, {"gif", false}, {"wmv", true},
+    {"asf", true},  {"asx", true},   {"rm", true},   {"rmvb", true}, {"mpg", true},  {"mpeg", true},
+    {"mpe", true},  {"3gp", true},   {"mov", true},  {"mp4", true},  {"m4v", true},  {"avi", true},
+    {"dat", true},  {"mkv", true},   {"flv", true},  {"vob", true},
+};
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The first letter upper case, the rest lower: ".Jpg", ".3Gp".
+std::string Mixed(std::string text) {
+    for (char& c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            break;
+        }
+    }
+    return text;
+}
+
+class KnownExtensionTest : public testing::TestWithParam<KnownExtension> {};
+
+TEST_P(KnownExtensionTest, CollectedAndMarkedInLowerAndUpperCaseButNotMixed) {
+    const KnownExtension& known = GetParam();
+    test::TempTree tree;
+    const std::string lower = "lower." + std::string(known.lower);
+    const std::string upper = "upper." + Upper(known.lower);
+    const std::string mixed = "mixed." + Mixed(known.lower);
+    for (const std::string& name : {lower, upper, mixed}) tree.File(name);
+
+    const auto collected = [&tree](bool withVideo) {
+        CFileList list;
+        list.Collect(tree.Root(), BuildFilterText(withVideo), false);
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < list.GetSize(); ++i)
+            names.insert(list.GetAt(i).substr(tree.Root().size() + 1));
+        return names;
+    };
+    const std::set<std::string> both = {lower, upper};
+    EXPECT_EQ(collected(true), both);
+    EXPECT_EQ(collected(false), known.video ? std::set<std::string>{} : both);
+
+    EXPECT_EQ(IsVideoFile(tree.Path(lower)), known.video);
+    EXPECT_EQ(IsVideoFile(tree.Path(upper)), known.video);
+    EXPECT_FALSE(IsVideoFile(tree.Path(mixed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLists, KnownExtensionTest, testing::ValuesIn(kKnownExtensions),
+                         [](const testing::TestParamInfo<KnownExtension>& info) {
+                             return std::string("dot_") + info.param.lower;
+                         });
+
+TEST(KnownExtensionTest, TheTableHoldsEveryListEntry) {
+    const std::string filter = BuildFilterText(true);
+    std::size_t entries = 0;
+    for (std::size_t at = filter.find(";*."); at != std::string::npos;
+         at = filter.find(";*.", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 2 * std::size(kKnownExtensions));
 }
 
 }  // namespace
