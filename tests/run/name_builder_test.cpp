@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "exif/exif_tags.h"
+#include "run/run_settings.h"
 #include "support/jpeg_file.h"
 #include "support/temp_tree.h"
 
@@ -190,32 +193,109 @@ TEST(NameBuilder, NameTakenJustBeforeTheActIsNeverOverwritten) {
     }
 }
 
-TEST(NameBuilder, FailuresLeaveFilesAndSequenceAsTheyWere) {
+// A failure changes no file. The run sequence number keeps only what the
+// numbered modes used up: a name that was tried and refused (too long, or a
+// save folder that is gone) used its number; a file that cannot be examined,
+// an unknown mode or a refused prefix fails before any number is drawn.
+TEST(NameBuilder, FailuresChangeNoFileAndUseUpOnlyTheNumbersTried) {
     TempTree tree;
     const std::string path = tree.File("x.jpg", "mine");
     DiskActions disk;
     struct Case {
+        const char* what;
         std::string path;
         int mode;
         std::string prefix;
         std::string save;
+        std::uint32_t sequenceAfter;
     };
+    const std::string longPrefix(300, 'p');
+    const std::string goneFolder = tree.Path("no-such-folder");
     const Case cases[] = {
-        {tree.Path("missing.jpg"), 3, "P", ""},       // the file is gone
-        {path, 5, "P", ""},                           // no such mode
-        {path, 3, "../P", ""},                        // a prefix that would leave the folder
-        {path, 3, std::string(300, 'p'), ""},         // a name the file system refuses
-        {path, 3, "P", tree.Path("no-such-folder")},  // the save folder is gone
+        {"file gone", tree.Path("missing.jpg"), 3, "P", "", 7},
+        {"no such mode", path, 5, "P", "", 7},
+        {"prefix leaves the folder", path, 3, "../P", "", 7},
+        {"name refused, mode 3", path, 3, longPrefix, "", 8},
+        {"name refused, mode 4", path, 4, longPrefix, "", 8},
+        {"name refused, mode 2", path, 2, longPrefix, "", 7},
+        {"save folder gone, mode 3", path, 3, "P", goneFolder, 8},
+        {"save folder gone, mode 4", path, 4, "P", goneFolder, 8},
+        {"save folder gone, mode 1", path, 1, "P", goneFolder, 7},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::uint32_t sequence = 7;
         const RenameOutcome outcome =
             RenameOneFile(c.path, c.mode, c.prefix, &sequence, c.save, disk);
-        EXPECT_FALSE(outcome.ok) << c.prefix;
+        EXPECT_FALSE(outcome.ok);
         EXPECT_FALSE(outcome.reason.empty());
+        EXPECT_EQ(sequence, c.sequenceAfter);
         EXPECT_EQ(tree.Files(), (std::set<std::string>{"x.jpg"}));
         EXPECT_EQ(TempTree::Read(path), "mine");
     }
+}
+
+// Mode 4 takes the first 8 characters of a shot moment longer than 8 as its
+// date part; a shorter moment (an EXIF date without its time) gives none.
+TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
+    struct Case {
+        const char* exifDate;
+        const char* newName;
+    };
+    const Case cases[] = {
+        {"2021:07:04 09:05:33", "P_20210704_07.jpg"},
+        {"2021:07:04 0", "P_20210704_07.jpg"},
+        {"2021:07:04", "P__07.jpg"},
+        {"2021", "P__07.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exifDate);
+        TempTree tree;
+        const std::string path = tree.File("a.jpg", PhotoTaken(c.exifDate));
+        std::uint32_t sequence = 7;
+        DiskActions disk;
+        const RenameOutcome outcome = RenameOneFile(path, 4, "P", &sequence, "", disk);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
+        EXPECT_EQ(sequence, 8u);
+    }
+}
+
+TEST(NameBuilder, PerFileCounterGoesPast999) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        TempTree tree;
+        const std::string stem = std::string(mode == 2 ? "P_" : "") + kMoment;
+        for (int n = 1; n <= 999; ++n) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%03d", n);
+            tree.File(stem + number + ".jpg", "old");
+        }
+        const std::string path = tree.File("new.jpg", "new");
+        std::uint32_t sequence = 0;
+        DiskActions disk;
+        const RenameOutcome outcome = RenameOneFile(path, mode, "P", &sequence, "", disk);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        EXPECT_EQ(outcome.newPath, tree.Path(stem + "1000.jpg"));
+        EXPECT_EQ(TempTree::Read(outcome.newPath), "new");
+        EXPECT_EQ(tree.Files().size(), 1000u);
+    }
+}
+
+// A start number of "-1" is the last 32-bit number; the file after it wraps
+// round to 00.
+TEST(NameBuilder, StartNumberMinusOneThenTheNextFileGetsZero) {
+    TempTree tree;
+    const std::string first = tree.File("a.jpg", "1");
+    const std::string second = tree.File("b.jpg", "2");
+    std::uint32_t sequence = ParseStartNumber("-1");
+    DiskActions disk;
+    EXPECT_EQ(RenameOneFile(first, 3, "P", &sequence, "", disk).newPath,
+              tree.Path("P_4294967295.jpg"));
+    EXPECT_EQ(sequence, 0u);
+    EXPECT_EQ(RenameOneFile(second, 3, "P", &sequence, "", disk).newPath, tree.Path("P_00.jpg"));
+    EXPECT_EQ(sequence, 1u);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"P_4294967295.jpg", "P_00.jpg"}));
 }
 
 TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
