@@ -1,12 +1,17 @@
 #include "file_ops.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/unique_fd.h"
 
 namespace tolvane {
 
@@ -24,6 +29,28 @@ bool LinkUnsupported(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+bool CloneUnsupported(int error) {
+    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL ||
+           error == ENOSYS;
+}
+
+bool RangeUnsupported(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// What open(O_TMPFILE) answers where the kernel or the file system cannot
+// make unnamed files (an old kernel takes the flag for O_DIRECTORY).
+bool UnnamedUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// An unnamed file is named through its /proc/self/fd entry: linkat's
+// AT_EMPTY_PATH form would need a capability that a user does not have.
+bool ProcFdAvailable() {
+    static const bool available = access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
@@ -37,27 +64,14 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Copies every byte of in to out; errno tells a failure.
-bool CopyContent(int in, int out) {
-    for (;;) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (n == 0) return true;
-        if (n > 0) continue;
-        if (errno == EINTR) continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-        return false;
-    }
-    // Where copy_file_range is not supported, the rest goes through a buffer.
-    static thread_local char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (!WriteAll(out, buffer, static_cast<size_t>(n))) return false;
-    }
+// A hidden name for a pending copy: a dot name that no other run or copy of
+// this process picks at the same time (the exclusive create settles the rest).
+std::string HiddenCandidate() {
+    static std::atomic<unsigned> counter{0};
+    char name[64];
+    std::snprintf(name, sizeof name, ".tolvane-copy-%ld-%u", static_cast<long>(getpid()),
+                  counter.fetch_add(1));
+    return name;
 }
 
 }  // namespace
@@ -67,66 +81,177 @@ bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-ActResult RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
+                            const std::string& to) {
+    if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
         return Done();
     const int error = errno;
     if (!NoReplaceUnsupported(error)) return FromErrno(error);
-    const ActResult linked = RenameNoReplaceByLink(from, to);
+    const ActResult linked = RenameNoReplaceByLinkAt(fromFolder, from, toFolder, to);
     if (linked.status != ActStatus::Failed || !LinkUnsupported(linked.error)) return linked;
-    return RenameNoReplaceByClaim(from, to);
+    return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to);
 }
 
-ActResult RenameNoReplaceByLink(const std::string& from, const std::string& to) {
-    if (link(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
-    if (unlink(from.c_str()) != 0) {
+ActResult RenameNoReplace(const std::string& from, const std::string& to) {
+    return RenameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int toFolder,
+                                  const std::string& to) {
+    if (linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return FromErrno(errno);
+    if (unlinkat(fromFolder, from.c_str(), 0) != 0) {
         const int error = errno;
-        unlink(to.c_str());
+        unlinkat(toFolder, to.c_str(), 0);
         return {ActStatus::Failed, error};
     }
     return Done();
 }
 
-ActResult RenameNoReplaceByClaim(const std::string& from, const std::string& to) {
-    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int toFolder,
+                                   const std::string& to) {
+    const int fd =
+        openat(toFolder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return FromErrno(errno);
     close(fd);
-    if (rename(from.c_str(), to.c_str()) != 0) {
+    if (renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
         const int error = errno;
-        unlink(to.c_str());
+        unlinkat(toFolder, to.c_str(), 0);
         return {ActStatus::Failed, error};
     }
     return Done();
 }
 
-ActResult CopyNoReplace(const std::string& from, const std::string& to) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return {ActStatus::Failed, errno};
+bool CopyContent(int in, int out, ContentCopy first) {
+    if (first == ContentCopy::Clone) {
+        if (ioctl(out, FICLONE, in) == 0) return true;
+        if (!CloneUnsupported(errno)) return false;
+        first = ContentCopy::Range;
+    }
+    // Reads go by explicit offset from the start, whatever the position of in.
+    off_t offset = 0;
+    if (first == ContentCopy::Range) {
+        for (;;) {
+            const ssize_t n = copy_file_range(in, &offset, out, nullptr, 1 << 30, 0);
+            if (n > 0) continue;
+            if (n == 0) break;
+            if (errno == EINTR) continue;
+            if (RangeUnsupported(errno)) break;
+            return false;
+        }
+    }
+    // The buffer takes over from where the kernel stopped; after a complete
+    // kernel copy its first read finds the end.
+    static thread_local char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = pread(in, buffer, sizeof buffer, offset);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (!WriteAll(out, buffer, static_cast<size_t>(n))) return false;
+        offset += n;
+    }
+}
+
+ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folder,
+                            PendingKind preferred) {
+    Discard();
+    m_folder.Reset(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!m_folder.IsOpen()) return {ActStatus::Failed, errno};
+    if (preferred == PendingKind::Unnamed && ProcFdAvailable()) {
+        const ActResult made = MakeUnnamed(source, sourceStat);
+        if (made.status == ActStatus::Done || !UnnamedUnsupported(made.error)) return made;
+    }
+    return MakeHidden(source, sourceStat);
+}
+
+ActResult PendingCopy::MakeUnnamed(int source, const struct stat& sourceStat) {
+    m_fd.Reset(openat(m_folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!m_fd.IsOpen()) return {ActStatus::Failed, errno};
+    m_kind = PendingKind::Unnamed;
+    return Fill(source, sourceStat);
+}
+
+ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat) {
+    m_kind = PendingKind::Hidden;
+    for (;;) {
+        std::string name = HiddenCandidate();
+        m_fd.Reset(openat(m_folder.Get(), name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (m_fd.IsOpen()) {
+            m_hiddenName = std::move(name);
+            return Fill(source, sourceStat);
+        }
+        if (errno != EEXIST) return {ActStatus::Failed, errno};
+    }
+}
+
+// Content, then permission bits (never setuid or setgid: a copy must not
+// run as the copy's owner, who may be root) and times.
+ActResult PendingCopy::Fill(int source, const struct stat& sourceStat) {
+    const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+    const mode_t mode = sourceStat.st_mode & 07777 & ~(S_ISUID | S_ISGID);
+    const int fd = m_fd.Get();
+    if (CopyContent(source, fd) && fchmod(fd, mode) == 0 && futimens(fd, times) == 0) return Done();
+    const int error = errno;
+    Discard();
+    return {ActStatus::Failed, error};
+}
+
+ActResult PendingCopy::Publish(const std::string& name) {
+    if (!m_fd.IsOpen()) return {ActStatus::Failed, EBADF};
+    ActResult result;
+    if (m_kind == PendingKind::Unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd.Get());
+        result =
+            linkat(AT_FDCWD, self.c_str(), m_folder.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                ? Done()
+                : FromErrno(errno);
+    } else {
+        result = RenameNoReplaceAt(m_folder.Get(), m_hiddenName, m_folder.Get(), name);
+        if (result.status == ActStatus::Done) m_hiddenName.clear();
+    }
+    if (result.status == ActStatus::Done) Discard();
+    return result;
+}
+
+void PendingCopy::Discard() {
+    m_fd.Reset();
+    if (!m_hiddenName.empty()) unlinkat(m_folder.Get(), m_hiddenName.c_str(), 0);
+    m_hiddenName.clear();
+    m_folder.Reset();
+}
+
+ActResult PendingCopy::Make(const std::string& from, const std::string& folder,
+                            PendingKind preferred) {
+    Discard();
+    const UniqueFd source(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!source.IsOpen()) return {ActStatus::Failed, errno};
     struct stat st;
-    if (fstat(in, &st) != 0) {
-        const int error = errno;
-        close(in);
-        return {ActStatus::Failed, error};
-    }
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int error = errno;
-        close(in);
-        return FromErrno(error);
-    }
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    bool ok =
-        CopyContent(in, out) && fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0;
-    int error = ok ? 0 : errno;
-    if (close(out) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    close(in);
-    if (!ok) {
-        unlink(to.c_str());
-        return {ActStatus::Failed, error};
-    }
+    if (fstat(source.Get(), &st) != 0) return {ActStatus::Failed, errno};
+    if (!S_ISREG(st.st_mode)) return {ActStatus::Failed, EINVAL};
+    const UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.IsOpen()) return {ActStatus::Failed, errno};
+    return Make(source.Get(), st, folderFd.Get(), preferred);
+}
+
+PathParts SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+ActResult CopyNoReplace(const std::string& from, const std::string& to, PendingKind preferred) {
+    const PathParts target = SplitPath(to);
+    PendingCopy copy;
+    const ActResult made = copy.Make(from, target.folder, preferred);
+    return made.status == ActStatus::Done ? copy.Publish(target.name) : made;
+}
+
+ActResult FlushFileSystem(const std::string& folder) {
+    const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen() || syncfs(fd.Get()) != 0) return {ActStatus::Failed, errno};
     return Done();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+
+#include "platform/unique_fd.h"
 
 namespace tolvane {
 
@@ -21,20 +25,97 @@ bool PathExists(const std::string& path);
 
 // Renames from -> to, atomically refusing to replace an existing target.
 // Uses the kernel's no-replace rename, and one of the two fallbacks below
-// where the file system lacks it.
+// where the file system lacks it. Names are relative to the open folders
+// fromFolder and toFolder (AT_FDCWD: the current folder, or absolute paths).
+ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
+                            const std::string& to);
 ActResult RenameNoReplace(const std::string& from, const std::string& to);
 
 // Fallback: a hard link claims the target atomically, then the old name goes.
-ActResult RenameNoReplaceByLink(const std::string& from, const std::string& to);
+ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int toFolder,
+                                  const std::string& to);
 
 // Fallback where hard links are unsupported too: an exclusive create claims
 // the target name, and the rename then replaces only that claim.
-ActResult RenameNoReplaceByClaim(const std::string& from, const std::string& to);
+ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int toFolder,
+                                   const std::string& to);
 
-// Copies from -> to as a new file (never replacing one), keeping the source's
-// last-write time and permission bits. A copy that fails part-way removes its
-// partial target. The source is never changed.
-ActResult CopyNoReplace(const std::string& from, const std::string& to);
+// The ways to copy a file's bytes, each falling back to the next one where
+// the file systems do not support it.
+enum class ContentCopy {
+    Clone,   // share the source's extents (FICLONE)
+    Range,   // copy inside the kernel (copy_file_range)
+    Buffer,  // read and write through a buffer
+};
+
+// Copies every byte of the open file in to the open file out, starting with
+// the given way; false with errno set on failure.
+bool CopyContent(int in, int out, ContentCopy first = ContentCopy::Clone);
+
+// How a copy is held until it gets its name.
+enum class PendingKind {
+    Unnamed,  // a file without a name (O_TMPFILE), named with linkat
+    Hidden,   // a temporary dot name, which runs never collect, renamed without replacing
+};
+
+// A complete copy of one file in a folder, not yet under a visible name.
+// Made once, it can be offered one name after another until a free one takes
+// it, so a copy that meets taken names is still read and written only once.
+// A copy destroyed or discarded before it has a name leaves nothing behind.
+// The copy carries the source's bytes, its permission bits less setuid and
+// setgid, its last-write and access times. A name never shows a partial copy,
+// however the process ends. Writing the copies to disk is left to one
+// FlushFileSystem at the end of a run: a flush per copy made copying four
+// times slower.
+class PendingCopy {
+public:
+    PendingCopy() = default;
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+    ~PendingCopy() { Discard(); }
+
+    // Copies the open source, whose fstat is given, into the open folder
+    // (the descriptor is duplicated). Unnamed falls back to Hidden where the
+    // file system or the kernel cannot make unnamed files.
+    ActResult Make(int source, const struct stat& sourceStat, int folder,
+                   PendingKind preferred = PendingKind::Unnamed);
+    // The same from paths. The source must be a regular file, not a link.
+    ActResult Make(const std::string& from, const std::string& folder,
+                   PendingKind preferred = PendingKind::Unnamed);
+    // Gives the copy the name in its folder; Taken leaves it pending.
+    ActResult Publish(const std::string& name);
+    // Drops a copy that has no name yet.
+    void Discard();
+
+    bool IsPending() const { return m_fd.IsOpen(); }
+    PendingKind Kind() const { return m_kind; }
+
+private:
+    ActResult MakeUnnamed(int source, const struct stat& sourceStat);
+    ActResult MakeHidden(int source, const struct stat& sourceStat);
+    ActResult Fill(int source, const struct stat& sourceStat);
+
+    UniqueFd m_fd;
+    UniqueFd m_folder;
+    PendingKind m_kind = PendingKind::Unnamed;
+    std::string m_hiddenName;
+};
+
+// A path split at its last "/": the folder ("." when there is none) and the name.
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+PathParts SplitPath(const std::string& path);
+
+// Copies from -> to as a new file (never replacing one) through a pending
+// copy in to's folder. The source is never changed.
+ActResult CopyNoReplace(const std::string& from, const std::string& to,
+                        PendingKind preferred = PendingKind::Unnamed);
+
+// Writes everything the file system holding folder has in memory to its
+// disk (syncfs): after it, the copies made there survive a power loss.
+ActResult FlushFileSystem(const std::string& folder);
 
 // A short text for an errno value.
 std::string ErrorText(int error);

@@ -2,6 +2,29 @@
 
 namespace tolvane {
 
+ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
+    const PathParts target = SplitPath(to);
+    if (!m_pending.IsPending() || from != m_pendingFrom || target.folder != m_pendingFolder) {
+        const ActResult made = m_pending.Make(from, target.folder);
+        if (made.status != ActStatus::Done) return made;
+        m_pendingFrom = from;
+        m_pendingFolder = target.folder;
+    }
+    const ActResult published = m_pending.Publish(target.name);
+    if (published.status == ActStatus::Failed) m_pending.Discard();
+    if (published.status == ActStatus::Done) m_copiedInto.insert(target.folder);
+    return published;
+}
+
+ActResult DiskActions::Flush() {
+    for (const std::string& folder : m_copiedInto) {
+        const ActResult flushed = FlushFileSystem(folder);
+        if (flushed.status != ActStatus::Done) return flushed;
+    }
+    m_copiedInto.clear();
+    return {ActStatus::Done, 0};
+}
+
 bool DryRunActions::Exists(const std::string& path) const {
     if (m_taken.count(path)) return true;
     if (m_freed.count(path)) return false;

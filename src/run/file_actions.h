@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -14,17 +15,25 @@ public:
     virtual ~FileActions() = default;
     virtual ActResult Rename(const std::string& from, const std::string& to) = 0;
     virtual ActResult Copy(const std::string& from, const std::string& to) = 0;
+    // Puts the copies made so far on disk; a copy run is done only after it.
+    virtual ActResult Flush() { return {ActStatus::Done, 0}; }
 };
 
-// The real file system.
+// The real file system. A copy is made once per source and folder, and
+// offered to one candidate name after another until a free one takes it.
 class DiskActions : public FileActions {
 public:
     ActResult Rename(const std::string& from, const std::string& to) override {
         return RenameNoReplace(from, to);
     }
-    ActResult Copy(const std::string& from, const std::string& to) override {
-        return CopyNoReplace(from, to);
-    }
+    ActResult Copy(const std::string& from, const std::string& to) override;
+    ActResult Flush() override;
+
+private:
+    PendingCopy m_pending;
+    std::set<std::string> m_copiedInto;  // folders that received copies since the last flush
+    std::string m_pendingFrom;
+    std::string m_pendingFolder;
 };
 
 // Changes nothing on disk, but remembers the names that the acts of this run

@@ -86,6 +86,12 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
             bar.FileDone(result.doneCount);
             host.FileDone(path, outcome.newPath);
         }
+        // The copies are on disk before the run says it is done.
+        const ActResult flushed = actions->Flush();
+        if (flushed.status != ActStatus::Done && result.end != RunEnd::Failed) {
+            host.ShowFailure(std::string(kFailureText), settings.saveDir, ErrorText(flushed.error));
+            result.end = RunEnd::Failed;
+        }
         bar.Fill();
     }
 

@@ -1,9 +1,13 @@
 #include "platform/file_ops.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "support/temp_tree.h"
 
@@ -12,7 +16,7 @@ namespace {
 
 using test::TempTree;
 
-using RenameFunction = ActResult (*)(const std::string&, const std::string&);
+using RenameFunction = ActResult (*)(int, const std::string&, int, const std::string&);
 
 // The kernel's no-replace rename and both fallbacks behave alike.
 class Rename : public testing::TestWithParam<RenameFunction> {};
@@ -20,7 +24,7 @@ class Rename : public testing::TestWithParam<RenameFunction> {};
 TEST_P(Rename, RenamesToAFreeName) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", "picture");
-    EXPECT_EQ(GetParam()(from, tree.Path("b.jpg")).status, ActStatus::Done);
+    EXPECT_EQ(GetParam()(AT_FDCWD, from, AT_FDCWD, tree.Path("b.jpg")).status, ActStatus::Done);
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"b.jpg"}));
     EXPECT_EQ(TempTree::Read(tree.Path("b.jpg")), "picture");
 }
@@ -29,32 +33,83 @@ TEST_P(Rename, NeverReplacesAnExistingName) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", "mine");
     const std::string to = tree.File("b.jpg", "theirs");
-    EXPECT_EQ(GetParam()(from, to).status, ActStatus::Taken);
+    EXPECT_EQ(GetParam()(AT_FDCWD, from, AT_FDCWD, to).status, ActStatus::Taken);
     EXPECT_EQ(TempTree::Read(from), "mine");
     EXPECT_EQ(TempTree::Read(to), "theirs");
 }
 
 TEST_P(Rename, MissingSourceFailsAndLeavesNoClaim) {
     TempTree tree;
-    const ActResult result = GetParam()(tree.Path("none.jpg"), tree.Path("b.jpg"));
+    const ActResult result =
+        GetParam()(AT_FDCWD, tree.Path("none.jpg"), AT_FDCWD, tree.Path("b.jpg"));
     EXPECT_EQ(result.status, ActStatus::Failed);
     EXPECT_EQ(result.error, ENOENT);
     EXPECT_TRUE(tree.Files().empty());
 }
 
+// Names relative to open folders stay in those folders.
+TEST_P(Rename, NamesAreRelativeToTheOpenFolders) {
+    TempTree tree;
+    tree.File("a/x.jpg", "picture");
+    tree.Folder("b");
+    const UniqueFd a(open(tree.Path("a").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd b(open(tree.Path("b").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_EQ(GetParam()(a.Get(), "x.jpg", b.Get(), "y.jpg").status, ActStatus::Done);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"b/y.jpg"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     KernelAndFallbacks, Rename,
-    testing::Values(&RenameNoReplace, &RenameNoReplaceByLink, &RenameNoReplaceByClaim),
+    testing::Values(&RenameNoReplaceAt, &RenameNoReplaceByLinkAt, &RenameNoReplaceByClaimAt),
     [](const testing::TestParamInfo<RenameFunction>& info) {
         return std::string(info.index == 0 ? "Kernel" : info.index == 1 ? "Link" : "Claim");
     });
 
-TEST(CopyNoReplace, CopiesContentTimeAndPermissionsAndKeepsTheSource) {
+// Every way of copying bytes gives the same bytes, across several buffers
+// and with a tail that fills none, and for an empty file.
+class ContentCopyWays : public testing::TestWithParam<ContentCopy> {};
+
+TEST_P(ContentCopyWays, CopiesEveryByteFromTheStart) {
+    TempTree tree;
+    std::string bytes(200003, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    for (const std::string& content : {bytes, std::string()}) {
+        const std::string from = tree.File("from.jpg", content);
+        const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(lseek(in.Get(), 1000, SEEK_SET), 1000);  // a position left by an earlier read
+        const std::string to = tree.Path("to.jpg");
+        unlink(to.c_str());
+        const UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        ASSERT_TRUE(CopyContent(in.Get(), out.Get(), GetParam()));
+        EXPECT_EQ(TempTree::Read(to), content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ContentCopyWays,
+    testing::Values(ContentCopy::Clone, ContentCopy::Range, ContentCopy::Buffer),
+    [](const testing::TestParamInfo<ContentCopy>& info) {
+        return std::string(info.index == 0 ? "Clone" : info.index == 1 ? "Range" : "Buffer");
+    });
+
+// The unnamed file and the hidden-name fallback behave alike.
+class Copy : public testing::TestWithParam<PendingKind> {
+protected:
+    // Names in the folder that a listing shows, dot names included.
+    static std::set<std::string> Names(const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_P(Copy, CopiesContentTimeAndPermissionsAndKeepsTheSource) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", std::string(300000, 'p'), 1000000000);
     ASSERT_EQ(chmod(from.c_str(), 0640), 0);
     const std::string to = tree.Path("copy.jpg");
-    ASSERT_EQ(CopyNoReplace(from, to).status, ActStatus::Done);
+    ASSERT_EQ(CopyNoReplace(from, to, GetParam()).status, ActStatus::Done);
 
     struct stat source, copy;
     ASSERT_EQ(stat(from.c_str(), &source), 0);
@@ -63,19 +118,89 @@ TEST(CopyNoReplace, CopiesContentTimeAndPermissionsAndKeepsTheSource) {
     EXPECT_EQ(copy.st_mtim.tv_sec, 1000000000);
     EXPECT_EQ(copy.st_mode & 07777, 0640u);
     EXPECT_EQ(source.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(Names(tree.Root()), (std::set<std::string>{"a.jpg", "copy.jpg"}));
 }
 
-TEST(CopyNoReplace, NeverReplacesAnExistingName) {
+// A setuid program copied by root would run as root; the other bits stay.
+TEST_P(Copy, DropsSetuidAndSetgidButKeepsTheOtherBits) {
+    TempTree tree;
+    const std::string from = tree.File("tool.jpg", "#!/bin/sh\n");
+    ASSERT_EQ(chmod(from.c_str(), 07755), 0);
+    const std::string to = tree.Path("copy.jpg");
+    ASSERT_EQ(CopyNoReplace(from, to, GetParam()).status, ActStatus::Done);
+    struct stat copy;
+    ASSERT_EQ(stat(to.c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 01755u);
+}
+
+TEST_P(Copy, NeverReplacesAnExistingName) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", "mine");
     const std::string to = tree.File("b.jpg", "theirs");
-    EXPECT_EQ(CopyNoReplace(from, to).status, ActStatus::Taken);
+    EXPECT_EQ(CopyNoReplace(from, to, GetParam()).status, ActStatus::Taken);
     EXPECT_EQ(TempTree::Read(to), "theirs");
+    EXPECT_EQ(Names(tree.Root()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+}
+
+// Made once, the copy shows no visible name until it is published, stays
+// pending past a taken name, and takes the next free one.
+TEST_P(Copy, PendingCopyIsInvisibleUntilItTakesAFreeName) {
+    TempTree tree;
+    const std::string from = tree.File("src/a.jpg", "mine", 1000000000);
+    tree.File("save/b.jpg", "theirs");
+    PendingCopy copy;
+    ASSERT_EQ(copy.Make(from, tree.Path("save"), GetParam()).status, ActStatus::Done);
+    EXPECT_EQ(copy.Kind(), GetParam());
+    std::set<std::string> visible;
+    for (const std::string& name : Names(tree.Path("save")))
+        if (name[0] != '.') visible.insert(name);
+    EXPECT_EQ(visible, (std::set<std::string>{"b.jpg"}));
+
+    ASSERT_EQ(unlink(from.c_str()), 0);  // the copy is made: its source is not read again
+    EXPECT_EQ(copy.Publish("b.jpg").status, ActStatus::Taken);
+    EXPECT_TRUE(copy.IsPending());
+    EXPECT_EQ(copy.Publish("c.jpg").status, ActStatus::Done);
+    EXPECT_FALSE(copy.IsPending());
+    EXPECT_EQ(TempTree::Read(tree.Path("save/b.jpg")), "theirs");
+    EXPECT_EQ(TempTree::Read(tree.Path("save/c.jpg")), "mine");
+    EXPECT_EQ(Names(tree.Path("save")), (std::set<std::string>{"b.jpg", "c.jpg"}));
+}
+
+TEST_P(Copy, DiscardedCopyLeavesNothing) {
+    TempTree tree;
+    const std::string from = tree.File("src/a.jpg", "mine");
+    tree.Folder("save");
+    {
+        PendingCopy copy;
+        ASSERT_EQ(copy.Make(from, tree.Path("save"), GetParam()).status, ActStatus::Done);
+    }
+    PendingCopy copy;
+    ASSERT_EQ(copy.Make(from, tree.Path("save"), GetParam()).status, ActStatus::Done);
+    copy.Discard();
+    EXPECT_EQ(copy.Publish("a.jpg").status, ActStatus::Failed);
+    EXPECT_TRUE(Names(tree.Path("save")).empty());
+}
+
+// Links and anything but a regular file are not copied: a link may lead
+// where the run must not read, a pipe would block the run.
+TEST_P(Copy, RefusesLinksAndPipes) {
+    TempTree tree;
+    tree.File("a.jpg");
+    ASSERT_EQ(symlink("a.jpg", tree.Path("link.jpg").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.Path("pipe.jpg").c_str(), 0600), 0);
+    tree.Folder("save");
+    for (const char* name : {"link.jpg", "pipe.jpg"}) {
+        const ActResult result =
+            CopyNoReplace(tree.Path(name), tree.Path("save/copy.jpg"), GetParam());
+        EXPECT_EQ(result.status, ActStatus::Failed) << name;
+        EXPECT_NE(result.error, 0) << name;
+    }
+    EXPECT_TRUE(Names(tree.Path("save")).empty());
 }
 
 // A copy that fails part-way (here: the file-size limit, as a full disk
 // would) leaves no partial file behind.
-TEST(CopyNoReplace, FailureLeavesNoPartialTarget) {
+TEST_P(Copy, FailureLeavesNoPartialTarget) {
     TempTree tree;
     const std::string from = tree.File("big.jpg", std::string(1 << 20, 'b'));
     const std::string to = tree.Path("copy.jpg");
@@ -86,15 +211,22 @@ TEST(CopyNoReplace, FailureLeavesNoPartialTarget) {
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ActResult result = CopyNoReplace(from, to);
+    const ActResult result = CopyNoReplace(from, to, GetParam());
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, savedHandler);
 
     EXPECT_EQ(result.status, ActStatus::Failed);
     EXPECT_EQ(result.error, EFBIG);
     EXPECT_FALSE(PathExists(to));
+    EXPECT_EQ(Names(tree.Root()), (std::set<std::string>{"big.jpg"}));
     EXPECT_EQ(TempTree::Read(from).size(), 1u << 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(UnnamedAndHidden, Copy,
+                         testing::Values(PendingKind::Unnamed, PendingKind::Hidden),
+                         [](const testing::TestParamInfo<PendingKind>& info) {
+                             return std::string(info.index == 0 ? "Unnamed" : "Hidden");
+                         });
 
 TEST(PathExists, SeesFilesFoldersAndDanglingLinks) {
     TempTree tree;
