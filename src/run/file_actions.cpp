@@ -1,5 +1,7 @@
 #include "file_actions.h"
 
+#include "run/name_builder.h"
+
 namespace tolvane {
 
 ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
@@ -25,27 +27,22 @@ ActResult DiskActions::Flush() {
     return {ActStatus::Done, 0};
 }
 
-bool DryRunActions::Exists(const std::string& path) const {
-    if (m_taken.count(path)) return true;
-    if (m_freed.count(path)) return false;
-    return PathExists(path);
+ActResult DryRunActions::WouldTake(const std::string& to) const {
+    // The index keys folders as the name builder writes them: no final "/".
+    const std::size_t slash = to.rfind('/');
+    if (!m_names.WasVacated(DirectoryOf(to), to.substr(slash + 1)) && PathExists(to))
+        return {ActStatus::Taken, 0};
+    return {ActStatus::Done, 0};
 }
 
 ActResult DryRunActions::Rename(const std::string& from, const std::string& to) {
-    if (Exists(to)) return {ActStatus::Taken, 0};
-    m_taken.erase(from);
-    m_freed.insert(from);
-    m_freed.erase(to);
-    m_taken.insert(to);
-    return {ActStatus::Done, 0};
+    (void)from;
+    return WouldTake(to);
 }
 
 ActResult DryRunActions::Copy(const std::string& from, const std::string& to) {
     (void)from;
-    if (Exists(to)) return {ActStatus::Taken, 0};
-    m_freed.erase(to);
-    m_taken.insert(to);
-    return {ActStatus::Done, 0};
+    return WouldTake(to);
 }
 
 }  // namespace tolvane

@@ -2,9 +2,9 @@
 
 #include <set>
 #include <string>
-#include <unordered_set>
 
 #include "platform/file_ops.h"
+#include "run/name_index.h"
 
 namespace tolvane {
 
@@ -36,18 +36,19 @@ private:
     std::string m_pendingFolder;
 };
 
-// Changes nothing on disk, but remembers the names that the acts of this run
-// would have taken and freed, so that later probes see them as a real run would.
+// Changes nothing on disk. The run's name index keeps the names this run
+// would have taken and vacated; a name the index leaves open is taken when
+// something has it on disk and the run has not vacated it.
 class DryRunActions : public FileActions {
 public:
+    explicit DryRunActions(const NameIndex& names) : m_names(names) {}
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
 
 private:
-    bool Exists(const std::string& path) const;
+    ActResult WouldTake(const std::string& to) const;
 
-    std::unordered_set<std::string> m_taken;
-    std::unordered_set<std::string> m_freed;
+    const NameIndex& m_names;
 };
 
 }  // namespace tolvane

@@ -1,12 +1,11 @@
 #include "name_builder.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/file_time.h"
 #include "run/extension_lists.h"
-#include "run/jpeg_step.h"
 #include "run/run_settings.h"
+#include "run/shot_moment.h"
 
 namespace tolvane {
 
@@ -22,22 +21,6 @@ std::string Number(unsigned long long value, int minDigits) {
     char text[32];
     std::snprintf(text, sizeof text, "%0*llu", minDigits, value);
     return text;
-}
-
-// The candidate name for one number, by mode.
-std::string Candidate(int mode, const std::string& folder, const std::string& prefix,
-                      const std::string& videoPart, const std::string& moment,
-                      const std::string& datePart, unsigned long long number,
-                      std::string_view extension) {
-    std::string name = folder + '/';
-    switch (mode) {
-    case 1: name += videoPart + moment + Number(number, 3); break;
-    case 2: name += prefix + '_' + videoPart + moment + Number(number, 3); break;
-    case 3: name += prefix + '_' + videoPart + Number(number, 2); break;
-    case 4: name += prefix + '_' + videoPart + datePart + '_' + Number(number, 2); break;
-    }
-    name.append(extension);
-    return name;
 }
 
 RenameOutcome Failure(std::string reason) { return {false, {}, std::move(reason)}; }
@@ -66,44 +49,72 @@ std::string ShotMomentText(const std::string& path) {
     return text;
 }
 
-RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string& prefix,
-                            std::uint32_t* sequence, const std::string& saveDir,
-                            FileActions& actions) {
+RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& moment, int mode,
+                            const std::string& prefix, std::uint32_t* sequence,
+                            const std::string& saveDir, NameIndex& names, FileActions& actions) {
     const std::string_view extension = ExtensionOf(path);
     const bool inPlace = saveDir.empty();
     const std::string folder = inPlace ? DirectoryOf(path) : WithoutTrailingSlashes(saveDir);
 
-    // A photo's shot moment comes from its EXIF date when it has one,
-    // everything else's from the file's last-write time.
-    std::string moment = IsJpegExtension(extension) ? ShotMomentFromJpeg(path) : std::string();
-    if (moment.empty()) moment = ShotMomentText(path);
-    if (moment.empty()) return Failure(ErrorText(errno));
+    if (moment.text.empty()) return Failure(ErrorText(moment.error));
     if (mode < 1 || mode > 4) return Failure("unknown naming mode " + std::to_string(mode));
     if (const auto problem = PrefixProblem(prefix)) return Failure(*problem);
 
     const std::string videoPart = IsVideoFile(path) ? "VID_" : "";
-    const std::string datePart = moment.size() > 8 ? moment.substr(0, 8) : std::string();
+    const std::string datePart = moment.text.size() > 8 ? moment.text.substr(0, 8) : std::string();
+    // The name the file has now, when it competes for names in its own folder.
+    const std::string ownName = inPlace ? path.substr(path.rfind('/') + 1) : std::string();
     const bool numbered = mode == 3 || mode == 4;
-    long long counter = 1;
-    for (;;) {
-        unsigned long long number;
+    const std::string head = mode == 1   ? videoPart + moment.text
+                             : mode == 2 ? prefix + '_' + videoPart + moment.text
+                                         : std::string();
+
+    // Every counter below the stem's resume point is taken; a file that holds
+    // one of them is where the search from 1 would have stopped.
+    std::uint64_t counter = numbered ? 0 : names.ResumePoint(folder, head, extension);
+    if (!numbered && inPlace) {
+        const std::uint64_t own = NameIndex::CounterOf(ownName, head, extension);
+        if (own != 0 && own < counter) return {true, path, {}};
+    }
+    for (;; ++counter) {
+        std::string name;
         if (numbered) {
-            number = (*sequence)++;
+            const unsigned long long number = (*sequence)++;
+            name = mode == 3 ? prefix + '_' + videoPart + Number(number, 2)
+                             : prefix + '_' + videoPart + datePart + '_' + Number(number, 2);
+            name.append(extension);
         } else {
-            number = static_cast<unsigned long long>(counter++);
+            name = head + NameIndex::CounterText(counter);
+            name.append(extension);
         }
-        const std::string candidate =
-            Candidate(mode, folder, prefix, videoPart, moment, datePart, number, extension);
+        const std::string candidate = folder + '/' + name;
         // A file that already has the name it would be given keeps it.
-        if (inPlace && candidate == path) return {true, candidate, {}};
-        const ActResult act =
-            inPlace ? actions.Rename(path, candidate) : actions.Copy(path, candidate);
+        const bool keeps = inPlace && name == ownName;
+        if (!keeps && names.IsTaken(folder, name)) continue;
+        const ActResult act = keeps     ? ActResult{ActStatus::Done, 0}
+                              : inPlace ? actions.Rename(path, candidate)
+                                        : actions.Copy(path, candidate);
         switch (act.status) {
-        case ActStatus::Done: return {true, candidate, {}};
-        case ActStatus::Taken: continue;  // the name exists: try the next one
+        case ActStatus::Done:
+            if (!numbered) names.SetResumePoint(folder, head, extension, counter + 1);
+            if (!keeps) {
+                names.Created(folder, name);
+                if (inPlace) names.Vacated(folder, ownName);
+            }
+            return {true, candidate, {}};
+        case ActStatus::Taken:  // something the run did not list has the name
+            names.Refused(folder, name);
+            continue;
         case ActStatus::Failed: return Failure(ErrorText(act.error));
         }
     }
+}
+
+RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string& prefix,
+                            std::uint32_t* sequence, const std::string& saveDir,
+                            FileActions& actions) {
+    NameIndex names;
+    return RenameOneFile(path, ShotMomentOf(path), mode, prefix, sequence, saveDir, names, actions);
 }
 
 }  // namespace tolvane

@@ -5,7 +5,9 @@
 #include "run/extension_lists.h"
 #include "run/file_actions.h"
 #include "run/name_builder.h"
+#include "run/name_index.h"
 #include "run/run_texts.h"
+#include "run/shot_moment.h"
 
 namespace tolvane {
 
@@ -43,8 +45,8 @@ private:
     std::uint32_t m_position = 0;
 };
 
-std::unique_ptr<FileActions> ActionsFor(const RunSettings& settings) {
-    if (settings.dryRun) return std::make_unique<DryRunActions>();
+std::unique_ptr<FileActions> ActionsFor(const RunSettings& settings, const NameIndex& names) {
+    if (settings.dryRun) return std::make_unique<DryRunActions>(names);
     return std::make_unique<DiskActions>();
 }
 
@@ -55,7 +57,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     cancel.Reset();
     RunResult result;
     std::uint32_t sequence = settings.sequence;
-    const auto actions = ActionsFor(settings);
+    NameIndex names;
+    const auto actions = ActionsFor(settings, names);
 
     const std::string filter = BuildFilterText(settings.renameVideo);
     fileList.Clear();
@@ -75,8 +78,9 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
                 }
             }
             const std::string& path = fileList.GetAt(i);
-            const RenameOutcome outcome = RenameOneFile(path, settings.mode, settings.prefix,
-                                                        &sequence, settings.saveDir, *actions);
+            const RenameOutcome outcome =
+                RenameOneFile(path, ShotMomentOf(path), settings.mode, settings.prefix, &sequence,
+                              settings.saveDir, names, *actions);
             if (!outcome.ok) {
                 host.ShowFailure(std::string(kFailureText), path, outcome.reason);
                 result.end = RunEnd::Failed;

@@ -302,12 +302,14 @@ TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
     TempTree tree;
     const std::string first = tree.File("a.jpg", "1");
     const std::string second = tree.File("b.jpg", "2");
-    DryRunActions dry;
+    NameIndex names;
+    DryRunActions dry(names);
     std::uint32_t sequence = 0;
-    EXPECT_EQ(RenameOneFile(first, 1, "", &sequence, "", dry).newPath,
-              tree.Path(std::string(kMoment) + "001.jpg"));
-    EXPECT_EQ(RenameOneFile(second, 1, "", &sequence, "", dry).newPath,
-              tree.Path(std::string(kMoment) + "002.jpg"));
+    const auto dryRun = [&](const std::string& path) {
+        return RenameOneFile(path, ShotMomentOf(path), 1, "", &sequence, "", names, dry).newPath;
+    };
+    EXPECT_EQ(dryRun(first), tree.Path(std::string(kMoment) + "001.jpg"));
+    EXPECT_EQ(dryRun(second), tree.Path(std::string(kMoment) + "002.jpg"));
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
@@ -315,11 +317,15 @@ TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {
     TempTree tree;
     const std::string first = tree.File("P_01.jpg", "1");
     const std::string second = tree.File("z.jpg", "2");
-    DryRunActions dry;
+    NameIndex names;
+    DryRunActions dry(names);
     std::uint32_t sequence = 2;
-    ASSERT_EQ(RenameOneFile(first, 3, "P", &sequence, "", dry).newPath, tree.Path("P_02.jpg"));
+    const auto dryRun = [&](const std::string& path) {
+        return RenameOneFile(path, ShotMomentOf(path), 3, "P", &sequence, "", names, dry).newPath;
+    };
+    ASSERT_EQ(dryRun(first), tree.Path("P_02.jpg"));
     sequence = 1;
-    EXPECT_EQ(RenameOneFile(second, 3, "P", &sequence, "", dry).newPath, tree.Path("P_01.jpg"));
+    EXPECT_EQ(dryRun(second), tree.Path("P_01.jpg"));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvane {
+
+// What one run knows about the names of its target folders, so that finding
+// a free name costs a lookup instead of a refused act per taken candidate.
+//
+// A folder is listed once, when the run first needs it; from then on the run
+// keeps its entry current: a name it creates is taken, a name it vacates is
+// free. A name the index does not hold as taken is only a guess: the act
+// (the no-replace rename or the exclusive create) decides, and a name it
+// refuses is recorded as refused. Refused names are forgotten whenever the
+// run vacates a name in their folder, since on a file system that ignores
+// letter case the vacated name may have been what blocked them.
+//
+// Counter names (modes 1 and 2) read head + counter + tail, the counter at
+// least kCounterDigits digits with leading zeros. For each stem (folder, head
+// and tail) the index keeps where the search for a free counter resumes:
+// every counter below it is taken. A vacated name lowers the resume point
+// of each stem it could belong to, so the lowest free counter is found again.
+class NameIndex {
+public:
+    static constexpr int kCounterDigits = 3;
+
+    // The counter as it appears in a name.
+    static std::string CounterText(std::uint64_t counter);
+
+    // Whether the name is known to be taken in the folder (listing it first
+    // when the run has not yet needed it). False means: let the act decide.
+    bool IsTaken(const std::string& folder, const std::string& name);
+    // Whether the run vacated this name and has not taken it again since.
+    bool WasVacated(const std::string& folder, const std::string& name) const;
+
+    // The act created the name.
+    void Created(const std::string& folder, const std::string& name);
+    // The act refused the name: something the run did not list has it.
+    void Refused(const std::string& folder, const std::string& name);
+    // The run moved a file away from this name.
+    void Vacated(const std::string& folder, const std::string& name);
+
+    // The first counter of the stem that may be free (1 for a new stem).
+    std::uint64_t ResumePoint(const std::string& folder, std::string_view head,
+                              std::string_view tail);
+    // Every counter of the stem below resume is taken.
+    void SetResumePoint(const std::string& folder, std::string_view head, std::string_view tail,
+                        std::uint64_t resume);
+
+    // The counter of a counter name of the stem, or 0 when the name is not one.
+    static std::uint64_t CounterOf(std::string_view name, std::string_view head,
+                                   std::string_view tail);
+
+private:
+    enum class NameState : std::uint8_t { Taken, Refused, Vacated };
+
+    struct Folder {
+        std::unordered_map<std::string, NameState> names;
+        std::vector<std::string> refused;
+        // Keyed by head + '\0' + tail.
+        std::unordered_map<std::string, std::uint64_t> resume;
+    };
+
+    Folder& FolderFor(const std::string& folder);
+    // Lowers the resume point of every stem that name could be a counter name of.
+    static void Freed(Folder& folder, std::string_view name);
+    static std::string StemKey(std::string_view head, std::string_view tail);
+
+    std::unordered_map<std::string, Folder> m_folders;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,102 @@
+#include "run/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::TempTree;
+
+struct CounterCase {
+    const char* name;
+    std::uint64_t counter;  // 0: not a counter name of the stem "M" + ".jpg"
+};
+
+TEST(NameIndex, CounterOfReadsOnlyNamesTheCounterTextWrites) {
+    const CounterCase cases[] = {
+        {"M001.jpg", 1},  {"M999.jpg", 999}, {"M1000.jpg", 1000}, {"M0001.jpg", 0},
+        {"M01.jpg", 0},   {"M001.JPG", 0},   {"M001.jpeg", 0},    {"N001.jpg", 0},
+        {"M00a.jpg", 0},  {"M.jpg", 0},      {"M000.jpg", 0},     {"M12345.jpg", 12345},
+        {"MM001.jpg", 0},
+    };
+    for (const CounterCase& c : cases) {
+        EXPECT_EQ(NameIndex::CounterOf(c.name, "M", ".jpg"), c.counter) << c.name;
+        if (c.counter != 0) {
+            EXPECT_EQ("M" + NameIndex::CounterText(c.counter) + ".jpg", c.name);
+        }
+    }
+}
+
+TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {
+    TempTree tree;
+    tree.File("f/a.jpg");
+    tree.Folder("f/sub");
+    NameIndex names;
+    const std::string folder = tree.Path("f");
+    EXPECT_TRUE(names.IsTaken(folder, "a.jpg"));
+    EXPECT_TRUE(names.IsTaken(folder, "sub"));  // a folder blocks a name too
+    EXPECT_FALSE(names.IsTaken(folder, "A.JPG"));
+    tree.File("f/later.jpg");  // not listed: the act will find it
+    EXPECT_FALSE(names.IsTaken(folder, "later.jpg"));
+    names.Refused(folder, "later.jpg");
+    EXPECT_TRUE(names.IsTaken(folder, "later.jpg"));
+}
+
+// Which vacated names bring the stem M....jpg (resume point 8) back to a
+// lower counter: those that are counter names of it, and no other.
+struct VacateCase {
+    const char* vacated;
+    std::uint64_t resumeAfter;
+};
+
+TEST(NameIndex, VacatingANameOfTheStemLowersItsResumePoint) {
+    const VacateCase cases[] = {
+        {"M005.jpg", 5}, {"M007.jpg", 7}, {"M009.jpg", 8}, {"M0005.jpg", 8},
+        {"M005.JPG", 8}, {"X005.jpg", 8}, {"M05.jpg", 8},
+    };
+    for (const VacateCase& c : cases) {
+        TempTree tree;
+        const std::string folder = tree.Folder("f");
+        NameIndex names;
+        names.SetResumePoint(folder, "M", ".jpg", 8);
+        names.Vacated(folder, c.vacated);
+        EXPECT_EQ(names.ResumePoint(folder, "M", ".jpg"), c.resumeAfter) << c.vacated;
+        EXPECT_TRUE(names.WasVacated(folder, c.vacated));
+        EXPECT_FALSE(names.IsTaken(folder, c.vacated));
+    }
+}
+
+// A name is a counter name of several stems at once when a stem's head ends
+// in digits: each of them must fall back.
+TEST(NameIndex, VacatingLowersEveryStemTheNameCouldBelongTo) {
+    TempTree tree;
+    const std::string folder = tree.Folder("f");
+    NameIndex names;
+    names.SetResumePoint(folder, "2023", ".jpg", 2000);
+    names.SetResumePoint(folder, "20231", ".jpg", 50);
+    names.SetResumePoint(folder, "20231", "", 50);
+    names.Vacated(folder, "20231001.jpg");
+    EXPECT_EQ(names.ResumePoint(folder, "2023", ".jpg"), 1001u);
+    EXPECT_EQ(names.ResumePoint(folder, "20231", ".jpg"), 1u);
+    EXPECT_EQ(names.ResumePoint(folder, "20231", ""), 50u);
+}
+
+// On a file system that ignores letter case, the name a refused act wanted
+// may be free once the run vacates another: refused names are forgotten then,
+// and their stem searches them again.
+TEST(NameIndex, RefusedNamesAreForgottenWhenTheRunVacatesOne) {
+    TempTree tree;
+    const std::string folder = tree.Folder("f");
+    NameIndex names;
+    names.Refused(folder, "M002.JPG");
+    names.SetResumePoint(folder, "M", ".JPG", 3);
+    names.Vacated(folder, "m002.jpg");
+    EXPECT_FALSE(names.IsTaken(folder, "M002.JPG"));
+    EXPECT_FALSE(names.WasVacated(folder, "M002.JPG"));
+    EXPECT_EQ(names.ResumePoint(folder, "M", ".JPG"), 2u);
+}
+
+}  // namespace
+}  // namespace tolvane

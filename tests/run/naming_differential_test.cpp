@@ -1,0 +1,199 @@
+// The run's names against the plain probe: on generated trees, a whole run
+// must give every file exactly the name that trying counter 1, 2, 3, ... (or
+// the sequence) with the no-replace act would give it, file by file in the
+// run's own order.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <random>
+
+#include "exif/exif_tags.h"
+#include "platform/file_ops.h"
+#include "recording_host.h"
+#include "run/extension_lists.h"
+#include "run/name_builder.h"
+#include "run/rename_run.h"
+#include "run/shot_moment.h"
+#include "support/jpeg_file.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::RecordingHost;
+using test::TempTree;
+
+std::string Digits(unsigned long long value, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llu", width, value);
+    return text;
+}
+
+// The plain probe, one file: every candidate in turn until the act takes one.
+std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
+    const std::string moment = ShotMomentOf(path).text;
+    const std::string video = IsVideoFile(path) ? "VID_" : "";
+    const std::string folder = s.saveDir.empty() ? DirectoryOf(path) : s.saveDir;
+    for (unsigned long long counter = 1;; ++counter) {
+        std::string name;
+        switch (s.mode) {
+        case 1: name = video + moment + Digits(counter, 3); break;
+        case 2: name = s.prefix + '_' + video + moment + Digits(counter, 3); break;
+        case 3: name = s.prefix + '_' + video + Digits(sequence++, 2); break;
+        case 4: name = s.prefix + '_' + video + moment.substr(0, 8) + '_' + Digits(sequence++, 2);
+        }
+        const std::string candidate = folder + '/' + name + std::string(ExtensionOf(path));
+        if (s.saveDir.empty() && candidate == path) return candidate;
+        const ActResult act =
+            s.saveDir.empty() ? RenameNoReplace(path, candidate) : CopyNoReplace(path, candidate);
+        if (act.status == ActStatus::Done) return candidate;
+        EXPECT_EQ(act.status, ActStatus::Taken) << candidate;
+        if (act.status == ActStatus::Failed) return {};
+    }
+}
+
+std::string PhotoTaken(const std::string& date) {
+    using namespace fixture;
+    ExifBlock block(Order::Little);
+    const int exif = block.AddDirectory();
+    block.Pointer(0, kTagExifPointer, exif).Ascii(exif, kTagDateTimeOriginal, date);
+    const Bytes bytes =
+        JpegFile().StartOfImage().Exif(block).Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string LocalMoment(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &tm);
+    return text;
+}
+
+// A tree drawn from a seed: few moments, so that many files share one;
+// names of every mode's form that the run meets, wants, or vacates before a
+// later file wants them; photos with EXIF dates, videos, both letter cases
+// of an extension; a save folder that already holds some of the names.
+void MakeTree(TempTree& tree, unsigned seed, int files) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+    const std::time_t base = TempTree::kDefaultTime;
+    const std::time_t moments[] = {base, base + 1, base + 2, base + 86400, base + 3600};
+    const char* const folders[] = {"src/", "src/a/", "src/a/b/", "src/c/"};
+    const char* const extensions[] = {".jpg", ".JPG", ".png", ".PNG", ".mp4", ".MOV", ".jpeg"};
+    for (int i = 0; i < files; ++i) {
+        const std::time_t mtime = moments[pick(5)];
+        const std::string ext = extensions[pick(7)];
+        const bool video = ext == ".mp4" || ext == ".MOV";
+        // A name of some mode's form, often of another moment than the file's own.
+        const std::string moment = LocalMoment(moments[pick(5)]);
+        const std::string vid = video && pick(2) ? "VID_" : "";
+        std::string name;
+        switch (pick(6)) {
+        case 0: name = vid + moment + Digits(1 + pick(4), 3); break;
+        case 1: name = "P_" + vid + moment + Digits(1 + pick(4), 3); break;
+        case 2: name = "P_" + vid + Digits(1 + pick(9), 2); break;
+        case 3: name = "P_" + vid + moment.substr(0, 8) + '_' + Digits(1 + pick(9), 2); break;
+        default: name = "IMG_" + std::to_string(i); break;
+        }
+        const std::string relative = folders[pick(4)] + name + ext;
+        if (std::filesystem::exists(tree.Path(relative))) continue;
+        std::string content = "file " + std::to_string(i);
+        if ((ext == ".jpg" || ext == ".JPG") && pick(3) == 0)
+            content = PhotoTaken(pick(2) ? "2021:07:04 09:05:33" : "2021:07:04 09:05:34") + content;
+        tree.File(relative, content, mtime);
+    }
+    tree.File("src/notes.txt", "not a photo");
+    // The save folder: a few names the copies want, one of them a folder.
+    const std::string first = LocalMoment(base);
+    tree.File("save/" + first + "001.jpg", "old");
+    tree.File("save/P_" + first + "002.JPG", "old");
+    tree.File("save/P_03.png", "old");
+    tree.Folder("save/" + first + "002.jpg");
+}
+
+std::map<std::string, std::string> Contents(const TempTree& tree) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& file : tree.Files()) contents[file] = TempTree::Read(tree.Path(file));
+    return contents;
+}
+
+std::string Relative(const TempTree& tree, const std::string& path) {
+    return path.substr(tree.Root().size() + 1);
+}
+
+struct DiffCase {
+    int mode;
+    bool copy;
+    unsigned seed;
+};
+
+class AgainstPlainProbe : public testing::TestWithParam<DiffCase> {};
+
+TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
+    const DiffCase& c = GetParam();
+    constexpr int kFiles = 150;
+    TempTree runTree, probeTree, dryTree;
+    for (TempTree* tree : {&runTree, &probeTree, &dryTree}) MakeTree(*tree, c.seed, kFiles);
+    const auto settingsFor = [&](const TempTree& tree) {
+        RunSettings s;
+        s.sourceDir = tree.Path("src");
+        s.saveDir = c.copy ? tree.Path("save") : "";
+        s.prefix = "P";
+        s.mode = c.mode;
+        s.sequence = 2;
+        s.renameVideo = true;
+        return s;
+    };
+
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList list;
+    const RunResult result = RunRename(settingsFor(runTree), cancel, list, host);
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    ASSERT_EQ(host.done.size(), list.GetSize());
+
+    // The probe takes the files in the run's order, on its own copy of the tree.
+    const RunSettings probeSettings = settingsFor(probeTree);
+    std::uint32_t sequence = probeSettings.sequence;
+    for (const auto& [from, to] : host.done) {
+        const std::string probed =
+            ProbeOneFile(probeTree.Path(Relative(runTree, from)), probeSettings, sequence);
+        ASSERT_EQ(Relative(probeTree, probed), Relative(runTree, to)) << Relative(runTree, from);
+    }
+    EXPECT_EQ(result.nextSequence, sequence);
+    EXPECT_EQ(Contents(runTree), Contents(probeTree));
+
+    // A dry run names every file the same and changes nothing.
+    const auto before = Contents(dryTree);
+    RunSettings dry = settingsFor(dryTree);
+    dry.dryRun = true;
+    RecordingHost dryHost;
+    ASSERT_EQ(RunRename(dry, cancel, list, dryHost).end, RunEnd::Completed);
+    ASSERT_EQ(dryHost.done.size(), host.done.size());
+    for (std::size_t i = 0; i < host.done.size(); ++i) {
+        EXPECT_EQ(Relative(dryTree, dryHost.done[i].first), Relative(runTree, host.done[i].first));
+        EXPECT_EQ(Relative(dryTree, dryHost.done[i].second),
+                  Relative(runTree, host.done[i].second));
+    }
+    EXPECT_EQ(Contents(dryTree), before);
+}
+
+std::vector<DiffCase> AllCases() {
+    std::vector<DiffCase> cases;
+    for (int mode = 1; mode <= 4; ++mode)
+        for (const bool copy : {false, true})
+            for (const unsigned seed : {1u, 2u, 3u}) cases.push_back({mode, copy, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedTrees, AgainstPlainProbe, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<DiffCase>& info) {
+                             return "Mode" + std::to_string(info.param.mode) +
+                                    (info.param.copy ? "Copy" : "InPlace") + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
+
+}  // namespace
+}  // namespace tolvane
