@@ -1,6 +1,7 @@
 #include "run/jpeg_step.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "exif/exif_reader.h"
 
@@ -24,7 +25,35 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
 
 constexpr std::size_t kStreamBufferSize = 4096;
 
-bool IsUnsafeInName(unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7F; }
+// The number written in text[first, first + count) when every one of those
+// characters is a decimal digit.
+std::optional<int> DigitsAt(std::string_view text, std::size_t first, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool InRange(std::optional<int> value, int low, int high) {
+    return value && *value >= low && *value <= high;
+}
+
+// An EXIF date-time: "YYYY:MM:DD hh:mm:ss", digits only in the number places,
+// month 1-12, day 1-31, hour 0-23, minute and second 0-59. The stored value
+// is cut to these 19 characters, so whatever followed them does not count.
+bool IsExifDateTime(std::string_view text) {
+    if (text.size() != 19 || text[4] != ':' || text[7] != ':' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':') {
+        return false;
+    }
+    return DigitsAt(text, 0, 4) && InRange(DigitsAt(text, 5, 2), 1, 12) &&
+           InRange(DigitsAt(text, 8, 2), 1, 31) && InRange(DigitsAt(text, 11, 2), 0, 23) &&
+           InRange(DigitsAt(text, 14, 2), 0, 59) && InRange(DigitsAt(text, 17, 2), 0, 59);
+}
 
 }  // namespace
 
@@ -54,12 +83,13 @@ std::string ShotMomentFromJpeg(const std::string& path) {
     }
     std::string_view text(record.shotDateTime, sizeof record.shotDateTime);
     text = text.substr(0, text.find('\0'));
-    for (const char byte : text) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == ':') {
-            continue;
+    if (!IsExifDateTime(text)) {
+        return moment;
+    }
+    for (const char c : text) {
+        if (c != ':') {
+            moment += c == ' ' ? '_' : c;
         }
-        moment += c == ' ' || IsUnsafeInName(c) ? '_' : byte;
     }
     return moment;
 }

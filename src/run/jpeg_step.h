@@ -12,8 +12,9 @@ bool IsJpegExtension(std::string_view extension);
 // The shot-moment text of a JPEG file from its EXIF DateTimeOriginal: the
 // colons dropped and spaces turned into "_" (2021:07:04 09:05:33 gives
 // 20210704_090533). Empty when the file cannot be opened or holds no usable
-// EXIF date. As the text comes from the file, "/", "\" and control bytes
-// become "_" so that a name built from it stays inside its folder.
+// EXIF date: a value that is not a real date-time (EXIF's all-spaces
+// "unknown", "0000:00:00 00:00:00", month 13, ".." and the like) is not used,
+// so the text only ever holds digits and one "_".
 std::string ShotMomentFromJpeg(const std::string& path);
 
 }  // namespace tolvane

@@ -85,17 +85,48 @@ TEST_F(JpegStepTest, FileCutAfterItsExifSegmentStillGivesTheDate) {
     EXPECT_EQ(ShotMomentFromJpeg(Write("cut.jpg", bytes)), "20210704_090533");
 }
 
-// The date comes from the file: characters that would make the name leave its
-// folder or carry control bytes become "_"; others pass as they are.
-TEST_F(JpegStepTest, DateTextIsMadeSafeForAName) {
+// The date comes from the file: only a real EXIF date-time gives the moment;
+// anything else (which could make a hidden name, "..", or a name of spaces)
+// gives nothing, so that the last-write time names the file. The value is
+// read to 19 characters, so text after a good date-time does not spoil it.
+TEST_F(JpegStepTest, OnlyARealDateTimeGivesTheMoment) {
     struct Row {
         const char* stored;
         const char* expected;
     };
     const Row rows[] = {
-        {"2013/09/19 20:05:41", "2013_09_19_200541"}, {"../../etc/passwd", ".._.._etc_passwd"},
-        {"20\\13:0\t9\x1F\x7F", "20_130_9__"},        {"2013-09-19T20.05", "2013-09-19T20.05"},
-        {"\xE4\xB8\xAD 12:00", "\xE4\xB8\xAD_1200"},
+        {"2013:09:19 20:05:41", "20130919_200541"},
+        {"2023:12:31 23:59:59", "20231231_235959"},
+        {"0001:01:01 00:00:00", "00010101_000000"},
+        {"2013:09:19 20:05:41 UTC", "20130919_200541"},
+        {"2013:09:19 20:05:41.123", "20130919_200541"},
+        {".hidden", ""},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+        {"0000:00:00 00:00:00", ""},
+        {"                   ", ""},
+        {"    :  :     :  :  ", ""},
+        {"2023:13:45 99:99:99", ""},
+        {"2023:00:10 10:00:00", ""},
+        {"2023:10:00 10:00:00", ""},
+        {"2023:10:32 10:00:00", ""},
+        {"2023:10:10 24:00:00", ""},
+        {"2023:10:10 10:60:00", ""},
+        {"2023:10:10 10:00:60", ""},
+        {"2013:09:19 20:05", ""},
+        {"2013-09-19 20:05:41", ""},
+        {"2013:09:19T20:05:41", ""},
+        {"2013/09/19 20:05:41", ""},
+        {"+013:09:19 20:05:41", ""},
+        {" 2013:09:19 20:05:4", ""},
+        {"2013:0a:19 20:05:41", ""},
+        {"../../etc/passwd", ""},
+        {"2013:09:19\\20:05:41", ""},
+        {"2013:09:19\t20:05:41", ""},
+        {"2013:09:19\x7F"
+         "20:05:41",
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);

@@ -87,7 +87,13 @@ TEST(NameBuilder, ShotMomentFromExifThenLastWriteTime) {
         {"a.png", dated, "20230815_143005001.png"},
         {"a.jpg", damaged, "20230815_143005001.jpg"},
         {"a.jpg", "no picture", "20230815_143005001.jpg"},
-        {"a.jpg", PhotoTaken("2021:07:04/09:05:33"), "20210704_090533001.jpg"},
+        {"a.jpg", PhotoTaken("2021:07:04/09:05:33"), "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken(".hidden"), "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken(".."), "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken("."), "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken("0000:00:00 00:00:00"), "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken("                   "), "20230815_143005001.jpg"},
+        {"a.jpg", PhotoTaken("2023:13:45 99:99:99"), "20230815_143005001.jpg"},
     };
     for (const Case& c : cases) {
         TempTree tree;
@@ -235,8 +241,9 @@ TEST(NameBuilder, FailuresChangeNoFileAndUseUpOnlyTheNumbersTried) {
     }
 }
 
-// Mode 4 takes the first 8 characters of a shot moment longer than 8 as its
-// date part; a shorter moment (an EXIF date without its time) gives none.
+// Mode 4 takes the date of the shot moment as its date part. An EXIF date cut
+// short is no date-time, so the last-write date stands in and the date part
+// is never empty.
 TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
     struct Case {
         const char* exifDate;
@@ -244,9 +251,9 @@ TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
     };
     const Case cases[] = {
         {"2021:07:04 09:05:33", "P_20210704_07.jpg"},
-        {"2021:07:04 0", "P_20210704_07.jpg"},
-        {"2021:07:04", "P__07.jpg"},
-        {"2021", "P__07.jpg"},
+        {"2021:07:04 0", "P_20230815_07.jpg"},
+        {"2021:07:04", "P_20230815_07.jpg"},
+        {"2021", "P_20230815_07.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exifDate);
