@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-wqy-zenhei xdg-utils
   clang clang-format libclang-rt-14-dev
+  dpkg-dev lintian appstream desktop-file-utils man-db groff-base file
 )
 
 missing=()
