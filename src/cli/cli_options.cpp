@@ -24,6 +24,8 @@ const char* const kCliUsage =
     "  --video        include video files (their names get \"VID_\")\n"
     "  --dry-run      change nothing; print the names a real run would give\n"
     "  --verbose      print one line per file: old path, a tab, new path\n"
+    "  --jobs N       threads that read shot moments ahead of the renaming (0 = none;\n"
+    "                 default: twice the cores, 4 to 16; runs under 64 files use none)\n"
     "  --help         show this text\n"
     "  --version      show the version number\n"
     "\n"
@@ -37,6 +39,20 @@ namespace {
 bool IsFolder(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Up to 256 threads: more could only be a typing slip.
+constexpr unsigned kMaxJobs = 256;
+
+std::optional<unsigned> ParseJobs(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    unsigned jobs = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (jobs > kMaxJobs) return std::nullopt;
+    return jobs;
 }
 
 std::optional<int> ParseMode(std::string_view text) {
@@ -101,7 +117,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
             if (!noValue()) return std::nullopt;
             options.verbose = true;
         } else if (name == "--save" || name == "--mode" || name == "--prefix" ||
-                   name == "--start") {
+                   name == "--start" || name == "--jobs") {
             const auto text = value();
             if (!text) return std::nullopt;
             if (name == "--save") {
@@ -110,6 +126,13 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
                 options.settings.prefix = *text;
             } else if (name == "--start") {
                 options.settings.sequence = ParseStartNumber(*text);
+            } else if (name == "--jobs") {
+                options.settings.jobs = ParseJobs(*text);
+                if (!options.settings.jobs) {
+                    error = "--jobs takes a number from 0 to " + std::to_string(kMaxJobs) +
+                            ", not \"" + *text + "\"";
+                    return std::nullopt;
+                }
             } else if (const auto mode = ParseMode(*text)) {
                 options.settings.mode = *mode;
             } else {

@@ -4,10 +4,10 @@
 
 #include "run/extension_lists.h"
 #include "run/file_actions.h"
+#include "run/moment_lookahead.h"
 #include "run/name_builder.h"
 #include "run/name_index.h"
 #include "run/run_texts.h"
-#include "run/shot_moment.h"
 
 namespace tolvane {
 
@@ -69,6 +69,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         host.ShowNoFiles(std::string(kNoFilesText));
     } else {
         ProgressBar bar(host, n);
+        MomentLookahead moments(fileList, MomentLookahead::JobsFor(settings.jobs, n));
         for (std::uint32_t i = 0; i < n; ++i) {
             if (cancel.IsSet()) {
                 cancel.Reset();
@@ -79,7 +80,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
             }
             const std::string& path = fileList.GetAt(i);
             const RenameOutcome outcome =
-                RenameOneFile(path, ShotMomentOf(path), settings.mode, settings.prefix, &sequence,
+                RenameOneFile(path, moments.Take(i), settings.mode, settings.prefix, &sequence,
                               settings.saveDir, names, *actions);
             if (!outcome.ok) {
                 host.ShowFailure(std::string(kFailureText), path, outcome.reason);

@@ -17,6 +17,9 @@ struct RunSettings {
     std::uint32_t sequence = 0;  // the first run sequence number
     bool renameVideo = false;
     bool dryRun = false;  // work out every name, change nothing on disk
+    // Threads that work out shot moments ahead of the run; none: as many as
+    // fit the machine. Small runs use none.
+    std::optional<unsigned> jobs;
 };
 
 // The start number as typed: leading white space skipped, then an optional

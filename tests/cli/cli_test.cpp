@@ -137,6 +137,30 @@ TEST(Cli, DryRunPrintsTheNamesTheRealRunThenGives) {
     }
 }
 
+// The look-ahead changes how fast the moments are read, never a name: a tree
+// big enough for threads gets the same names with none, one and many.
+TEST(Cli, JobsGiveTheSameNames) {
+    std::vector<std::string> firstLines;
+    for (const char* jobs : {"0", "1", "7"}) {
+        TempTree tree;
+        for (int i = 0; i < 150; ++i)
+            tree.File("src/" + std::to_string(i % 3) + "/p" + std::to_string(i) + ".jpg", "x",
+                      TempTree::kDefaultTime + i % 4);
+        const auto result =
+            RunProcess(kCli, {"--jobs", jobs, "--verbose", "--mode", "1", tree.Path("src")});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> lines;
+        for (std::string line : FileLines(result.out)) {
+            for (std::size_t at; (at = line.find(tree.Root())) != std::string::npos;)
+                line.erase(at, tree.Root().size());
+            lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 150u);
+        if (firstLines.empty()) firstLines = lines;
+        EXPECT_EQ(lines, firstLines) << "--jobs " << jobs;
+    }
+}
+
 TEST(Cli, BadArgumentsTouchNothing) {
     TempTree tree;
     tree.File("src/a.jpg");
@@ -156,6 +180,11 @@ TEST(Cli, BadArgumentsTouchNothing) {
         {src, src},
         {"--video=yes", src},
         {"--version=2", src},
+        {"--jobs", "-1", src},
+        {"--jobs", "257", src},
+        {"--jobs", "four", src},
+        {"--jobs=", src},
+        {"--jobs"},
     };
     for (const auto& args : cases) {
         const auto result = RunProcess(kCli, args);

@@ -134,8 +134,9 @@ class AgainstPlainProbe : public testing::TestWithParam<DiffCase> {};
 TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
     const DiffCase& c = GetParam();
     constexpr int kFiles = 150;
-    TempTree runTree, probeTree, dryTree;
-    for (TempTree* tree : {&runTree, &probeTree, &dryTree}) MakeTree(*tree, c.seed, kFiles);
+    TempTree runTree, probeTree, dryTree, poolTree;
+    for (TempTree* tree : {&runTree, &probeTree, &dryTree, &poolTree})
+        MakeTree(*tree, c.seed, kFiles);
     const auto settingsFor = [&](const TempTree& tree) {
         RunSettings s;
         s.sourceDir = tree.Path("src");
@@ -144,6 +145,7 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
         s.mode = c.mode;
         s.sequence = 2;
         s.renameVideo = true;
+        s.jobs = 0;
         return s;
     };
 
@@ -164,6 +166,20 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
     }
     EXPECT_EQ(result.nextSequence, sequence);
     EXPECT_EQ(Contents(runTree), Contents(probeTree));
+
+    // Moments read ahead by a pool of threads give the same run.
+    RunSettings pool = settingsFor(poolTree);
+    pool.jobs = 4;
+    RecordingHost poolHost;
+    ASSERT_EQ(RunRename(pool, cancel, list, poolHost).end, RunEnd::Completed);
+    ASSERT_EQ(poolHost.done.size(), host.done.size());
+    for (std::size_t i = 0; i < host.done.size(); ++i) {
+        EXPECT_EQ(Relative(poolTree, poolHost.done[i].first),
+                  Relative(runTree, host.done[i].first));
+        EXPECT_EQ(Relative(poolTree, poolHost.done[i].second),
+                  Relative(runTree, host.done[i].second));
+    }
+    EXPECT_EQ(Contents(poolTree), Contents(runTree));
 
     // A dry run names every file the same and changes nothing.
     const auto before = Contents(dryTree);

@@ -1,0 +1,101 @@
+#include "run/moment_lookahead.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "recording_host.h"
+#include "run/rename_run.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::RecordingHost;
+using test::TempTree;
+
+// Files whose moments differ from one to the next, and a missing one.
+void MakeFiles(TempTree& tree, int count) {
+    for (int i = 0; i < count; ++i)
+        tree.File("src/p" + std::to_string(i) + ".png", "x", TempTree::kDefaultTime + i);
+}
+
+TEST(MomentLookahead, EveryFileGetsItsOwnMomentWhateverThePool) {
+    TempTree tree;
+    MakeFiles(tree, 300);
+    CFileList list;
+    list.Collect(tree.Path("src"), "", false);
+    std::filesystem::remove(list.GetAt(17));
+    struct PoolCase {
+        unsigned jobs;
+        std::size_t window;
+    };
+    for (const PoolCase c : {PoolCase{0, 1}, PoolCase{1, 1}, PoolCase{3, 8}, PoolCase{16, 1024}}) {
+        MomentLookahead moments(list, c.jobs, c.window);
+        for (std::size_t i = 0; i < list.GetSize(); ++i) {
+            const ShotMoment expected = ShotMomentOf(list.GetAt(i));
+            const ShotMoment taken = moments.Take(i);
+            ASSERT_EQ(taken.text, expected.text) << c.jobs << " jobs, file " << i;
+            ASSERT_EQ(taken.error, expected.error) << c.jobs << " jobs, file " << i;
+        }
+    }
+}
+
+// A loop that ends early joins a pool that is still reading ahead.
+TEST(MomentLookahead, EndsWhileThePoolIsAhead) {
+    TempTree tree;
+    MakeFiles(tree, 200);
+    CFileList list;
+    list.Collect(tree.Path("src"), "", false);
+    for (const std::size_t taken : {0, 1, 5, 199}) {
+        MomentLookahead moments(list, 4, 16);
+        for (std::size_t i = 0; i < taken; ++i)
+            EXPECT_EQ(moments.Take(i).text, ShotMomentOf(list.GetAt(i)).text);
+    }
+}
+
+TEST(MomentLookahead, SmallRunsUseNoThreads) {
+    EXPECT_EQ(MomentLookahead::JobsFor(8, 63), 0u);
+    EXPECT_EQ(MomentLookahead::JobsFor(8, 64), 8u);
+    EXPECT_EQ(MomentLookahead::JobsFor(0, 100000), 0u);
+    EXPECT_EQ(MomentLookahead::JobsFor(std::nullopt, 64), MomentLookahead::DefaultJobs());
+    EXPECT_GE(MomentLookahead::DefaultJobs(), 4u);
+    EXPECT_LE(MomentLookahead::DefaultJobs(), 16u);
+}
+
+// The stop question comes after the file in progress; with the pool reading
+// ahead, every file after the last one done keeps its name and its content.
+TEST(MomentLookahead, StopAfterFileKLeavesTheRestUntouched) {
+    for (const std::size_t k : {1, 40, 150}) {
+        TempTree tree;
+        for (int i = 0; i < 200; ++i)
+            tree.File("src/p" + std::to_string(i) + ".jpg", std::to_string(i),
+                      TempTree::kDefaultTime + i % 3);
+        std::map<std::string, std::string> before;
+        for (const std::string& file : tree.Files())
+            before[tree.Path(file)] = TempTree::Read(tree.Path(file));
+        RunSettings settings;
+        settings.sourceDir = tree.Path("src");
+        settings.mode = 1;
+        settings.jobs = 4;
+        CancelEvent cancel;
+        RecordingHost host;
+        host.onFileDone = [&](std::size_t done) {
+            if (done == k) cancel.Set();
+        };
+        CFileList list;
+        const RunResult result = RunRename(settings, cancel, list, host);
+        EXPECT_EQ(result.end, RunEnd::Stopped);
+        ASSERT_EQ(host.done.size(), k);
+        for (const auto& [from, to] : host.done) before.erase(from);
+        for (std::size_t i = k; i < list.GetSize(); ++i) {
+            const std::string& path = list.GetAt(i);
+            ASSERT_EQ(before.count(path), 1u) << path;
+            EXPECT_EQ(TempTree::Read(path), before[path]);
+        }
+        EXPECT_EQ(tree.Files().size(), 200u);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
