@@ -5,7 +5,10 @@
 # floor, "exiv2 mv" and exiftool. Prints the medians as a table.
 #
 #   scripts/bench.sh            the comparison on 10,000 files in 100 folders
-#   scripts/bench.sh --scaling  tolvane-cli and the floor at 1,000, 10,000, 100,000 files
+#   scripts/bench.sh --scaling  tolvane-cli and the floor at 1,000, 10,000, 100,000 files; then
+#                               all files on one moment against distinct moments
+#   scripts/bench.sh --ties     trees whose shot moments tie, the copy run against cp -p and
+#                               sync -f, cold-cache runs (as root), each against its peer
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
 #
 # Options:
@@ -44,7 +47,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,25p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -52,6 +55,7 @@ while (($#)); do
   case $1 in
     --smoke) ACTION=smoke ;;
     --scaling) ACTION=scaling ;;
+    --ties) ACTION=ties ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
@@ -100,11 +104,12 @@ build() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BENCH=ON \
     -DTOLVANE_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$BUILD" -j2 --target tolvane-cli tolvane-bench-tree tolvane-bench-floor \
-    tolvane-bench-measure >/dev/null
+    tolvane-bench-measure tolvane-bench-ties >/dev/null
   CLI="$BUILD/src/cli/tolvane-cli"
   FLOOR="$BUILD/bench/tolvane-bench-floor"
   MEASURE="$BUILD/bench/tolvane-bench-measure"
   TREEGEN="$BUILD/bench/tolvane-bench-tree"
+  TIESGEN="$BUILD/bench/tolvane-bench-ties"
 }
 
 # make_tree N FOLDERS: sets TREE and MANIFEST; a tree whose manifest exists is
@@ -421,9 +426,14 @@ scaling() {
   echo "bench: raw figures in $RESULTS"
 }
 
+# shellcheck source=scripts/bench_ties.sh
+source "$ROOT/scripts/bench_ties.sh"
+
 install_tools
 build
 case $ACTION in
-  compare|smoke) compare ;;
-  scaling) scaling ;;
+  compare) compare ;;
+  smoke) compare; ties; SIZES="50 200" one_moment_scaling ;;
+  scaling) scaling; one_moment_scaling ;;
+  ties) ties ;;
 esac
