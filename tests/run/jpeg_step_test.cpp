@@ -2,32 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "exif/exif_tags.h"
-#include "exif_test_support.h"
+#include "support/jpeg_file.h"
+#include "support/temp_tree.h"
 
-namespace tolvane::fixture {
+namespace tolvane {
 namespace {
+
+using namespace fixture;
 
 class JpegStepTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvane_jpeg_step_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string Write(const std::string& name, const Bytes& bytes) const {
-        const std::string path = (m_folder / name).string();
+        const std::string path = m_tree.Path(name);
         JpegFile::WriteFile(path, bytes);
         return path;
     }
 
-    std::filesystem::path m_folder;
+    test::TempTree m_tree;
 };
 
 Bytes PhotoDated(const std::string& date) {
@@ -76,7 +68,7 @@ TEST_F(JpegStepTest, NoUsableExifGivesNothing) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ShotMomentFromJpeg(Write("photo.jpg", row.bytes)), "");
     }
-    EXPECT_EQ(ShotMomentFromJpeg((m_folder / "missing.jpg").string()), "");
+    EXPECT_EQ(ShotMomentFromJpeg(m_tree.Path("missing.jpg")), "");
 }
 
 TEST_F(JpegStepTest, FileCutAfterItsExifSegmentStillGivesTheDate) {
@@ -144,4 +136,4 @@ TEST(JpegExtensionTest, JpgAndJpegInAnyCase) {
 }
 
 }  // namespace
-}  // namespace tolvane::fixture
+}  // namespace tolvane
