@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "exif/exif_tags.h"
 #include "exif_test_support.h"
@@ -28,6 +30,51 @@ struct SectionRun {
     std::string output;
     std::string error;
 };
+
+// The fields in which two records differ, compared one by one: the padding
+// between fields holds nothing and need not be zero.
+std::vector<std::string> DifferingFields(const ExifRecord& a, const ExifRecord& b) {
+    std::vector<std::string> names;
+    const auto text = [&names](const char* name, const auto& x, const auto& y) {
+        if (std::memcmp(x, y, sizeof x) != 0) names.push_back(name);
+    };
+    const auto value = [&names](const char* name, auto x, auto y) {
+        if (x != y) names.push_back(name);
+    };
+    text("exifVersion", a.exifVersion, b.exifVersion);
+    text("cameraMake", a.cameraMake, b.cameraMake);
+    text("cameraModel", a.cameraModel, b.cameraModel);
+    text("shotDateTime", a.shotDateTime, b.shotDateTime);
+    value("height", a.height, b.height);
+    value("width", a.width, b.width);
+    value("orientation", a.orientation, b.orientation);
+    value("isColor", a.isColor, b.isColor);
+    value("process", a.process, b.process);
+    value("flashFired", a.flashFired, b.flashFired);
+    value("focalLength", a.focalLength, b.focalLength);
+    value("exposureTime", a.exposureTime, b.exposureTime);
+    value("fNumber", a.fNumber, b.fNumber);
+    value("subjectDistance", a.subjectDistance, b.subjectDistance);
+    value("sensorWidth", a.sensorWidth, b.sensorWidth);
+    value("exposureBias", a.exposureBias, b.exposureBias);
+    value("lightSource", a.lightSource, b.lightSource);
+    value("meteringMode", a.meteringMode, b.meteringMode);
+    value("exposureProgram", a.exposureProgram, b.exposureProgram);
+    value("isoSpeed", a.isoSpeed, b.isoSpeed);
+    value("compressedBitsPerPixel", a.compressedBitsPerPixel, b.compressedBitsPerPixel);
+    value("focalPlaneXRes", a.focalPlaneXRes, b.focalPlaneXRes);
+    value("focalPlaneYRes", a.focalPlaneYRes, b.focalPlaneYRes);
+    value("focalPlaneUnit", a.focalPlaneUnit, b.focalPlaneUnit);
+    value("xResolution", a.xResolution, b.xResolution);
+    value("yResolution", a.yResolution, b.yResolution);
+    value("resolutionUnit", a.resolutionUnit, b.resolutionUnit);
+    value("brightness", a.brightness, b.brightness);
+    text("comment", a.comment, b.comment);
+    value("thumbnail", a.thumbnail, b.thumbnail);
+    value("thumbnailSize", a.thumbnailSize, b.thumbnailSize);
+    value("hasExif", a.hasExif, b.hasExif);
+    return names;
+}
 
 ExifBlock DatedBlock(const char* date) {
     ExifBlock block;
@@ -396,7 +443,7 @@ TEST(JpegSectionsTest, ThumbnailLivesAsLongAsTheReader) {
 TEST(JpegSectionsTest, ReaderWithoutRecordMakesAZeroFilledOne) {
     ExifRecord zero{};
     CExifReader idle(nullptr);
-    EXPECT_EQ(std::memcmp(&idle.Record(), &zero, sizeof zero), 0);
+    EXPECT_EQ(DifferingFields(idle.Record(), zero), std::vector<std::string>{});
 
     MemoryStream stream(
         JpegFile().StartOfImage().Exif(DatedBlock("2010:10:10 10:10:10")).StartOfScan().bytes());
