@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <optional>
+
 #include "app/app_settings.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
@@ -63,6 +65,40 @@ struct RunFolders {
     QTemporaryDir root;
     QString source = QDir(root.path()).filePath(QStringLiteral("source"));
     QString save = QDir(root.path()).filePath(QStringLiteral("save"));
+};
+
+// An empty help page where the window looks for one, relative to the test
+// program's folder. The page and every folder made for it go again when the
+// object does, however the test ends, so the build tree keeps nothing.
+class PlacedHelpPage {
+public:
+    PlacedHelpPage(const QString& folder, const QString& name) {
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        QString path = programDir.path();
+        for (const QString& part : folder.split(QLatin1Char('/'))) {
+            path = QDir::cleanPath(path + QLatin1Char('/') + part);
+            if (m_madeFolder.isEmpty() && !QFileInfo::exists(path)) m_madeFolder = path;
+        }
+        m_page = QDir(path).filePath(name);
+        QFile file(m_page);
+        m_made = QDir().mkpath(path) && file.open(QIODevice::WriteOnly);
+    }
+    ~PlacedHelpPage() {
+        QFile::remove(m_page);
+        if (!m_madeFolder.isEmpty()) QDir(m_madeFolder).removeRecursively();
+    }
+    PlacedHelpPage(const PlacedHelpPage&) = delete;
+    PlacedHelpPage& operator=(const PlacedHelpPage&) = delete;
+
+    bool Made() const { return m_made; }
+    const QString& Page() const { return m_page; }
+    // The first folder of the page's path that did not exist before, if any.
+    const QString& MadeFolder() const { return m_madeFolder; }
+
+private:
+    QString m_page;
+    QString m_madeFolder;
+    bool m_made = false;
 };
 
 QStringList Numbered(const QString& prefix, int count, const QString& extension = ".png") {
@@ -659,36 +695,39 @@ private slots:
         QFETCH(QString, pageFolder);
         QFETCH(bool, viewerStarts);
         QFETCH(bool, failureShown);
-        const QDir programDir(QCoreApplication::applicationDirPath());
         const QString pageName = QCoreApplication::applicationName() + ".html";
         QString page;
-        if (!pageFolder.isEmpty()) {
-            QVERIFY(programDir.mkpath(pageFolder));
-            page = QDir(programDir.filePath(pageFolder)).filePath(pageName);
-            QFile file(page);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
-        const QUrl pageUrl = QUrl::fromLocalFile(QFileInfo(page).canonicalFilePath());
-        DesktopOpen::SetOpener([&](const QUrl& url) {
-            m_opened << url;
-            return viewerStarts;
-        });
-        CRenameDlg dlg;
-        dlg.show();
-        if (failureShown) {
-            MessageBox::SetNextAnswer(QMessageBox::Ok);
-        }
-        QTest::keyClick(&dlg, Qt::Key_F1);
-        if (!page.isEmpty()) {
-            QFile::remove(page);
-        }
+        QString madeFolder;
+        {
+            std::optional<PlacedHelpPage> placed;
+            QUrl pageUrl;
+            if (!pageFolder.isEmpty()) {
+                placed.emplace(pageFolder, pageName);
+                QVERIFY(placed->Made());
+                page = placed->Page();
+                madeFolder = placed->MadeFolder();
+                pageUrl = QUrl::fromLocalFile(QFileInfo(page).canonicalFilePath());
+            }
+            DesktopOpen::SetOpener([&](const QUrl& url) {
+                m_opened << url;
+                return viewerStarts;
+            });
+            CRenameDlg dlg;
+            dlg.show();
+            if (failureShown) {
+                MessageBox::SetNextAnswer(QMessageBox::Ok);
+            }
+            QTest::keyClick(&dlg, Qt::Key_F1);
 
-        QCOMPARE(m_opened, pageFolder.isEmpty() ? QList<QUrl>{} : QList<QUrl>{pageUrl});
-        QCOMPARE(MessageBox::Answered().size(), size_t(failureShown ? 1 : 0));
-        if (failureShown) {
-            QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("启动帮助失败。"));
-            QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
+            QCOMPARE(m_opened, pageFolder.isEmpty() ? QList<QUrl>{} : QList<QUrl>{pageUrl});
+            QCOMPARE(MessageBox::Answered().size(), size_t(failureShown ? 1 : 0));
+            if (failureShown) {
+                QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("启动帮助失败。"));
+                QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
+            }
         }
+        QVERIFY(page.isEmpty() || !QFileInfo::exists(page));
+        QVERIFY(madeFolder.isEmpty() || !QFileInfo::exists(madeFolder));
     }
 
     // The settings of a session come back at the next start, the start
