@@ -244,7 +244,7 @@ TEST(NameBuilder, FailuresChangeNoFileAndUseUpOnlyTheNumbersTried) {
 // Mode 4 takes the date of the shot moment as its date part. An EXIF date cut
 // short is no date-time, so the last-write date stands in and the date part
 // is never empty.
-TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
+TEST(NameBuilder, ModeFourDateFromTheExifDateElseTheLastWriteDate) {
     struct Case {
         const char* exifDate;
         const char* newName;
@@ -262,6 +262,37 @@ TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
         std::uint32_t sequence = 7;
         DiskActions disk;
         const RenameOutcome outcome = RenameOneFile(path, 4, "P", &sequence, "", disk);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
+        EXPECT_EQ(sequence, 8u);
+    }
+}
+
+// Mode 4 takes the first 8 characters of a moment longer than 8 as its date
+// part; a moment of 8 characters or fewer gives none, and two underscores
+// follow the prefix (or the video part).
+TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
+    struct Case {
+        const char* file;
+        const char* moment;
+        const char* newName;
+    };
+    const Case cases[] = {
+        {"a.jpg", "20210704_090533", "P_20210704_07.jpg"},
+        {"a.jpg", "20210704_", "P_20210704_07.jpg"},
+        {"a.jpg", "20210704", "P__07.jpg"},
+        {"a.jpg", "2021", "P__07.jpg"},
+        {"clip.mp4", "20210704", "P_VID__07.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        TempTree tree;
+        const std::string path = tree.File(c.file);
+        std::uint32_t sequence = 7;
+        NameIndex names;
+        DiskActions disk;
+        const RenameOutcome outcome =
+            RenameOneFile(path, ShotMoment{c.moment}, 4, "P", &sequence, "", names, disk);
         ASSERT_TRUE(outcome.ok) << outcome.reason;
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
         EXPECT_EQ(sequence, 8u);
