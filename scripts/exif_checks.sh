@@ -26,8 +26,9 @@ mkdir "$work/corpus" "$work/findings"
 "$root/build-fuzz/fuzz/make_seed_corpus" "$work/corpus"
 
 echo "== fuzzing for ${fuzz_seconds}s"
-# close_fd_mask=1: the reader's two texts on standard output are expected noise.
-if ! "$root/build-fuzz/fuzz/fuzz_jpeg_sections" -max_total_time="$fuzz_seconds" -close_fd_mask=1 \
+# close_fd_mask=2: the reader's two texts on standard error are expected noise;
+# the fuzzer and the sanitizers keep their own copy of standard error.
+if ! "$root/build-fuzz/fuzz/fuzz_jpeg_sections" -max_total_time="$fuzz_seconds" -close_fd_mask=2 \
     -artifact_prefix="$work/findings/" "$work/corpus"; then
     echo "fuzz_jpeg_sections found a problem:" >&2
     mkdir -p "$root/build-fuzz/findings"

@@ -37,7 +37,8 @@ public:
     CExifReader& operator=(const CExifReader&) = delete;
 
     // Reads from the stream's current position, which must be the start of
-    // image. True when the start-of-scan segment was reached. Does not close
+    // image. True when the start-of-scan segment was reached. Reads no
+    // segment that ends beyond the first 16 MiB of the file. Does not close
     // the stream.
     bool ReadJpegSections(std::FILE* stream);
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kMaxPaddingBytes = 6;
 constexpr std::uint64_t kCommentSegmentLimit = 1000;
+// A real head (EXIF block, thumbnail, colour profile, tables) is far
+// smaller; a file made of segment after segment is not read to its end.
+constexpr std::uint64_t kMaxHeadBytes = 16 * 1024 * 1024;
 
 bool IsStartOfFrame(int markerCode) {
     return markerCode >= 0xC0 && markerCode <= 0xCF && markerCode != 0xC4 && markerCode != 0xC8 &&
@@ -21,10 +24,11 @@ bool IsStartOfFrame(int markerCode) {
 
 // A marker is a code byte after up to six 0xFF fill bytes (also after none).
 // At the end of the file the code is EOF. Nothing when a seventh fill byte
-// follows.
-std::optional<int> ReadMarkerCode(std::FILE* stream) {
+// follows. Every byte read is counted in headBytes.
+std::optional<int> ReadMarkerCode(std::FILE* stream, std::uint64_t& headBytes) {
     for (int padding = 0;; ++padding) {
         const int byte = std::fgetc(stream);
+        ++headBytes;
         if (byte != 0xFF) {
             return byte;
         }
@@ -110,20 +114,28 @@ bool CExifReader::ReadJpegSections(std::FILE* stream) {
     }
 
     bool commentStored = false;
+    std::uint64_t headBytes = 2;
     for (;;) {
-        const auto markerCode = ReadMarkerCode(stream);
+        const auto markerCode = ReadMarkerCode(stream, headBytes);
         if (!markerCode) {
-            std::fputs(kTooMuchPadding, stdout);
+            std::fputs(kTooMuchPadding, stderr);
             return false;
         }
         if (!StoreNextSegment(stream, *markerCode)) {
             return false;
         }
         const JpegSection& section = m_sections[m_nSections - 1];
+        // Only segments that end within the head's first 16 MiB are used.
+        headBytes += static_cast<std::uint64_t>(section.size);
+        if (headBytes > kMaxHeadBytes) {
+            DiscardLastSection();
+            NoteProblem(kHeadTooLong);
+            return false;
+        }
         const ByteView segment{section.data.get(), static_cast<std::size_t>(section.size)};
 
         switch (*markerCode) {
-        case 0xD9: std::fputs(kNoImage, stdout); return false;
+        case 0xD9: std::fputs(kNoImage, stderr); return false;
         case 0xDA: return true;
         case 0xE0: DiscardLastSection(); break;
         case 0xE1:

@@ -16,8 +16,10 @@ inline constexpr const char* kInvalidMarker = "invalid marker";
 inline constexpr const char* kCouldNotAllocate = "Could not allocate memory";
 inline constexpr const char* kPrematureEnd = "Premature end of file?";
 inline constexpr const char* kTooManySections = "Too many sections in jpg file";
+inline constexpr const char* kHeadTooLong = "JPEG head longer than 16 MiB";
 
-// The two texts written to standard output instead.
+// The two texts written to standard error instead: they are not part of what
+// a run lists on standard output.
 inline constexpr const char* kTooMuchPadding = "too many padding unsigned chars\n";
 inline constexpr const char* kNoImage = "No image in jpeg!\n";
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,14 +14,17 @@ namespace tolvane::fixture {
 namespace {
 
 // One ReadJpegSections call over bytes in memory, with what it wrote to
-// standard output. The reader stays alive for inspection.
+// standard error. Standard output carries a run's listing, so the reader
+// never writes there. The reader stays alive for inspection.
 struct SectionRun {
     explicit SectionRun(const Bytes& bytes, const ExifRecord& initial = ExifRecord{})
         : record(initial), reader(std::make_unique<CExifReader>(&record)) {
         MemoryStream stream(bytes);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ok = reader->ReadJpegSections(stream.get());
-        output = testing::internal::GetCapturedStdout();
+        output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         error = reader->LastError();
     }
 
@@ -190,6 +194,47 @@ TEST(JpegSectionsTest, ExifReadBeforeAFailureStillCounts) {
     EXPECT_EQ(run.error, "Premature end of file?");
     EXPECT_TRUE(run.record.hasExif);
     EXPECT_STREQ(run.record.shotDateTime, "2021:07:04 09:05:33");
+}
+
+// Segments of `total` bytes in all (markers and lengths counted), which the
+// reader reads and drops.
+JpegFile& Filler(JpegFile& file, std::uint64_t total) {
+    constexpr std::uint64_t kLargest = 4 + 65533;
+    while (total > 0) {
+        std::uint64_t size = std::min(total, kLargest);
+        if (total - size > 0 && total - size < 4) {
+            size -= 4;
+        }
+        file.Segment(kApp0, Bytes(size - 4, 0));
+        total -= size;
+    }
+    return file;
+}
+
+// The head is read to 16 MiB: an Exif segment that ends there is used, one
+// that ends a byte later is not, and reading stops.
+TEST(JpegSectionsTest, HeadIsReadToSixteenMebibytes) {
+    constexpr std::uint64_t kLimit = 16 * 1024 * 1024;
+    const Bytes exif = DatedBlock("2021:07:04 09:05:33").Payload();
+    const std::uint64_t exifSize = 4 + exif.size();
+    struct Row {
+        const char* name;
+        std::uint64_t exifEnd;
+        bool hasExif;
+    };
+    const Row rows[] = {{"EndsAtTheLimit", kLimit, true}, {"EndsAfterIt", kLimit + 1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        JpegFile file;
+        file.StartOfImage();
+        Filler(file, row.exifEnd - exifSize - 2).Exif(exif).QuantizationTable().StartOfScan();
+        ASSERT_GT(file.bytes().size(), kLimit);
+        const SectionRun run(file.bytes());
+        EXPECT_FALSE(run.ok);
+        EXPECT_EQ(run.error, "JPEG head longer than 16 MiB");
+        EXPECT_EQ(run.record.hasExif, row.hasExif);
+        EXPECT_EQ(run.reader->SectionCount(), row.hasExif ? 1 : 0);
+    }
 }
 
 TEST(JpegSectionsTest, EndOfImageBeforeStartOfScan) {
