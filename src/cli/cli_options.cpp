@@ -30,15 +30,20 @@ const char* const kCliUsage =
     "  --version      show the version number\n"
     "\n"
     "Exit status: 0 every file done, 1 stopped at a file that could not be renamed\n"
-    "or copied, 2 bad arguments (nothing touched), 3 no file found, 130 stopped by Ctrl+C.\n";
+    "or copied, 2 bad arguments or folders (nothing touched; also a save folder that is\n"
+    "the source folder), 3 no file found, 130 stopped by Ctrl+C.\n";
 
 const char* const kCliVersion = "tolvane-cli " TOLVANE_VERSION "\n";
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Why a folder given on the command line cannot be used as what it is
+// named (the "source folder", the "save folder"), or nothing.
+std::optional<std::string> FolderProblem(const std::string& what, const std::string& path,
+                                         struct stat& st) {
+    if (stat(path.c_str(), &st) != 0) return what + " \"" + path + "\" does not exist";
+    if (!S_ISDIR(st.st_mode)) return what + " \"" + path + "\" is not a folder";
+    return std::nullopt;
 }
 
 // Up to 256 threads: more could only be a typing slip.
@@ -121,6 +126,12 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
             const auto text = value();
             if (!text) return std::nullopt;
             if (name == "--save") {
+                // An empty save folder would mean renaming in place: not what
+                // anyone asking for copies wants.
+                if (text->empty()) {
+                    error = "--save needs a folder name, not an empty text";
+                    return std::nullopt;
+                }
                 options.settings.saveDir = *text;
             } else if (name == "--prefix") {
                 options.settings.prefix = *text;
@@ -155,11 +166,18 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
 
 std::optional<std::string> CheckCliOptions(const CliOptions& options) {
     const RunSettings& s = options.settings;
-    if (!IsFolder(s.sourceDir)) return "source folder \"" + s.sourceDir + "\" does not exist";
+    struct stat source;
+    if (auto problem = FolderProblem("source folder", s.sourceDir, source)) return problem;
     if (access(s.sourceDir.c_str(), R_OK | X_OK) != 0)
         return "source folder \"" + s.sourceDir + "\" cannot be read";
     if (!s.saveDir.empty()) {
-        if (!IsFolder(s.saveDir)) return "save folder \"" + s.saveDir + "\" does not exist";
+        struct stat save;
+        if (auto problem = FolderProblem("save folder", s.saveDir, save)) return problem;
+        // Copies into the source folder would be renamed originals' twins,
+        // taken up again by every later run: the same folder under any
+        // spelling ("src/", "src/.", a link to it) is refused.
+        if (save.st_dev == source.st_dev && save.st_ino == source.st_ino)
+            return "save folder \"" + s.saveDir + "\" is the source folder; choose another one";
         if (access(s.saveDir.c_str(), W_OK | X_OK) != 0)
             return "save folder \"" + s.saveDir + "\" cannot be written";
     }

@@ -195,6 +195,44 @@ TEST(Cli, BadArgumentsTouchNothing) {
     }
 }
 
+// Folders that cannot serve get their own reason, and nothing is touched:
+// above all a save folder that is the source folder under another spelling,
+// and an empty save folder, which would rename the originals in place.
+TEST(Cli, FoldersThatCannotServeAreRefusedWithTheirReason) {
+    TempTree tree;
+    tree.File("src/a.jpg");
+    tree.Folder("other");
+    const std::string src = tree.Path("src");
+    symlink(src.c_str(), tree.Path("link").c_str());
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{tree.Path("src/a.jpg")},
+         "source folder \"" + tree.Path("src/a.jpg") + "\" is not a folder"},
+        {{tree.Path("missing")}, "source folder \"" + tree.Path("missing") + "\" does not exist"},
+        {{"--save", tree.Path("src/a.jpg"), src},
+         "save folder \"" + tree.Path("src/a.jpg") + "\" is not a folder"},
+        {{"--save", "", src}, "--save needs a folder name, not an empty text"},
+        {{"--save=", src}, "--save needs a folder name, not an empty text"},
+        {{"--save", src, src}, "save folder \"" + src + "\" is the source folder"},
+        {{"--save", src + "/", src}, "save folder \"" + src + "/\" is the source folder"},
+        {{"--save", src + "/.", src}, "save folder \"" + src + "/.\" is the source folder"},
+        {{"--save", tree.Path("other/../src"), src}, "is the source folder"},
+        {{"--save", tree.Path("link"), src}, "is the source folder"},
+        {{"--save", src, tree.Path("link") + "/"}, "is the source folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto result = RunProcess(kCli, c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a.jpg"}));
+    }
+}
+
 TEST(Cli, ExitStatusTellsHowTheRunEnded) {
     TempTree tree;
     tree.File("empty/notes.txt");
