@@ -1,15 +1,30 @@
 #include "cli_host.h"
 
+#include <cerrno>
 #include <string>
+#include <utility>
 
 #include "run/run_texts.h"
 
 namespace tolvane {
 
 CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
-                 const std::atomic<bool>& interrupted)
+                 const std::atomic<bool>& interrupted, std::function<void()> outputClosed)
     : m_out(out), m_err(err), m_bListFiles(listFiles), m_bDrawProgress(drawProgress),
-      m_interrupted(interrupted) {}
+      m_interrupted(interrupted), m_outputClosed(std::move(outputClosed)) {}
+
+// A write error stays set on the stream; its errno is taken the first time.
+void CliHost::NoteOutputResult() {
+    if (m_outputError != 0 || !std::ferror(m_out)) return;
+    m_outputError = errno != 0 ? errno : EIO;
+    if (m_outputError == EPIPE && m_outputClosed) m_outputClosed();
+}
+
+int CliHost::FinishOutput() {
+    std::fflush(m_out);
+    NoteOutputResult();
+    return m_outputError;
+}
 
 void CliHost::Progress(std::uint32_t position, std::uint32_t range) {
     m_position = position;
@@ -37,6 +52,7 @@ void CliHost::PrintText(std::FILE* stream, const std::string& text) {
     EraseProgress();
     std::fprintf(stream, "%s\n", WithPlainLineBreaks(text).c_str());
     std::fflush(stream);
+    if (stream == m_out) NoteOutputResult();
 }
 
 bool CliHost::AskStop(const std::string& question) {
@@ -56,6 +72,7 @@ void CliHost::FileDone(const std::string& from, const std::string& to) {
     if (!m_bListFiles) return;
     EraseProgress();
     std::fprintf(m_out, "%s\t%s\n", from.c_str(), to.c_str());
+    NoteOutputResult();
     DrawProgress();
 }
 
@@ -71,6 +88,7 @@ void CliHost::SetSummary(const std::string& text) { PrintText(m_out, text); }
 void CliHost::SetStartNumber(const std::string& text) {
     std::fprintf(m_out, "next start number: %s\n", text.c_str());
     std::fflush(m_out);
+    NoteOutputResult();
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "run/run_host.h"
 
@@ -12,8 +13,10 @@ namespace tolvane {
 // standard streams, the progress bar to standard error when it is a terminal.
 class CliHost : public RunHost {
 public:
+    // outputClosed is called once when standard output turns out to be a
+    // pipe whose reader has gone: the run should stop as if interrupted.
     CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
-            const std::atomic<bool>& interrupted);
+            const std::atomic<bool>& interrupted, std::function<void()> outputClosed);
 
     void Progress(std::uint32_t position, std::uint32_t range) override;
 
@@ -27,7 +30,12 @@ public:
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
 
+    // The errno of the first failed write to out, flushed at the end of the
+    // run; 0 when everything was written.
+    int FinishOutput();
+
 private:
+    void NoteOutputResult();
     void DrawProgress();
     void EraseProgress();
     void PrintText(std::FILE* stream, const std::string& text);
@@ -38,6 +46,8 @@ private:
     bool m_bDrawProgress;
     bool m_bProgressShown = false;
     const std::atomic<bool>& m_interrupted;
+    std::function<void()> m_outputClosed;
+    int m_outputError = 0;
     std::uint32_t m_range = 0;
     std::uint32_t m_position = 0;
 };

@@ -31,7 +31,9 @@ const char* const kCliUsage =
     "\n"
     "Exit status: 0 every file done, 1 stopped at a file that could not be renamed\n"
     "or copied, 2 bad arguments or folders (nothing touched; also a save folder that is\n"
-    "the source folder), 3 no file found, 130 stopped by Ctrl+C.\n";
+    "the source folder), 3 no file found, 130 stopped by Ctrl+C, 143 by SIGTERM,\n"
+    "129 by SIGHUP, 141 by a closed pipe on standard output (each after the file in\n"
+    "progress). A failed write to standard output is reported and gives 1.\n";
 
 const char* const kCliVersion = "tolvane-cli " TOLVANE_VERSION "\n";
 

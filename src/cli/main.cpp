@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
@@ -13,19 +15,29 @@
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_stopSignal{0};
 tolvane::CancelEvent g_cancel;
 
-// Ctrl+C asks the run to stop after the file in progress.
-void OnInterrupt(int) {
+// Ctrl+C, SIGTERM and SIGHUP ask the run to stop after the file in progress;
+// the first of them gives the exit status.
+void OnStopSignal(int signal) {
+    int none = 0;
+    g_stopSignal.compare_exchange_strong(none, signal);
     g_interrupted.store(true);
     g_cancel.Set();
 }
 
-void CatchInterrupt() {
+// A closed pipe on standard output is not a signal that kills the run
+// mid-way: the failed write (EPIPE) stops it like the signals above.
+void CatchStopSignals() {
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 int ExitStatus(tolvane::RunEnd end) {
@@ -33,7 +45,7 @@ int ExitStatus(tolvane::RunEnd end) {
     case tolvane::RunEnd::Completed: return 0;
     case tolvane::RunEnd::Failed: return 1;
     case tolvane::RunEnd::NothingFound: return 3;
-    case tolvane::RunEnd::Stopped: return 130;
+    case tolvane::RunEnd::Stopped: return 128 + g_stopSignal.load();
     }
     return 1;
 }
@@ -60,12 +72,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CatchInterrupt();
+    CatchStopSignals();
     const bool listFiles = options->verbose || options->settings.dryRun;
-    tolvane::CliHost host(stdout, stderr, listFiles, isatty(STDERR_FILENO) != 0, g_interrupted);
+    tolvane::CliHost host(stdout, stderr, listFiles, isatty(STDERR_FILENO) != 0, g_interrupted,
+                          [] { OnStopSignal(SIGPIPE); });
     tolvane::CFileList fileList;
     const tolvane::RunResult result =
         tolvane::RunRename(options->settings, g_cancel, fileList, host);
     if (options->settings.dryRun) std::fputs("dry run: nothing was changed\n", stderr);
+    const int outputError = host.FinishOutput();
+    if (outputError == EPIPE && result.end != tolvane::RunEnd::Failed) return 128 + SIGPIPE;
+    if (outputError != 0) {
+        std::fprintf(stderr, "tolvane-cli: cannot write to standard output: %s\n",
+                     std::strerror(outputError));
+        if (result.end == tolvane::RunEnd::Completed) return 1;
+    }
     return ExitStatus(result.end);
 }

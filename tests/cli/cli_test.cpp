@@ -276,50 +276,110 @@ TEST(Cli, VersionShowsTheProjectVersionAndTouchesNothing) {
     }
 }
 
-// Ctrl+C stops the run after the file in progress. The run's listing goes
-// through a pipe that this test reads slowly, so the run cannot finish
-// before the signal arrives.
-TEST(Cli, InterruptStopsAfterTheFileInProgress) {
-    TempTree tree;
-    constexpr int kFiles = 3000;
-    for (int i = 0; i < kFiles; ++i) tree.File("src/p" + std::to_string(i) + ".png");
-
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
+// Starts the command line with its standard output on outFd and its
+// standard error on errFd (-1: inherited), closing closeFd in the child.
+pid_t Spawn(const std::vector<std::string>& args, int outFd, int errFd, int closeFd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string mode = "--mode=3", verbose = "--verbose", src = tree.Path("src");
-    char* argv[] = {const_cast<char*>(kCli.c_str()), const_cast<char*>(mode.c_str()),
-                    const_cast<char*>(verbose.c_str()), const_cast<char*>(src.c_str()), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+    std::vector<char*> argv = {const_cast<char*>(kCli.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, kCli.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
+    return spawned == 0 ? pid : -1;
+}
 
-    std::string out;
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') out += c;
-    out += c;
-    kill(pid, SIGINT);
+// Ctrl+C, SIGTERM and SIGHUP stop the run after the file in progress, with
+// the summary; so does a reader that closes the pipe of the listing, which
+// must not kill the run mid-way. The listing goes through a pipe that this
+// test reads slowly, so the run cannot finish before the stop arrives.
+TEST(Cli, StopsAfterTheFileInProgress) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: the reader closes the pipe instead
+        int status;
+    };
+    const Case cases[] = {
+        {"Interrupt", SIGINT, 130},
+        {"Terminate", SIGTERM, 143},
+        {"HangUp", SIGHUP, 129},
+        {"ClosedPipe", 0, 141},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        constexpr int kFiles = 3000;
+        for (int i = 0; i < kFiles; ++i) tree.File("src/p" + std::to_string(i) + ".png");
+
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t pid =
+            Spawn({"--mode=3", "--verbose", tree.Path("src")}, pipeFds[1], -1, pipeFds[0]);
+        ASSERT_GT(pid, 0);
+        close(pipeFds[1]);
+
+        std::string out;
+        char ch = 0;
+        while (read(pipeFds[0], &ch, 1) == 1 && ch != '\n') out += ch;
+        out += ch;
+        if (c.signal != 0) {
+            kill(pid, c.signal);
+            char buffer[4096];
+            for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+                out.append(buffer, n);
+        }
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const auto files = tree.Files();
+        EXPECT_EQ(files.size(), static_cast<std::size_t>(kFiles));
+        std::size_t renamed = 0;
+        for (const std::string& f : files) renamed += f.rfind("src/_", 0) == 0;
+        EXPECT_GE(renamed, 1u);
+        EXPECT_LT(renamed, static_cast<std::size_t>(kFiles));
+        if (c.signal != 0) {
+            const auto done = FileLines(out);
+            EXPECT_EQ(renamed, done.size());
+            EXPECT_NE(out.find("共" + std::to_string(done.size()) + "个"), std::string::npos);
+        }
+    }
+}
+
+// A listing that cannot be written is reported, and the exit status says
+// so, though the files themselves were all renamed.
+TEST(Cli, FailedWriteToStandardOutputIsReported) {
+    TempTree tree;
+    for (const char* name : {"src/a.png", "src/b.png", "src/c.png"}) tree.File(name);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    const pid_t pid = Spawn({"--verbose", tree.Path("src")}, full, errPipe[1], errPipe[0]);
+    ASSERT_GT(pid, 0);
+    close(full);
+    close(errPipe[1]);
+    std::string err;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-    close(pipeFds[0]);
+    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
+    close(errPipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
 
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const auto done = FileLines(out);
-    EXPECT_GE(done.size(), 1u);
-    EXPECT_LT(done.size(), static_cast<std::size_t>(kFiles));
-    EXPECT_NE(out.find("共" + std::to_string(done.size()) + "个"), std::string::npos);
-    const auto files = tree.Files();
-    EXPECT_EQ(files.size(), static_cast<std::size_t>(kFiles));
-    std::size_t renamed = 0;
-    for (const std::string& f : files) renamed += f.rfind("src/_", 0) == 0;
-    EXPECT_EQ(renamed, done.size());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(err.find("tolvane-cli: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"src/20230815_143005001.png", "src/20230815_143005002.png",
+                                     "src/20230815_143005003.png"}));
 }
 
 }  // namespace
