@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "cli/listing_text.h"
 #include "run/run_texts.h"
 
 namespace tolvane {
@@ -71,7 +72,17 @@ void CliHost::ShowFailure(const std::string& text, const std::string& path,
 void CliHost::FileDone(const std::string& from, const std::string& to) {
     if (!m_bListFiles) return;
     EraseProgress();
-    std::fprintf(m_out, "%s\t%s\n", from.c_str(), to.c_str());
+    switch (m_listing) {
+    case Listing::Plain: std::fprintf(m_out, "%s\t%s\n", from.c_str(), to.c_str()); break;
+    case Listing::Escaped:
+        std::fprintf(m_out, "%s\t%s\n", EscapedForTerminal(from).c_str(),
+                     EscapedForTerminal(to).c_str());
+        break;
+    case Listing::NullSeparated:
+        std::fwrite(from.c_str(), 1, from.size() + 1, m_out);
+        std::fwrite(to.c_str(), 1, to.size() + 1, m_out);
+        break;
+    }
     NoteOutputResult();
     DrawProgress();
 }
@@ -83,11 +94,17 @@ void CliHost::RunEnding() {
     }
 }
 
-void CliHost::SetSummary(const std::string& text) { PrintText(m_out, text); }
+// A zero-separated listing is all that standard output carries; the
+// summary and the next start number then go to standard error.
+std::FILE* CliHost::ReportStream() const {
+    return m_listing == Listing::NullSeparated ? m_err : m_out;
+}
+
+void CliHost::SetSummary(const std::string& text) { PrintText(ReportStream(), text); }
 
 void CliHost::SetStartNumber(const std::string& text) {
-    std::fprintf(m_out, "next start number: %s\n", text.c_str());
-    std::fflush(m_out);
+    std::fprintf(ReportStream(), "next start number: %s\n", text.c_str());
+    std::fflush(ReportStream());
     NoteOutputResult();
 }
 

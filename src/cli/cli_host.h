@@ -30,12 +30,19 @@ public:
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
 
+    // How the "old, new" lines of the listing are written: a tab between the
+    // paths and a line feed after them, the same with control bytes escaped
+    // (for a terminal), or each path followed by a zero byte (for scripts).
+    enum class Listing { Plain, Escaped, NullSeparated };
+    void SetListing(Listing listing) { m_listing = listing; }
+
     // The errno of the first failed write to out, flushed at the end of the
     // run; 0 when everything was written.
     int FinishOutput();
 
 private:
     void NoteOutputResult();
+    std::FILE* ReportStream() const;
     void DrawProgress();
     void EraseProgress();
     void PrintText(std::FILE* stream, const std::string& text);
@@ -48,6 +55,7 @@ private:
     const std::atomic<bool>& m_interrupted;
     std::function<void()> m_outputClosed;
     int m_outputError = 0;
+    Listing m_listing = Listing::Plain;
     std::uint32_t m_range = 0;
     std::uint32_t m_position = 0;
 };

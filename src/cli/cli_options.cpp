@@ -23,7 +23,11 @@ const char* const kCliUsage =
     "  --start TEXT   the first number of modes 3 and 4 (default 1)\n"
     "  --video        include video files (their names get \"VID_\")\n"
     "  --dry-run      change nothing; print the names a real run would give\n"
-    "  --verbose      print one line per file: old path, a tab, new path\n"
+    "  --verbose      print one line per file: old path, a tab, new path; on a\n"
+    "                 terminal, control bytes in paths show as \\t \\n \\r \\xNN\n"
+    "                 (a backslash as \\\\)\n"
+    "  --null         print the list as old path, a zero byte, new path, a zero\n"
+    "                 byte per file (for scripts); the summary goes to standard error\n"
     "  --jobs N       threads that read shot moments ahead of the renaming (0 = none;\n"
     "                 default: twice the cores, 4 to 16; runs under 64 files use none)\n"
     "  --help         show this text\n"
@@ -123,6 +127,9 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         } else if (name == "--verbose") {
             if (!noValue()) return std::nullopt;
             options.verbose = true;
+        } else if (name == "--null") {
+            if (!noValue()) return std::nullopt;
+            options.nullSeparated = true;
         } else if (name == "--save" || name == "--mode" || name == "--prefix" ||
                    name == "--start" || name == "--jobs") {
             const auto text = value();

@@ -10,6 +10,7 @@ namespace tolvane {
 struct CliOptions {
     RunSettings settings;
     bool verbose = false;
+    bool nullSeparated = false;  // --null: the listing as "old\0new\0" per file
     bool help = false;
     bool version = false;
 };

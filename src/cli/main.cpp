@@ -73,9 +73,13 @@ int main(int argc, char** argv) {
     }
 
     CatchStopSignals();
-    const bool listFiles = options->verbose || options->settings.dryRun;
+    const bool listFiles = options->verbose || options->nullSeparated || options->settings.dryRun;
     tolvane::CliHost host(stdout, stderr, listFiles, isatty(STDERR_FILENO) != 0, g_interrupted,
                           [] { OnStopSignal(SIGPIPE); });
+    if (options->nullSeparated)
+        host.SetListing(tolvane::CliHost::Listing::NullSeparated);
+    else if (isatty(STDOUT_FILENO) != 0)
+        host.SetListing(tolvane::CliHost::Listing::Escaped);
     tolvane::CFileList fileList;
     const tolvane::RunResult result =
         tolvane::RunRename(options->settings, g_cancel, fileList, host);

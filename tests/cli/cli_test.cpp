@@ -195,6 +195,20 @@ TEST(Cli, BadArgumentsTouchNothing) {
     }
 }
 
+// --null lists each file as "old\0new\0", so that any name survives a
+// script; standard output then holds nothing else.
+TEST(Cli, NullSeparatedListingForScripts) {
+    TempTree tree;
+    tree.File("src/a\tb\nc.png");
+    const auto result = RunProcess(kCli, {"--null", tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string expected = tree.Path("src/a\tb\nc.png") + std::string(1, '\0') +
+                                 tree.Path("src/20230815_143005001.png") + std::string(1, '\0');
+    EXPECT_EQ(result.out, expected);
+    EXPECT_NE(result.err.find("共1个"), std::string::npos);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/20230815_143005001.png"}));
+}
+
 // Folders that cannot serve get their own reason, and nothing is touched:
 // above all a save folder that is the source folder under another spelling,
 // and an empty save folder, which would rename the originals in place.
