@@ -1,5 +1,6 @@
 #include "file_actions.h"
 
+#include "platform/folder_checks.h"
 #include "run/name_builder.h"
 
 namespace tolvane {
@@ -30,9 +31,12 @@ ActResult DiskActions::Flush() {
 ActResult DryRunActions::WouldTake(const std::string& to) const {
     // The index keys folders as the name builder writes them: no final "/".
     const std::size_t slash = to.rfind('/');
-    if (!m_names.WasVacated(DirectoryOf(to), to.substr(slash + 1)) && PathExists(to))
+    const std::string folder = DirectoryOf(to);
+    if (!m_names.WasVacated(folder, to.substr(slash + 1)) && PathExists(to))
         return {ActStatus::Taken, 0};
-    return {ActStatus::Done, 0};
+    // The real act would be refused for a name too long for the folder's file
+    // system, or in a folder this process may not change: so is this one.
+    return CheckCanCreate(folder, std::string_view(to).substr(slash + 1));
 }
 
 ActResult DryRunActions::Rename(const std::string& from, const std::string& to) {

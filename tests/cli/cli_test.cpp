@@ -209,6 +209,53 @@ TEST(Cli, NullSeparatedListingForScripts) {
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/20230815_143005001.png"}));
 }
 
+// The dry run refuses what the real run then refuses, with the same reason:
+// a name too long for the file system, a folder that cannot be changed (for
+// root, mode bits do not stop a rename, so both runs then succeed).
+TEST(Cli, DryRunFailsWhereTheRealRunFails) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        const char* readOnly;  // a folder made read-only, or null
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"LongName",
+         {"--mode", "2", "--prefix", std::string(250, 'x')},
+         nullptr,
+         1,
+         "File name too long"},
+        {"ReadOnlySource", {}, "src", root ? 0 : 1, "Permission denied"},
+        // Without root, the save folder's check refuses both runs up front.
+        {"ReadOnlySave", {"--save", "save"}, "save", root ? 0 : 2, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.File("src/a.png");
+        tree.Folder("save");
+        std::vector<std::string> args;
+        for (const std::string& arg : c.extra) args.push_back(arg == "save" ? tree.Path(arg) : arg);
+        args.push_back(tree.Path("src"));
+        if (c.readOnly != nullptr) chmod(tree.Path(c.readOnly).c_str(), 0555);
+        std::vector<std::string> dryArgs = args;
+        dryArgs.insert(dryArgs.begin(), "--dry-run");
+
+        const auto dry = RunProcess(kCli, dryArgs);
+        const auto real = RunProcess(kCli, args);
+        if (c.readOnly != nullptr) chmod(tree.Path(c.readOnly).c_str(), 0755);
+        EXPECT_EQ(dry.status, c.status) << dry.err;
+        EXPECT_EQ(real.status, c.status) << real.err;
+        if (c.status == 1) {
+            const std::string line = tree.Path("src/a.png") + ": " + c.reason;
+            EXPECT_NE(dry.err.find(line), std::string::npos) << dry.err;
+            EXPECT_NE(real.err.find(line), std::string::npos) << real.err;
+        }
+    }
+}
+
 // Folders that cannot serve get their own reason, and nothing is touched:
 // above all a save folder that is the source folder under another spelling,
 // and an empty save folder, which would rename the originals in place.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_ops.h"
+
+namespace tolvane {
+
+// Whether this process could make an entry called name in folder: Failed
+// with ENAMETOOLONG for a name longer than the folder's file system allows,
+// or with the error of the folder's access check (write and search, with the
+// effective ids, so that for root a read-only mount counts and mode bits do
+// not), else Done. Changes nothing.
+ActResult CheckCanCreate(const std::string& folder, std::string_view name);
+
+}  // namespace tolvane
