@@ -48,6 +48,8 @@ expect "--save " "Album 2023|DCIM"
 expect "--save D" "DCIM"
 expect "--video --mode 2 " "Album 2023|DCIM"
 expect "--prefix " ""
+expect "--jobs " ""
+expect "--j" "--jobs"
 expect "-- --m" ""
 expect "--mode 1 A" "Album 2023"
 
