@@ -50,6 +50,7 @@ expect "--video --mode 2 " "Album 2023|DCIM"
 expect "--prefix " ""
 expect "--jobs " ""
 expect "--j" "--jobs"
+expect "--n" "--null"
 expect "-- --m" ""
 expect "--mode 1 A" "Album 2023"
 
