@@ -7,6 +7,7 @@
 #   scripts/bench.sh            the comparison on 10,000 files in 100 folders
 #   scripts/bench.sh --scaling  tolvane-cli and the floor at 1,000, 10,000, 100,000 files; then
 #                               all files on one moment against distinct moments
+#   scripts/bench.sh --one-moment  only the one-moment part of --scaling
 #   scripts/bench.sh --ties     trees whose shot moments tie, the copy run against cp -p and
 #                               sync -f, cold-cache runs (as root), each against its peer
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
@@ -47,7 +48,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,29p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -56,6 +57,7 @@ while (($#)); do
     --smoke) ACTION=smoke ;;
     --scaling) ACTION=scaling ;;
     --ties) ACTION=ties ;;
+    --one-moment) ACTION=one-moment ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
@@ -436,4 +438,5 @@ case $ACTION in
   smoke) compare; ties; SIZES="50 200" one_moment_scaling ;;
   scaling) scaling; one_moment_scaling ;;
   ties) ties ;;
+  one-moment) one_moment_scaling ;;
 esac
