@@ -17,6 +17,7 @@ inline constexpr std::string_view kAboutNotice =
 inline constexpr std::string_view kOkCaption = "确定";
 inline constexpr std::string_view kBrowseTitle = "请选择文件夹";
 inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
+inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";
 inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
 
 }  // namespace tolvane::app

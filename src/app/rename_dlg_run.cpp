@@ -12,6 +12,7 @@
 #include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/rename_dlg.h"
+#include "platform/folder_checks.h"
 #include "run/run_settings.h"
 #include "run/run_texts.h"
 
@@ -71,6 +72,13 @@ void CRenameDlg::StartRun() {
     }
     if (const auto problem = PrefixProblem(m_strPrefix.toStdString())) {
         MessageBox::Show(this, FromRun(*problem));
+        return;
+    }
+    // Copies into the source folder would be taken up again by every later
+    // run, and under their new names beside the originals.
+    if (!m_strSaveDir.isEmpty() &&
+        IsSameFolder(m_strSaveDir.toStdString(), m_strSourceDir.toStdString())) {
+        MessageBox::Show(this, QString::fromUtf8(kSameFolderText));
         return;
     }
     m_nMode = ModeOfIndex(m_nModeIndex);

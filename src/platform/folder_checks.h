@@ -14,4 +14,8 @@ namespace tolvane {
 // not), else Done. Changes nothing.
 ActResult CheckCanCreate(const std::string& folder, std::string_view name);
 
+// True when both paths name one existing folder (same device and inode), so
+// also for "src", "src/", "src/." and a link to it.
+bool IsSameFolder(const std::string& first, const std::string& second);
+
 }  // namespace tolvane

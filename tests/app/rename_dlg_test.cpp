@@ -458,6 +458,26 @@ private slots:
         QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
     }
 
+    // A save folder that is the source folder, under any spelling, is refused
+    // before anything is touched.
+    void saveFolderEqualToSourceStartsNoRun() {
+        for (const QString& suffix : {QString(), QStringLiteral("/"), QStringLiteral("/.")}) {
+            RunFolders folders({"a.png"});
+            CRenameDlg dlg;
+            Prepare(dlg, folders.source, 0, "", "1", folders.source + suffix);
+            MessageBox::ClearAnswers();
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+
+            QVERIFY(!dlg.HasWorker());
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(MessageBox::Answered()[0].text,
+                     QStringLiteral("保存文件夹不能与源文件夹相同，请重新选择！"));
+            QCOMPARE(Caption(dlg), Text(kStartCaption));
+            QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
+        }
+    }
+
     // A file that cannot be copied ends the run with the failure box, which
     // names the file and the reason.
     void failureEndsRun() {
