@@ -4,6 +4,7 @@
 
 #include "run/extension_lists.h"
 #include "run/file_actions.h"
+#include "run/journaled_actions.h"
 #include "run/moment_lookahead.h"
 #include "run/name_builder.h"
 #include "run/name_index.h"
@@ -45,10 +46,36 @@ private:
     std::uint32_t m_position = 0;
 };
 
-std::unique_ptr<FileActions> ActionsFor(const RunSettings& settings, const NameIndex& names) {
-    if (settings.dryRun) return std::make_unique<DryRunActions>(names);
-    return std::make_unique<DiskActions>();
-}
+// The acts of a run: a dry run's on a model of the disk, a real run's on
+// the disk, each listed in the run's journal first.
+class RunActions {
+public:
+    RunActions(const RunSettings& settings, const NameIndex& names, RunHost& host) {
+        if (settings.dryRun) {
+            m_acts = std::make_unique<DryRunActions>(names);
+            return;
+        }
+        JournalHeader header;
+        header.mode = settings.mode;
+        header.sourceDir = settings.sourceDir;
+        header.saveDir = settings.saveDir;
+        m_journal = std::make_unique<JournalWriter>(
+            std::move(header), RunsFolder(), [&host](const std::string& reason) {
+                host.JournalUnavailable(std::string(kJournalFailedText) + "\r\n" + reason);
+            });
+        m_acts = std::make_unique<JournaledActions>(m_disk, *m_journal);
+    }
+    FileActions& Acts() { return *m_acts; }
+    // Forces the journal's last lines to the disk.
+    void Finish() {
+        if (m_journal) m_journal->Finish();
+    }
+
+private:
+    DiskActions m_disk;
+    std::unique_ptr<JournalWriter> m_journal;
+    std::unique_ptr<FileActions> m_acts;
+};
 
 }  // namespace
 
@@ -58,7 +85,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     RunResult result;
     std::uint32_t sequence = settings.sequence;
     NameIndex names;
-    const auto actions = ActionsFor(settings, names);
+    RunActions actions(settings, names, host);
 
     const std::string filter = BuildFilterText(settings.renameVideo);
     fileList.Clear();
@@ -81,7 +108,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
             const std::string& path = fileList.GetAt(i);
             const RenameOutcome outcome =
                 RenameOneFile(path, moments.Take(i), settings.mode, settings.prefix, &sequence,
-                              settings.saveDir, names, *actions);
+                              settings.saveDir, names, actions.Acts());
             if (!outcome.ok) {
                 host.ShowFailure(std::string(kFailureText), path, outcome.reason);
                 result.end = RunEnd::Failed;
@@ -92,7 +119,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
             host.FileDone(path, outcome.newPath);
         }
         // The copies are on disk before the run says it is done.
-        const ActResult flushed = actions->Flush();
+        const ActResult flushed = actions.Acts().Flush();
         if (flushed.status != ActStatus::Done && result.end != RunEnd::Failed) {
             host.ShowFailure(std::string(kFailureText), settings.saveDir, ErrorText(flushed.error));
             result.end = RunEnd::Failed;
@@ -100,6 +127,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         bar.Fill();
     }
 
+    actions.Finish();
     result.nextSequence = sequence;
     host.RunEnding();
     const std::string& folder = settings.saveDir.empty() ? settings.sourceDir : settings.saveDir;

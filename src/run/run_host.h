@@ -31,6 +31,11 @@ public:
         (void)to;
     }
 
+    // The run's journal cannot be written: the run goes on, but cannot be
+    // undone. Said at most once in a run; a host that has nowhere else to say
+    // it leaves it.
+    virtual void JournalUnavailable(const std::string& text) { (void)text; }
+
     // The end of the run, in this order: the worker is over, the summary, the
     // next start number, the emptied save folder box, the idle caption, and
     // the save folder opened when one was set. A host without such a box, a

@@ -151,11 +151,14 @@ private:
 
     QList<QUrl> m_opened;
     QTemporaryDir m_settingsDir;
+    QTemporaryDir m_stateDir;
 
 private slots:
     void initTestCase() {
         // The settings of these tests never reach the user's own file.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        // Nor do the journals of their runs.
+        qputenv("XDG_STATE_HOME", m_stateDir.path().toLocal8Bit());
         // Runs follow each other at once here; the double-click guard has
         // its own test.
         QApplication::setDoubleClickInterval(0);

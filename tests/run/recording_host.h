@@ -35,6 +35,7 @@ public:
         if (onFileDone) onFileDone(done.size());
     }
 
+    void JournalUnavailable(const std::string& text) override { journalProblems.push_back(text); }
     void RunEnding() override { calls.push_back("ending"); }
     void SetSummary(const std::string& text) override {
         calls.push_back("summary");
@@ -53,7 +54,7 @@ public:
     std::vector<std::uint32_t> positions;  // the bar after each file
     bool stopAnswer = true;
     std::function<void(std::size_t doneSoFar)> onFileDone;
-    std::vector<std::string> questions, boxes, calls, opened;
+    std::vector<std::string> questions, boxes, calls, opened, journalProblems;
     std::vector<std::pair<std::string, std::string>> done;
     std::string failedPath, failureReason, summary, startNumber;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tolvane {
+
+// What tells one file from another, and whether its content may have
+// changed.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtimeSeconds = 0;
+    std::int64_t mtimeNanoseconds = 0;
+    bool regular = false;  // a regular file, not a link or anything else
+};
+
+// The identity of whatever has this name (a link itself, not what it points
+// to); false when nothing has it.
+bool IdentityOf(const std::string& path, FileIdentity& identity);
+// The identity of what the name leads to, through any links.
+bool TargetIdentityOf(const std::string& path, FileIdentity& identity);
+
+}  // namespace tolvane

@@ -1,0 +1,60 @@
+#include "synced_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tolvane {
+
+namespace {
+
+// The folder part of a path, for syncing the entry of a new file.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+SyncedFile::~SyncedFile() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+bool SyncedFile::Create(const std::string& path) {
+    m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || fsync(folder) != 0) {
+        m_error = errno;
+        if (folder >= 0) close(folder);
+        return false;
+    }
+    close(folder);
+    return true;
+}
+
+bool SyncedFile::Append(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(m_fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            m_error = errno;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool SyncedFile::Sync() {
+    if (fdatasync(m_fd) == 0) return true;
+    m_error = errno;
+    return false;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// A new file that is only ever appended to, whose content can be forced to
+// the disk. Failures leave errno in Error().
+class SyncedFile {
+public:
+    SyncedFile() = default;
+    SyncedFile(const SyncedFile&) = delete;
+    SyncedFile& operator=(const SyncedFile&) = delete;
+    ~SyncedFile();
+
+    // Creates the file (never opening an existing one) and forces its name
+    // into the folder on disk. false with EEXIST when the name is taken.
+    bool Create(const std::string& path);
+    // Appends the whole text with one write; the text is in the kernel's
+    // hands, and survives the process, once this returns true.
+    bool Append(std::string_view text);
+    // Forces what was appended to the disk.
+    bool Sync();
+    bool IsOpen() const { return m_fd >= 0; }
+    int Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+}  // namespace tolvane

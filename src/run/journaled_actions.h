@@ -1,0 +1,24 @@
+#pragma once
+
+#include "run/file_actions.h"
+#include "run/run_journal.h"
+
+namespace tolvane {
+
+// The acts of a real run, each listed in the journal before it happens; an
+// act that did not happen is marked so before the next one is tried.
+class JournaledActions : public FileActions {
+public:
+    JournaledActions(FileActions& acts, JournalWriter& journal)
+        : m_acts(acts), m_journal(journal) {}
+
+    ActResult Rename(const std::string& from, const std::string& to) override;
+    ActResult Copy(const std::string& from, const std::string& to) override;
+    ActResult Flush() override { return m_acts.Flush(); }
+
+private:
+    FileActions& m_acts;
+    JournalWriter& m_journal;
+};
+
+}  // namespace tolvane

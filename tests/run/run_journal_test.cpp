@@ -1,0 +1,166 @@
+#include "run/run_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::TempTree;
+
+JournalAct Rename(const std::string& from, const std::string& to, std::uint64_t inode) {
+    JournalAct act;
+    act.kind = ActKind::Rename;
+    act.from = from;
+    act.to = to;
+    act.device = 2049;
+    act.inode = inode;
+    act.size = 4096;
+    act.mtimeSeconds = -1;
+    act.mtimeNanoseconds = 999999999;
+    return act;
+}
+
+JournalAct Copy(const std::string& from, const std::string& to) {
+    JournalAct act;
+    act.kind = ActKind::Copy;
+    act.from = from;
+    act.to = to;
+    act.size = 123456789012ull;
+    act.mtimeSeconds = 1692102605;
+    act.mtimeNanoseconds = 5;
+    return act;
+}
+
+bool operator==(const JournalAct& a, const JournalAct& b) {
+    return a.kind == b.kind && a.from == b.from && a.to == b.to && a.device == b.device &&
+           a.inode == b.inode && a.size == b.size && a.mtimeSeconds == b.mtimeSeconds &&
+           a.mtimeNanoseconds == b.mtimeNanoseconds;
+}
+
+Journal ReadBack(const std::string& path) {
+    std::string error;
+    const auto journal = ReadJournal(path, error);
+    EXPECT_TRUE(journal) << error;
+    return journal.value_or(Journal{});
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Paths come back byte for byte, whatever bytes their names hold.
+class JournalPaths : public testing::TestWithParam<std::string> {};
+
+TEST_P(JournalPaths, ComeBackByteExact) {
+    TempTree tree;
+    const std::string name = GetParam();
+    JournalHeader header;
+    header.mode = 4;
+    header.sourceDir = "/photos/" + name;
+    header.saveDir = "/save " + name;
+    JournalWriter writer(header, tree.Path("runs"), nullptr);
+    const std::vector<JournalAct> acts = {Rename("/photos/" + name, "/photos/P_01" + name, 7),
+                                          Copy("/photos/" + name + ".jpg", "/save/" + name)};
+    for (const JournalAct& act : acts) writer.Intend(act);
+    writer.Finish();
+
+    const Journal journal = ReadBack(writer.Path());
+    EXPECT_EQ(journal.header.mode, 4);
+    EXPECT_EQ(journal.header.sourceDir, header.sourceDir);
+    EXPECT_EQ(journal.header.saveDir, header.saveDir);
+    EXPECT_FALSE(journal.header.started.empty());
+    EXPECT_EQ(journal.damagedLine, 0u);
+    ASSERT_EQ(journal.acts.size(), acts.size());
+    for (std::size_t i = 0; i < acts.size(); ++i) EXPECT_TRUE(journal.acts[i] == acts[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JournalPaths,
+                         testing::Values("plain.jpg", "tab\there", "new\nline", "cr\rhere",
+                                         "space and %41 percent", std::string("latin1 \xE9\xFF"),
+                                         "中文.jpg", std::string("nul-free \x01\x7F")));
+
+TEST(Journal, RefusedActIsNotListed) {
+    TempTree tree;
+    JournalWriter writer({}, tree.Path("runs"), nullptr);
+    writer.Intend(Rename("/a/x.jpg", "/a/P_01.jpg", 1));
+    writer.Refused("/a/P_01.jpg");
+    writer.Intend(Rename("/a/x.jpg", "/a/P_02.jpg", 1));
+    writer.Finish();
+    const Journal journal = ReadBack(writer.Path());
+    ASSERT_EQ(journal.acts.size(), 1u);
+    EXPECT_EQ(journal.acts[0].to, "/a/P_02.jpg");
+}
+
+// A last line without its line end was being written when the process
+// ended: its act never began. A line that cannot be read ends the list.
+TEST(Journal, CutOffAndDamagedLines) {
+    TempTree tree;
+    JournalWriter writer({}, tree.Path("runs"), nullptr);
+    writer.Intend(Rename("/a/1.jpg", "/a/P_01.jpg", 1));
+    writer.Intend(Rename("/a/2.jpg", "/a/P_02.jpg", 2));
+    writer.Finish();
+    const std::string text = TempTree::Read(writer.Path());
+    const std::string path = tree.Path("journal");
+
+    WriteText(path, text.substr(0, text.size() - 1));
+    Journal journal = ReadBack(path);
+    ASSERT_EQ(journal.acts.size(), 1u);
+    EXPECT_EQ(journal.damagedLine, 0u);
+
+    const std::size_t secondAct = text.rfind("rename\t");
+    WriteText(path, text.substr(0, secondAct) + "rename\t%ZZ\t/b\t1\t2\t3\t4.000000000\n" +
+                        text.substr(secondAct));
+    journal = ReadBack(path);
+    ASSERT_EQ(journal.acts.size(), 1u);
+    EXPECT_EQ(journal.acts[0].to, "/a/P_01.jpg");
+    EXPECT_EQ(journal.damagedLine, 7u);
+}
+
+TEST(Journal, OtherFilesAreNoJournals) {
+    TempTree tree;
+    std::string error;
+    EXPECT_FALSE(ReadJournal(tree.File("photo.jpg", "\xFF\xD8"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ReadJournal(tree.File("empty", ""), error));
+    EXPECT_FALSE(ReadJournal(tree.Path("missing"), error));
+}
+
+// Journals of one second get distinct names and are listed in the order
+// they were made; nothing is created before the first act.
+TEST(Journal, NamesAreUniqueAndOrdered) {
+    TempTree tree;
+    std::vector<std::unique_ptr<JournalWriter>> writers;
+    std::vector<std::string> made;
+    for (int i = 0; i < 12; ++i) {
+        writers.push_back(
+            std::make_unique<JournalWriter>(JournalHeader{}, tree.Path("runs"), nullptr));
+        EXPECT_TRUE(writers.back()->Path().empty());
+        writers.back()->Intend(Rename("/a", "/b" + std::to_string(i), 1));
+        made.push_back(writers.back()->Path());
+    }
+    const std::vector<std::string> listed = tolvane::JournalPaths(tree.Path("runs"));
+    EXPECT_EQ(listed, made);
+}
+
+// A journal that cannot be written is said once, and nothing fails.
+TEST(Journal, UnwritableFolderIsSaidOnce) {
+    TempTree tree;
+    const std::string notAFolder = tree.File("state");
+    std::vector<std::string> problems;
+    JournalWriter writer({}, notAFolder + "/runs",
+                         [&](const std::string& reason) { problems.push_back(reason); });
+    writer.Intend(Rename("/a/1.jpg", "/a/P_01.jpg", 1));
+    writer.Refused("/a/P_01.jpg");
+    writer.Intend(Rename("/a/2.jpg", "/a/P_02.jpg", 2));
+    writer.Finish();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(notAFolder), std::string::npos);
+    EXPECT_TRUE(writer.Path().empty());
+}
+
+}  // namespace
+}  // namespace tolvane

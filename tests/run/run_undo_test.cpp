@@ -1,0 +1,263 @@
+#include "run/run_undo.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "recording_host.h"
+#include "run/rename_run.h"
+#include "support/temp_state_home.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::RecordingHost;
+using test::TempStateHome;
+using test::TempTree;
+
+// Every file below the root: its content and its last-write time in
+// nanoseconds.
+using TreeState = std::map<std::string, std::pair<std::string, long long>>;
+
+TreeState StateOf(const TempTree& tree) {
+    TreeState state;
+    for (const std::string& relative : tree.Files()) {
+        const std::string path = tree.Path(relative);
+        struct stat st {};
+        lstat(path.c_str(), &st);
+        state[relative] = {
+            TempTree::Read(path),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+    return state;
+}
+
+// Photos in nested folders, with names a shell or a text format trips on.
+void MakeTree(TempTree& tree) {
+    tree.File("src/a.png", "a");
+    tree.File("src/b.png", "b");  // the same moment as a.png: numbered after it
+    tree.File("src/sub/deeper/c.jpg", "not a JPEG", TempTree::kDefaultTime + 86400);
+    tree.File("src/sub/tab\tname.png", "tab", TempTree::kDefaultTime + 60);
+    tree.File("src/sub/new\nline.gif", "newline");
+    tree.File(std::string("src/\xE9t\xE9 latin1.bmp"), "latin1", TempTree::kDefaultTime - 3600);
+    tree.File("src/50% off.png", "percent");
+    tree.Folder("save");
+}
+
+RunSettings Settings(const TempTree& tree, int mode, bool copy) {
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    if (copy) settings.saveDir = tree.Path("save");
+    settings.prefix = "P";
+    settings.mode = mode;
+    settings.sequence = 1;
+    return settings;
+}
+
+RunResult RunOnce(const RunSettings& settings, RecordingHost& host) {
+    CancelEvent cancel;
+    CFileList list;
+    return RunRename(settings, cancel, list, host);
+}
+
+Journal LastJournal(const TempStateHome& home) {
+    const std::vector<std::string> paths = JournalPaths(home.RunsFolder());
+    EXPECT_FALSE(paths.empty());
+    std::string error;
+    const auto journal = paths.empty() ? std::nullopt : ReadJournal(paths.back(), error);
+    EXPECT_TRUE(journal) << error;
+    return journal.value_or(Journal{});
+}
+
+UndoResult Undo(const Journal& journal, const TempStateHome& home) {
+    return UndoJournal(journal, home.RunsFolder(), nullptr);
+}
+
+struct RoundTrip {
+    int mode;
+    bool copy;
+};
+
+class UndoRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+// A run and its undo leave the tree as it was, byte for byte, and the undo
+// of the undo gives the run's names again.
+TEST_P(UndoRoundTrip, RestoresTheTreeExactly) {
+    const TempStateHome home;
+    TempTree tree;
+    MakeTree(tree);
+    const TreeState before = StateOf(tree);
+    RecordingHost host;
+    const RunResult result = RunOnce(Settings(tree, GetParam().mode, GetParam().copy), host);
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    ASSERT_EQ(result.doneCount, 7u);
+    const TreeState afterRun = StateOf(tree);
+    ASSERT_NE(afterRun, before);
+    EXPECT_TRUE(host.journalProblems.empty());
+
+    const Journal journal = LastJournal(home);
+    EXPECT_EQ(journal.acts.size(), 7u);
+    const UndoResult undo = Undo(journal, home);
+    EXPECT_EQ(undo.reverted, 7u);
+    EXPECT_TRUE(undo.left.empty());
+    EXPECT_EQ(StateOf(tree), before);
+
+    const Journal undoJournal = LastJournal(home);
+    EXPECT_EQ(undoJournal.path, undo.journalPath);
+    EXPECT_EQ(undoJournal.header.undoOf, std::filesystem::path(journal.path).filename().string());
+    const UndoResult redo = Undo(undoJournal, home);
+    EXPECT_EQ(redo.reverted, 7u);
+    EXPECT_EQ(StateOf(tree), afterRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndKinds, UndoRoundTrip,
+                         testing::Values(RoundTrip{1, false}, RoundTrip{2, false},
+                                         RoundTrip{3, false}, RoundTrip{4, false},
+                                         RoundTrip{1, true}, RoundTrip{2, true}, RoundTrip{3, true},
+                                         RoundTrip{4, true}),
+                         [](const testing::TestParamInfo<RoundTrip>& info) {
+                             return "Mode" + std::to_string(info.param.mode) +
+                                    (info.param.copy ? "Copy" : "InPlace");
+                         });
+
+// What changed since the run is left alone, listed, and never replaced;
+// everything else is reverted.
+TEST(Undo, LeavesChangedFilesAloneAndListsThem) {
+    const TempStateHome home;
+    TempTree tree;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        tree.File(std::string("src/") + name + ".png", name,
+                  TempTree::kDefaultTime + (name[0] - 'a') * 60);
+    RecordingHost host;
+    ASSERT_EQ(RunOnce(Settings(tree, 3, false), host).doneCount, 5u);
+    // a -> P_01 ... e -> P_05, in the order of the listing.
+    std::map<std::string, std::string> newName;
+    for (const auto& [from, to] : host.done) newName[from.substr(from.rfind('/') + 1)] = to;
+
+    std::filesystem::remove(newName["a.png"]);  // removed
+    std::filesystem::remove(newName["b.png"]);  // replaced by another file
+    tree.File("src/" + std::filesystem::path(newName["b.png"]).filename().string(), "other");
+    tree.File("src/c.png", "a new c");                            // old name taken
+    std::ofstream(newName["d.png"], std::ios::app) << " edited";  // the same file, edited
+
+    const UndoResult undo = Undo(LastJournal(home), home);
+    EXPECT_EQ(undo.reverted, 1u);  // e
+    std::map<std::string, UndoProblem> left;
+    for (const UndoLeft& item : undo.left) left[item.path] = item.problem;
+    const std::map<std::string, UndoProblem> expected = {
+        {newName["a.png"], UndoProblem::Missing},
+        {newName["b.png"], UndoProblem::Changed},
+        {tree.Path("src/c.png"), UndoProblem::NameTaken},
+        {newName["d.png"], UndoProblem::Changed},
+    };
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(TempTree::Read(newName["b.png"]), "other");
+    EXPECT_EQ(TempTree::Read(tree.Path("src/c.png")), "a new c");
+    EXPECT_EQ(TempTree::Read(newName["c.png"]), "c");
+    EXPECT_EQ(TempTree::Read(newName["d.png"]), "d edited");
+    EXPECT_EQ(TempTree::Read(tree.Path("src/e.png")), "e");
+}
+
+// A copy is removed only while it is what the run made.
+TEST(Undo, KeepsCopiesThatChanged) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "aaaa");
+    tree.File("src/b.png", "bbbb");
+    tree.File("src/c.png", "cccc");
+    tree.Folder("save");
+    RecordingHost host;
+    ASSERT_EQ(RunOnce(Settings(tree, 3, true), host).doneCount, 3u);
+    const std::string edited = tree.Path("save/P_01.png");
+    const std::string touched = tree.Path("save/P_02.png");
+    std::ofstream(edited, std::ios::binary | std::ios::trunc) << "AAAA";
+    TempTree::SetMtime(edited, TempTree::kDefaultTime);  // same size and time, but rewritten
+    TempTree::SetMtime(touched, TempTree::kDefaultTime + 1);
+
+    const UndoResult undo = Undo(LastJournal(home), home);
+    EXPECT_EQ(undo.reverted, 2u);
+    ASSERT_EQ(undo.left.size(), 1u);
+    EXPECT_EQ(undo.left[0].path, touched);
+    EXPECT_EQ(undo.left[0].problem, UndoProblem::Changed);
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"save/P_02.png", "src/a.png", "src/b.png", "src/c.png"}));
+}
+
+// A journal cut off anywhere, as a crash leaves it, undoes exactly the acts
+// it lists and touches nothing else.
+TEST(Undo, CutOffJournalUndoesWhatItLists) {
+    const TempStateHome home;
+    TempTree model;
+    for (int i = 0; i < 4; ++i) model.File("src/" + std::to_string(i) + ".png", std::to_string(i));
+    RecordingHost modelHost;
+    ASSERT_EQ(RunOnce(Settings(model, 3, false), modelHost).doneCount, 4u);
+    const std::string full = TempTree::Read(LastJournal(home).path);
+
+    // Every line end, and the middle of every line.
+    std::vector<std::size_t> cuts = {0};
+    for (std::size_t end = full.find('\n'); end != std::string::npos;
+         end = full.find('\n', end + 1)) {
+        cuts.push_back((cuts.back() + end) / 2);
+        cuts.push_back(end + 1);
+    }
+    for (const std::size_t cut : cuts) {
+        TempTree tree;
+        for (int i = 0; i < 4; ++i)
+            tree.File("src/" + std::to_string(i) + ".png", std::to_string(i));
+        RecordingHost host;
+        ASSERT_EQ(RunOnce(Settings(tree, 3, false), host).doneCount, 4u);
+        const Journal whole = LastJournal(home);
+        const std::string text = TempTree::Read(whole.path);
+        ASSERT_EQ(text.size(), full.size());
+        std::ofstream(whole.path, std::ios::binary | std::ios::trunc) << text.substr(0, cut);
+        std::string error;
+        const auto journal = ReadJournal(whole.path, error);
+        if (!journal) {
+            EXPECT_LT(cut, full.find('\n') + 1) << cut;
+            continue;
+        }
+        const std::size_t listed = journal->acts.size();
+        const UndoResult undo = Undo(*journal, home);
+        EXPECT_EQ(undo.reverted, listed) << cut;
+        EXPECT_TRUE(undo.left.empty()) << cut;
+        for (std::size_t i = 0; i < host.done.size(); ++i) {
+            const auto& [from, to] = host.done[i];
+            EXPECT_TRUE(std::filesystem::exists(i < listed ? from : to)) << cut << " " << i;
+            EXPECT_FALSE(std::filesystem::exists(i < listed ? to : from)) << cut << " " << i;
+        }
+    }
+}
+
+// The run goes on without its journal, says so once, and a dry run keeps none.
+TEST(RunJournal, UnwritableJournalDoesNotStopTheRun) {
+    TempTree tree;
+    tree.File("src/a.png");
+    tree.File("src/b.png");
+    const std::string notAFolder = tree.File("state");
+    const TempStateHome home;
+    setenv("XDG_STATE_HOME", notAFolder.c_str(), 1);
+    RecordingHost host;
+    const RunResult result = RunOnce(Settings(tree, 3, false), host);
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(result.doneCount, 2u);
+    ASSERT_EQ(host.journalProblems.size(), 1u);
+    EXPECT_NE(host.journalProblems[0].find(notAFolder), std::string::npos);
+}
+
+TEST(RunJournal, DryRunKeepsNone) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png");
+    RunSettings settings = Settings(tree, 3, false);
+    settings.dryRun = true;
+    RecordingHost host;
+    EXPECT_EQ(RunOnce(settings, host).doneCount, 1u);
+    EXPECT_TRUE(JournalPaths(home.RunsFolder()).empty());
+}
+
+}  // namespace
+}  // namespace tolvane
