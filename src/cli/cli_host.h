@@ -25,6 +25,7 @@ public:
     void ShowFailure(const std::string& text, const std::string& path,
                      const std::string& reason) override;
     void FileDone(const std::string& from, const std::string& to) override;
+    void JournalUnavailable(const std::string& text) override { PrintText(m_err, text); }
 
     void RunEnding() override;
     void SetSummary(const std::string& text) override;

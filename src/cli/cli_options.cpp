@@ -9,6 +9,8 @@ namespace tolvane {
 
 const char* const kCliUsage =
     "Usage: tolvane-cli [options] SOURCE\n"
+    "       tolvane-cli --undo [RUN]\n"
+    "       tolvane-cli --list-runs\n"
     "Gives the photos and videos below SOURCE new names built from the moment\n"
     "they were taken (JPEG: the EXIF shot date; other files: the last-write time).\n"
     "\n"
@@ -30,6 +32,12 @@ const char* const kCliUsage =
     "                 byte per file (for scripts); the summary goes to standard error\n"
     "  --jobs N       threads that read shot moments ahead of the renaming (0 = none;\n"
     "                 default: twice the cores, 4 to 16; runs under 64 files use none)\n"
+    "  --undo [RUN]   revert the last run, or the run RUN (a name from --list-runs or\n"
+    "                 a journal's path): files get their old names back, copies are\n"
+    "                 removed; a file changed since, or whose old name is taken, is\n"
+    "                 left alone and listed. The undo can itself be undone.\n"
+    "  --list-runs    list the runs kept, oldest first: name, start (UTC), mode,\n"
+    "                 source, save folder, number of files, tab-separated\n"
     "  --help         show this text\n"
     "  --version      show the version number\n"
     "\n"
@@ -37,7 +45,9 @@ const char* const kCliUsage =
     "or copied, 2 bad arguments or folders (nothing touched; also a save folder that is\n"
     "the source folder), 3 no file found, 130 stopped by Ctrl+C, 143 by SIGTERM,\n"
     "129 by SIGHUP, 141 by a closed pipe on standard output (each after the file in\n"
-    "progress). A failed write to standard output is reported and gives 1.\n";
+    "progress). A failed write to standard output is reported and gives 1.\n"
+    "--undo: 0 every file reverted, 1 some left alone, 2 no such run.\n"
+    "Every run is kept in $XDG_STATE_HOME/tolvane/runs (~/.local/state/tolvane/runs).\n";
 
 const char* const kCliVersion = "tolvane-cli " TOLVANE_VERSION "\n";
 
@@ -121,6 +131,12 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         } else if (name == "--video") {
             if (!noValue()) return std::nullopt;
             options.settings.renameVideo = true;
+        } else if (name == "--undo") {
+            options.undo = true;
+            if (inlineValue) options.undoRun = *inlineValue;
+        } else if (name == "--list-runs") {
+            if (!noValue()) return std::nullopt;
+            options.listRuns = true;
         } else if (name == "--dry-run") {
             if (!noValue()) return std::nullopt;
             options.settings.dryRun = true;
@@ -165,6 +181,28 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         }
     }
     if (options.help || options.version) return options;
+    if (options.undo && options.listRuns) {
+        error = "--undo and --list-runs cannot be given together";
+        return std::nullopt;
+    }
+    if (options.listRuns) {
+        if (source) {
+            error = "--list-runs takes no SOURCE";
+            return std::nullopt;
+        }
+        return options;
+    }
+    if (options.undo) {
+        // The one free argument is the run to revert.
+        if (source) {
+            if (!options.undoRun.empty() || source->empty()) {
+                error = "--undo takes one RUN";
+                return std::nullopt;
+            }
+            options.undoRun = *source;
+        }
+        return options;
+    }
     if (!source || source->empty()) {
         error = "no SOURCE folder given";
         return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
+#include "cli/journal_commands.h"
 #include "platform/cancel_event.h"
 #include "run/file_list.h"
 #include "run/rename_run.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
         std::fputs(tolvane::kCliVersion, stdout);
         return 0;
     }
+    if (options->undo) return tolvane::UndoCommand(options->undoRun, stdout, stderr);
+    if (options->listRuns) return tolvane::ListRunsCommand(stdout, stderr);
     if (const auto problem = tolvane::CheckCliOptions(*options)) {
         std::fprintf(stderr, "tolvane-cli: %s\n", problem->c_str());
         return 2;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "process.h"
+#include "support/temp_state_home.h"
 #include "support/temp_tree.h"
 
 extern char** environ;
@@ -441,6 +442,95 @@ TEST(Cli, FailedWriteToStandardOutputIsReported) {
     EXPECT_EQ(tree.Files(),
               (std::set<std::string>{"src/20230815_143005001.png", "src/20230815_143005002.png",
                                      "src/20230815_143005003.png"}));
+}
+
+// A run, its undo and the undo of the undo, as a script sees them.
+TEST(CliUndo, RevertsTheLastRunAndListsTheRuns) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("src/sub/b.png", "b", kLater);
+    const std::set<std::string> before = tree.Files();
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    const std::set<std::string> renamed = {"src/U_01.png", "src/sub/U_02.png"};
+    ASSERT_EQ(tree.Files(), renamed);
+
+    auto result = RunProcess(kCli, {"--undo"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.Files(), before);
+    EXPECT_EQ(TempTree::Read(tree.Path("src/sub/b.png")), "b");
+    EXPECT_NE(result.out.find("2 of 2 files reverted"), std::string::npos) << result.out;
+
+    result = RunProcess(kCli, {"--list-runs"});
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> runs = Lines(result.out);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string source = tree.Path("src");
+    EXPECT_NE(runs[0].find("\tmode 3\t" + source + "\t-\t2 files"), std::string::npos) << runs[0];
+    const std::string firstName = runs[0].substr(0, runs[0].find('\t'));
+    EXPECT_NE(runs[1].find("\t2 files\tundo of " + firstName), std::string::npos) << runs[1];
+
+    // The undo undone: the run's names again.
+    EXPECT_EQ(RunProcess(kCli, {"--undo"}).status, 0);
+    EXPECT_EQ(tree.Files(), renamed);
+    // A run named by its journal.
+    EXPECT_EQ(RunProcess(kCli, {"--undo", firstName}).status, 0);
+    EXPECT_EQ(tree.Files(), before);
+}
+
+TEST(CliUndo, FilesLeftAloneAreListedWithStatusOne) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("src/b.png", "b", kLater);
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    tree.File("src/a.png", "a newcomer");
+
+    const auto result = RunProcess(kCli, {"--undo"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Lines(result.err), std::vector<std::string>{"left alone: " + tree.Path("src/a.png") +
+                                                          ": the old name is taken"});
+    EXPECT_EQ(TempTree::Read(tree.Path("src/a.png")), "a newcomer");
+    EXPECT_EQ(TempTree::Read(tree.Path("src/U_01.png")), "a");
+    EXPECT_EQ(TempTree::Read(tree.Path("src/b.png")), "b");
+}
+
+TEST(CliUndo, BadInputTouchesNothing) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png");
+    EXPECT_EQ(RunProcess(kCli, {"--undo"}).status, 2);  // no run yet
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    const std::vector<std::vector<std::string>> badCalls = {
+        {"--undo", "no-such-run.journal"},
+        {"--undo", tree.Path("src/U_01.png")},  // not a journal
+        {"--undo", "a", "b"},
+        {"--undo", "--list-runs"},
+        {"--list-runs", tree.Path("src")},
+    };
+    for (const auto& args : badCalls) {
+        const auto result = RunProcess(kCli, args);
+        EXPECT_EQ(result.status, 2) << args[1];
+        EXPECT_FALSE(result.err.empty()) << args[1];
+    }
+    EXPECT_EQ(tree.Files(), std::set<std::string>{"src/U_01.png"});
+}
+
+// A journal that cannot be written is said once on standard error; the run
+// goes on and ends as it would have.
+TEST(CliUndo, RunWithoutJournalGoesOn) {
+    TempTree tree;
+    tree.File("src/a.png");
+    tree.File("src/b.png");
+    const test::TempStateHome home;
+    setenv("XDG_STATE_HOME", tree.File("state").c_str(), 1);
+    const auto result = RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")});
+    EXPECT_EQ(result.status, 0);
+    const std::string said = "无法写入重命名记录";
+    const std::size_t first = result.err.find(said);
+    EXPECT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(said, first + 1), std::string::npos) << result.err;
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/U_01.png", "src/U_02.png", "state"}));
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tolvane {
+
+// --undo [RUN]: reverts the journal named RUN (its file name in the runs
+// folder, or a path), or the last one when RUN is empty. Returns the exit
+// status: 0 every act reverted, 1 some left alone (each listed on err),
+// 2 no such journal.
+int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err);
+
+// --list-runs: one line per journal, oldest first. Returns the exit status.
+int ListRunsCommand(std::FILE* out, std::FILE* err);
+
+}  // namespace tolvane
