@@ -90,6 +90,7 @@ private:
     void RunEnding() override;
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
+    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
     void ClearSaveFolder() override;
     void RestoreStartCaption() override;
     void OpenFolder(const std::string& folder) override;

@@ -12,6 +12,7 @@
 #include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/rename_dlg.h"
+#include "platform/file_ops.h"
 #include "platform/folder_checks.h"
 #include "run/run_settings.h"
 #include "run/run_texts.h"
@@ -214,6 +215,25 @@ void CRenameDlg::RunEnding() {
 
 void CRenameDlg::SetSummary(const std::string& text) {
     OnInterfaceThread([&] { SetControlText(IDC_INFO, FromRun(text)); });
+}
+
+// One line each under the summary; the unreadable folders also in a box,
+// each with its reason as the failure box gives a file's.
+void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+    OnInterfaceThread([&] {
+        QString lines;
+        if (!folders.empty())
+            lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));
+        if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
+        SetControlText(IDC_INFO, ControlText(IDC_INFO) + lines);
+        if (folders.empty()) return;
+        QStringList details;
+        for (const UnreadableFolder& folder : folders)
+            details << FromRunExact(folder.path) + QLatin1Char('\n') +
+                           FromRun(ErrorText(folder.error));
+        MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
+                         std::nullopt, details.join(QStringLiteral("\n\n")));
+    });
 }
 
 void CRenameDlg::SetStartNumber(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/listing_text.h"
+#include "platform/file_ops.h"
 #include "run/run_texts.h"
 
 namespace tolvane {
@@ -101,6 +102,18 @@ std::FILE* CliHost::ReportStream() const {
 }
 
 void CliHost::SetSummary(const std::string& text) { PrintText(ReportStream(), text); }
+
+// On standard error, so that a listing on standard output stays clean.
+void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+    EraseProgress();
+    for (const UnreadableFolder& folder : folders)
+        std::fprintf(m_err, "tolvane-cli: cannot read folder %s: %s\n", folder.path.c_str(),
+                     ErrorText(folder.error).c_str());
+    if (!folders.empty())
+        std::fprintf(m_err, "%s\n", FormatUnreadableFolders(folders.size()).c_str());
+    if (links > 0) std::fprintf(m_err, "%s\n", FormatLinksLeftOut(links).c_str());
+    std::fflush(m_err);
+}
 
 void CliHost::SetStartNumber(const std::string& text) {
     std::fprintf(ReportStream(), "next start number: %s\n", text.c_str());

@@ -41,9 +41,9 @@ void CatchStopSignals() {
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int ExitStatus(tolvane::RunEnd end) {
-    switch (end) {
-    case tolvane::RunEnd::Completed: return 0;
+int ExitStatus(const tolvane::RunResult& result) {
+    switch (result.end) {
+    case tolvane::RunEnd::Completed: return result.unreadableFolders > 0 ? 4 : 0;
     case tolvane::RunEnd::Failed: return 1;
     case tolvane::RunEnd::NothingFound: return 3;
     case tolvane::RunEnd::Stopped: return 128 + g_stopSignal.load();
@@ -94,5 +94,5 @@ int main(int argc, char** argv) {
                      std::strerror(outputError));
         if (result.end == tolvane::RunEnd::Completed) return 1;
     }
-    return ExitStatus(result.end);
+    return ExitStatus(result);
 }

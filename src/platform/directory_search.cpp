@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace tolvane {
 
@@ -13,12 +16,12 @@ EntryKind KindOfStat(const struct stat& st) {
     return EntryKind::Other;
 }
 
-// A link counts as a file when it leads to a regular file; a link to a
-// directory is never followed, so a link cycle cannot make a search endless.
+// A link is told apart by where it leads only to count links to files; a
+// link is never followed, so a link cycle cannot make a search endless.
 EntryKind KindOfLink(int dirFd, const char* name) {
     struct stat st;
     if (fstatat(dirFd, name, &st, 0) != 0) return EntryKind::Other;
-    return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+    return S_ISREG(st.st_mode) ? EntryKind::LinkToFile : EntryKind::Other;
 }
 
 EntryKind KindOf(int dirFd, const struct dirent* ent) {
@@ -42,17 +45,53 @@ DirectorySearch::~DirectorySearch() {
 }
 
 bool DirectorySearch::Open(const std::string& directory) {
+    return Adopt(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool DirectorySearch::OpenAt(int parent, const std::string& name) {
+    return Adopt(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool DirectorySearch::Adopt(int fd) {
     if (m_pDir) closedir(m_pDir);
-    m_pDir = opendir(directory.c_str());
+    m_pDir = nullptr;
+    m_error = 0;
+    if (fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    m_pDir = fdopendir(fd);
+    if (!m_pDir) {
+        m_error = errno;
+        close(fd);
+        errno = m_error;
+    }
     return m_pDir != nullptr;
 }
 
 bool DirectorySearch::Next(DirectoryEntry& entry) {
     if (!m_pDir) return false;
+    errno = 0;
     const struct dirent* ent = readdir(m_pDir);
-    if (!ent) return false;
+    if (!ent) {
+        m_error = errno;
+        return false;
+    }
     entry.name = ent->d_name;
     entry.kind = KindOf(dirfd(m_pDir), ent);
+    return true;
+}
+
+FolderId DirectorySearch::Id() const {
+    struct stat st {};
+    if (m_pDir) fstat(dirfd(m_pDir), &st);
+    return {st.st_dev, st.st_ino};
+}
+
+bool FolderIdOf(const std::string& path, FolderId& id) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    id = {st.st_dev, st.st_ino};
     return true;
 }
 

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/directory_search.h"
+
 namespace tolvane {
+
+// A folder below the source that a collection could not open or list.
+struct UnreadableFolder {
+    std::string path;
+    int error = 0;  // errno
+};
 
 // The ordered list of full paths that a run works on.
 class CFileList {
@@ -14,22 +23,37 @@ public:
     // Appends every file below folder whose name matches filter (an empty
     // filter, or one containing "*.*", accepts every file), depth first in
     // pre-order, and returns the size of the whole list. Names beginning with
-    // "." are skipped, and so is everything below such a folder. Links to
-    // folders are not followed.
+    // "." are skipped, and so is everything below such a folder. Links are
+    // never collected or followed: a link to a matching file is counted in
+    // LinksLeftOut. The folder set with LeaveOut is skipped with everything
+    // below it. Folders that cannot be opened or listed are recorded, and so
+    // is a folder with files whose path is too long for the system.
     std::uint32_t Collect(const std::string& folder, const std::string& filter, bool recurse);
+
+    // A folder that later collections skip wherever they meet it (the save
+    // folder, which may sit below the source); an empty path skips none.
+    void LeaveOut(const std::string& folder);
 
     // Whether a bare file name matches a filter text.
     static bool MatchesFilter(const std::string& name, const std::string& filter);
 
     const std::string& GetAt(std::size_t index) const { return m_paths.at(index); }
     std::size_t GetSize() const { return m_paths.size(); }
-    // Empties the list and releases its storage.
-    void Clear() { std::vector<std::string>().swap(m_paths); }
+    // Links to matching files that were not collected.
+    std::uint32_t LinksLeftOut() const { return m_linksLeftOut; }
+    // Folders that could not be read, in the order they were met.
+    const std::vector<UnreadableFolder>& UnreadableFolders() const { return m_unreadable; }
+    // Empties the list, its counts and the left-out folder, releasing storage.
+    void Clear();
 
 private:
-    void CollectInto(const std::string& folder, const std::string& filter, bool recurse);
+    void CollectInto(DirectorySearch& search, const std::string& folder, const std::string& filter,
+                     bool recurse);
 
     std::vector<std::string> m_paths;
+    std::uint32_t m_linksLeftOut = 0;
+    std::vector<UnreadableFolder> m_unreadable;
+    std::optional<FolderId> m_leftOut;
 };
 
 }  // namespace tolvane

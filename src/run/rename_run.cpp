@@ -89,6 +89,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
 
     const std::string filter = BuildFilterText(settings.renameVideo);
     fileList.Clear();
+    // Copies are never collected again from a save folder below the source.
+    fileList.LeaveOut(settings.saveDir);
     const std::uint32_t n = fileList.Collect(settings.sourceDir, filter, true);
 
     if (n == 0) {
@@ -132,6 +134,10 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     host.RunEnding();
     const std::string& folder = settings.saveDir.empty() ? settings.sourceDir : settings.saveDir;
     host.SetSummary(FormatSummary(result.doneCount, settings.mode, folder));
+    result.linksLeftOut = fileList.LinksLeftOut();
+    result.unreadableFolders = fileList.UnreadableFolders().size();
+    if (result.linksLeftOut > 0 || result.unreadableFolders > 0)
+        host.ShowLeftOut(result.linksLeftOut, fileList.UnreadableFolders());
     host.SetStartNumber(std::to_string(sequence));
     host.ClearSaveFolder();
     host.RestoreStartCaption();

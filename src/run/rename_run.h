@@ -20,6 +20,8 @@ struct RunResult {
     RunEnd end = RunEnd::Completed;
     std::uint32_t doneCount = 0;
     std::uint32_t nextSequence = 0;
+    std::uint32_t linksLeftOut = 0;     // links to files that were not collected
+    std::size_t unreadableFolders = 0;  // folders that could not be read
 };
 
 // One whole rename run on the calling thread: collects the files below the

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "run/file_list.h"
 
 namespace tolvane {
 
@@ -43,6 +46,13 @@ public:
     virtual void RunEnding() {}
     virtual void SetSummary(const std::string& text) = 0;
     virtual void SetStartNumber(const std::string& text) = 0;
+    // Right after the summary, when the collection left anything out: the
+    // number of links to files it did not collect, and the folders it could
+    // not read with the reason of each.
+    virtual void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+        (void)links;
+        (void)folders;
+    }
     virtual void ClearSaveFolder() {}
     virtual void RestoreStartCaption() {}
     virtual void OpenFolder(const std::string& folder) { (void)folder; }

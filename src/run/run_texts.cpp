@@ -29,4 +29,12 @@ std::string WithPlainLineBreaks(std::string_view text) {
     return plain;
 }
 
+std::string FormatLinksLeftOut(std::uint32_t links) {
+    return "跳过" + std::to_string(links) + "个符号链接：链接不重命名";
+}
+
+std::string FormatUnreadableFolders(std::size_t folders) {
+    return "有" + std::to_string(folders) + "个文件夹无法读取，其中的文件没有重命名";
+}
+
 }  // namespace tolvane

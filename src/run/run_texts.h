@@ -25,4 +25,8 @@ std::string WithPlainLineBreaks(std::string_view text);
 // The summary written into the information box at the end of a run.
 std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder);
 
+// The lines under the summary that tell what the collection left out.
+std::string FormatLinksLeftOut(std::uint32_t links);
+std::string FormatUnreadableFolders(std::size_t folders);
+
 }  // namespace tolvane

@@ -22,7 +22,9 @@
 #include "app/folder_browser.h"
 #include "app/message_box.h"
 #include "app/rename_dlg.h"
+#include "platform/file_ops.h"
 #include "run/run_texts.h"
+#include "support/fd_limit.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -503,6 +505,30 @@ private slots:
         QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.source + "/"));
         QCOMPARE(Info(dlg), Summary(1, 3, folders.save));
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png", "c.png"}));
+    }
+
+    // What the collection left out goes under the summary, one line each;
+    // the unreadable folder also in a box, with its reason below its path.
+    void leftOutUnderTheSummary() {
+        RunFolders folders({"a.png", "d/d/d/d/d/d/d/d/d/b.png"});
+        QVERIFY(QFile::link(QStringLiteral("a.png"), QDir(folders.source).filePath("link.png")));
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1");
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        {
+            const test::FdLimit limit(4);
+            RunToEnd(dlg);
+        }
+        QCOMPARE(Info(dlg), Summary(1, 1, folders.source) + QLatin1Char('\n') +
+                                Text(FormatUnreadableFolders(1)) + QLatin1Char('\n') +
+                                Text(FormatLinksLeftOut(1)));
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(FormatUnreadableFolders(1)));
+        const QStringList detail = MessageBox::Answered()[0].detail.split(QLatin1Char('\n'));
+        QCOMPARE(detail.size(), 2);
+        QVERIFY(detail[0].startsWith(folders.source + QStringLiteral("/d/d")));
+        QCOMPARE(detail[1], QString::fromStdString(ErrorText(EMFILE)));
+        QVERIFY(QFileInfo(QDir(folders.source).filePath("link.png")).isSymLink());
     }
 
     // Without a queued answer the box is really shown, modal, with the

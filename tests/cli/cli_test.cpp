@@ -318,6 +318,32 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
     EXPECT_NE(help.out.find("Usage: tolvane-cli"), std::string::npos);
 }
 
+// Folders it cannot read (here: the descriptor limit, part-way down a deep
+// tree) do not stop the run; each is named on standard error with its
+// reason, as are the links left out, and the exit status is 4.
+TEST(Cli, UnreadableFoldersAndLinksAreReportedWithStatusFour) {
+    TempTree tree;
+    tree.File("src/a.jpg");
+    tree.File("src/d/d/d/d/d/d/d/d/d/d/b.jpg");
+    ASSERT_EQ(symlink("a.jpg", tree.Path("src/link.jpg").c_str()), 0);
+    const auto result =
+        RunProcess("/bin/sh", {"-c", "ulimit -n 8; exec \"$0\" \"$1\"", kCli, tree.Path("src")});
+    EXPECT_EQ(result.status, 4) << result.err;
+    EXPECT_NE(result.err.find("tolvane-cli: cannot read folder " + tree.Path("src/d/")),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(": Too many open files\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("有1个文件夹无法读取"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("跳过1个符号链接"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("无法读取"), std::string::npos);
+    EXPECT_TRUE(tree.Files().count("src/20230815_143005001.jpg"));
+    EXPECT_TRUE(tree.Files().count("src/link.jpg"));
+
+    const auto readable = RunProcess(kCli, {tree.Path("src")});
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_EQ(readable.err.find("cannot read folder"), std::string::npos);
+}
+
 // --version answers with the version the project is built as, whatever else
 // is given, and runs nothing.
 TEST(Cli, VersionShowsTheProjectVersionAndTouchesNothing) {

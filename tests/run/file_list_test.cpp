@@ -1,17 +1,36 @@
 #include "run/file_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 
 #include "run/extension_lists.h"
+#include "support/fd_limit.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
 namespace {
 
 using test::TempTree;
+
+// Removes a chain of levels folders named part, each holding p.jpg, from
+// the bottom up through descriptors: the whole path is too long to name.
+void RemoveDeep(const std::string& root, const std::string& part, int levels) {
+    std::vector<int> fds{open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    for (int level = 0; level < levels; ++level)
+        fds.push_back(openat(fds.back(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = levels; level > 0; --level) {
+        unlinkat(fds[level], "p.jpg", 0);
+        close(fds[level]);
+        unlinkat(fds[level - 1], part.c_str(), AT_REMOVEDIR);
+    }
+    close(fds[0]);
+}
 
 std::set<std::string> Collected(const CFileList& list, const TempTree& tree) {
     std::set<std::string> relative;
@@ -91,21 +110,114 @@ TEST_F(Collector, SecondCollectAppends) {
     EXPECT_EQ(list.GetSize(), 0u);
 }
 
-TEST(CollectorErrors, MissingFolderGivesNothing) {
+TEST(CollectorErrors, MissingFolderGivesNothingAndIsRecorded) {
     TempTree tree;
     CFileList list;
     EXPECT_EQ(list.Collect(tree.Path("missing"), BuildFilterText(false), true), 0u);
+    ASSERT_EQ(list.UnreadableFolders().size(), 1u);
+    EXPECT_EQ(list.UnreadableFolders()[0].path, tree.Path("missing"));
+    EXPECT_EQ(list.UnreadableFolders()[0].error, ENOENT);
 }
 
-TEST(CollectorLinks, LinkCyclesAndLinkedFoldersAreNotFollowed) {
+// A link is not a photo: links to matching files are counted, never
+// collected, and links to folders are not followed.
+TEST(CollectorLinks, LinksAreNeitherCollectedNorFollowedAndAreCounted) {
     TempTree tree;
     tree.File("a/p.jpg");
+    tree.File("notes.txt");
     ASSERT_EQ(symlink("..", tree.Path("a/up").c_str()), 0);
     ASSERT_EQ(symlink("a", tree.Path("again").c_str()), 0);
     ASSERT_EQ(symlink("a/p.jpg", tree.Path("link.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("p.jpg", tree.Path("a/second.JPG").c_str()), 0);
+    ASSERT_EQ(symlink("notes.txt", tree.Path("notes-link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("missing.jpg", tree.Path("dangling.jpg").c_str()), 0);
     CFileList list;
     list.Collect(tree.Root(), BuildFilterText(false), true);
-    EXPECT_EQ(Collected(list, tree), (std::set<std::string>{"a/p.jpg", "link.jpg"}));
+    EXPECT_EQ(Collected(list, tree), (std::set<std::string>{"a/p.jpg"}));
+    EXPECT_EQ(list.LinksLeftOut(), 2u);
+    EXPECT_TRUE(list.UnreadableFolders().empty());
+    list.Clear();
+    EXPECT_EQ(list.LinksLeftOut(), 0u);
+}
+
+// The save folder below the source is skipped wherever it sits, also when
+// it is named through another path.
+struct LeftOutCase {
+    const char* save;     // relative to the root
+    const char* givenAs;  // how the run names it, relative to the root
+};
+
+class CollectorSaveFolder : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(CollectorSaveFolder, IsLeftOutWithEverythingBelowIt) {
+    TempTree tree;
+    tree.File("src/a.jpg");
+    tree.File("src/x/b.jpg");
+    tree.File(std::string(GetParam().save) + "/copy.jpg");
+    tree.File(std::string(GetParam().save) + "/deeper/copy2.jpg");
+    if (std::string(GetParam().givenAs) == "save-link")
+        ASSERT_EQ(symlink(tree.Path(GetParam().save).c_str(), tree.Path("save-link").c_str()), 0);
+    CFileList list;
+    list.LeaveOut(tree.Path(GetParam().givenAs));
+    list.Collect(tree.Path("src"), BuildFilterText(false), true);
+    EXPECT_EQ(Collected(list, tree), (std::set<std::string>{"src/a.jpg", "src/x/b.jpg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CollectorSaveFolder,
+                         testing::Values(LeftOutCase{"src/save", "src/save"},
+                                         LeftOutCase{"src/x/y/save", "src/x/y/save"},
+                                         LeftOutCase{"src/x/y/save", "src/x/y/save/"},
+                                         LeftOutCase{"src/save", "src/x/../save"},
+                                         LeftOutCase{"src/save", "save-link"}));
+
+// Folders that cannot be opened are recorded with the reason and the rest
+// is collected; here the process runs out of descriptors part-way down.
+TEST(CollectorErrors, FoldersThatCannotBeOpenedAreRecordedWithTheReason) {
+    TempTree tree;
+    std::string deep = "d";
+    for (int level = 0; level < 12; ++level) {
+        tree.File(deep + "/p.jpg");
+        deep += "/d";
+    }
+    tree.File("top.jpg");
+    CFileList list;
+    {
+        const test::FdLimit limit(4);
+        list.Collect(tree.Root(), BuildFilterText(false), true);
+    }
+    ASSERT_EQ(list.UnreadableFolders().size(), 1u);
+    EXPECT_EQ(list.UnreadableFolders()[0].error, EMFILE);
+    const std::string& unread = list.UnreadableFolders()[0].path;
+    EXPECT_EQ(unread.rfind(tree.Path("d/d"), 0), 0u) << unread;
+    // every folder above the one it could not open was collected
+    const std::size_t depth = std::count(unread.begin() + tree.Root().size(), unread.end(), '/');
+    EXPECT_EQ(list.GetSize(), depth);
+}
+
+// Folders deeper than the system's path limit are listed (each is opened
+// from its parent) but not collected: they are reported as too long.
+TEST(CollectorErrors, PathsBeyondTheSystemLimitAreReportedNotCollected) {
+    TempTree tree;
+    const std::string part(200, 'n');
+    tree.File("top.jpg");
+    int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string relative;
+    for (int level = 0; level < 25; ++level) {
+        ASSERT_EQ(mkdirat(fd, part.c_str(), 0700), 0);
+        const int sub = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(openat(sub, "p.jpg", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        close(fd);
+        fd = sub;
+        relative += part + "/";
+    }
+    close(fd);
+    CFileList list;
+    list.Collect(tree.Root(), BuildFilterText(false), true);
+    ASSERT_EQ(list.UnreadableFolders().size(), 1u);
+    EXPECT_EQ(list.UnreadableFolders()[0].error, ENAMETOOLONG);
+    for (std::size_t i = 0; i < list.GetSize(); ++i) EXPECT_LT(list.GetAt(i).size(), PATH_MAX);
+    EXPECT_GT(list.GetSize(), 15u);
+    RemoveDeep(tree.Root(), part, 25);
 }
 
 }  // namespace

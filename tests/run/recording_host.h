@@ -45,6 +45,11 @@ public:
         calls.push_back("start");
         startNumber = text;
     }
+    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override {
+        calls.push_back("left-out");
+        linksLeftOut = links;
+        unreadable = folders;
+    }
     void ClearSaveFolder() override { calls.push_back("clear-save"); }
     void RestoreStartCaption() override { calls.push_back("caption"); }
     void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
@@ -57,6 +62,8 @@ public:
     std::vector<std::string> questions, boxes, calls, opened, journalProblems;
     std::vector<std::pair<std::string, std::string>> done;
     std::string failedPath, failureReason, summary, startNumber;
+    std::uint32_t linksLeftOut = 0;
+    std::vector<UnreadableFolder> unreadable;
 };
 
 }  // namespace tolvane::test

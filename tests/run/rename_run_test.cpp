@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/file_ops.h"
 #include "recording_host.h"
 #include "run/run_texts.h"
+#include "support/fd_limit.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -199,6 +204,53 @@ TEST(RenameRun, SaveFolderRunCopiesNamesItAndOpensIt) {
     EXPECT_NE(host.summary.find(tree.Path("save")), std::string::npos);
     EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});
     EXPECT_EQ(host.startNumber, "1");
+}
+
+// A save folder below the source: each run copies the originals only,
+// never the copies of an earlier run.
+TEST(RenameRun, SaveFolderBelowTheSourceIsNotCopiedAgain) {
+    TempTree tree;
+    MakePhotos(tree, 1);
+    RunSettings settings = InPlace(tree, 1);
+    settings.saveDir = tree.Path("src/save");
+    tree.Folder("src/save");
+    for (int run = 1; run <= 3; ++run) {
+        RecordingHost host;
+        CancelEvent cancel;
+        CFileList list;
+        ASSERT_EQ(RunRename(settings, cancel, list, host).end, RunEnd::Completed);
+        EXPECT_EQ(host.done.size(), 1u) << "run " << run;
+    }
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/p0.jpg", "src/save/20230815_143005001.jpg",
+                                                   "src/save/20230815_143005002.jpg",
+                                                   "src/save/20230815_143005003.jpg"}));
+}
+
+// After the summary the run tells what the collection left out: links, and
+// folders it could not read with their reasons. The run itself goes on.
+TEST(RenameRun, LeftOutLinksAndFoldersAreReportedAfterTheSummary) {
+    TempTree tree;
+    MakePhotos(tree, 1);
+    tree.File("src/deep/d/d/d/d/d/d/d/d/p.jpg");
+    ASSERT_EQ(symlink("p0.jpg", tree.Path("src/link.jpg").c_str()), 0);
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList list;
+    RunResult result;
+    {
+        const test::FdLimit limit(4);
+        result = RunRename(InPlace(tree), cancel, list, host);
+    }
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(result.linksLeftOut, 1u);
+    EXPECT_EQ(result.unreadableFolders, 1u);
+    EXPECT_EQ(host.linksLeftOut, 1u);
+    ASSERT_EQ(host.unreadable.size(), 1u);
+    EXPECT_EQ(host.unreadable[0].error, EMFILE);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ending", "summary", "left-out", "start",
+                                                    "clear-save", "caption"}));
+    EXPECT_TRUE(PathExists(tree.Path("src/link.jpg")));
+    EXPECT_TRUE(PathExists(tree.Path("src/P_01.jpg")));
 }
 
 TEST(RenameRun, VideosOnlyWhenAsked) {
