@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "exif/exif_tags.h"
+#include "dated_photo.h"
 #include "run/run_settings.h"
-#include "support/jpeg_file.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
 namespace {
 
+using test::PhotoTaken;
 using test::TempTree;
 
 // Shot moment of TempTree::kDefaultTime in the tests' time zone.
@@ -58,16 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ModeCase>& info) {
         return "Case" + std::to_string(info.index) + "Mode" + std::to_string(info.param.mode);
     });
-
-std::string PhotoTaken(const char* date) {
-    using namespace fixture;
-    ExifBlock block(Order::Little);
-    const int exif = block.AddDirectory();
-    block.Pointer(0, kTagExifPointer, exif).Ascii(exif, kTagDateTimeOriginal, date);
-    const Bytes bytes =
-        JpegFile().StartOfImage().Exif(block).Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // JPEG files take their EXIF shot date; everything else, and a JPEG whose
 // EXIF date is missing or unusable, the last-write time.

@@ -8,19 +8,19 @@
 #include <map>
 #include <random>
 
-#include "exif/exif_tags.h"
+#include "dated_photo.h"
 #include "platform/file_ops.h"
 #include "recording_host.h"
 #include "run/extension_lists.h"
 #include "run/name_builder.h"
 #include "run/rename_run.h"
 #include "run/shot_moment.h"
-#include "support/jpeg_file.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
 namespace {
 
+using test::PhotoTaken;
 using test::RecordingHost;
 using test::TempTree;
 
@@ -51,16 +51,6 @@ std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uin
         EXPECT_EQ(act.status, ActStatus::Taken) << candidate;
         if (act.status == ActStatus::Failed) return {};
     }
-}
-
-std::string PhotoTaken(const std::string& date) {
-    using namespace fixture;
-    ExifBlock block(Order::Little);
-    const int exif = block.AddDirectory();
-    block.Pointer(0, kTagExifPointer, exif).Ascii(exif, kTagDateTimeOriginal, date);
-    const Bytes bytes =
-        JpegFile().StartOfImage().Exif(block).Frame(0xC0, 8, 8, 3).StartOfScan().bytes();
-    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string LocalMoment(std::time_t t) {
