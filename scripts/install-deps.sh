@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  fonts-wqy-zenhei xdg-utils
+  fonts-wqy-zenhei xdg-utils ffmpeg
   clang clang-format libclang-rt-14-dev
   dpkg-dev lintian appstream desktop-file-utils man-db groff-base file
 )

@@ -14,5 +14,8 @@ inline constexpr char kModeKey[] = "mode";
 inline constexpr char kPrefixKey[] = "prefix";
 inline constexpr char kStartNoKey[] = "startNumber";
 inline constexpr char kRenameVideoKey[] = "renameVideo";
+// "media": videos are named by the recording time their container stores;
+// "file" (or nothing): by their last-write time.
+inline constexpr char kVideoTimeKey[] = "videoTime";
 
 }  // namespace tolvane::app

@@ -26,5 +26,8 @@ inline constexpr int IDC_STATIC = -1;
 
 // The About item's command number; any command from 16 to 31 opens the box.
 inline constexpr unsigned IDM_ABOUTBOX = 16;
+// The window menu's item that names videos by their container's recording
+// time; the action carries the object name "menu0032".
+inline constexpr unsigned IDM_VIDEO_TIME = 32;
 
 }  // namespace tolvane::app

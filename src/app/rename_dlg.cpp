@@ -221,6 +221,7 @@ void CRenameDlg::LoadSettings() {
     m_strPrefix = settings.value(kPrefixKey, m_strPrefix).toString();
     m_strStartNo = settings.value(kStartNoKey, m_strStartNo).toString();
     m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
+    m_bVideoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
 }
 
 void CRenameDlg::SaveSettings() {
@@ -231,6 +232,12 @@ void CRenameDlg::SaveSettings() {
     settings.setValue(kPrefixKey, m_strPrefix);
     settings.setValue(kStartNoKey, m_strStartNo);
     settings.setValue(kRenameVideoKey, m_bRenameVideo);
+    SaveVideoTime(settings);
+}
+
+void CRenameDlg::SaveVideoTime(QSettings& settings) const {
+    settings.setValue(kVideoTimeKey,
+                      m_bVideoTimeMedia ? QStringLiteral("media") : QStringLiteral("file"));
 }
 
 QWidget* CRenameDlg::Control(int id) const {
@@ -327,6 +334,17 @@ void CRenameDlg::OnSysCommand(unsigned id) {
 
 std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
+    QAction* videoTime = menu->addAction(QString::fromUtf8(kVideoTimeMenuItem));
+    videoTime->setObjectName(QStringLiteral("menu%1").arg(IDM_VIDEO_TIME, 4, 10, QLatin1Char('0')));
+    videoTime->setCheckable(true);
+    videoTime->setChecked(m_bVideoTimeMedia);
+    // The choice is kept at once: a session that ends without the dialog's
+    // own end still remembers it.
+    connect(videoTime, &QAction::toggled, this, [this](bool checked) {
+        m_bVideoTimeMedia = checked;
+        QSettings settings = AppSettings();
+        SaveVideoTime(settings);
+    });
     menu->addSeparator();
     QAction* about = menu->addAction(QString::fromUtf8(kAboutMenuItem));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });

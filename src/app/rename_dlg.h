@@ -14,6 +14,7 @@
 #include "run/run_host.h"
 
 class QMenu;
+class QSettings;
 class QProgressBar;
 
 namespace tolvane::app {
@@ -36,7 +37,8 @@ public:
     // Whether a worker thread exists (from a start until the worker has ended).
     bool HasWorker() const { return m_thread != nullptr; }
     // The dialog's context menu, which stands in for the window menu (the
-    // window manager owns that): a separator and the About item.
+    // window manager owns that): the checkable item that names videos by
+    // their container's recording time, a separator and the About item.
     std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
@@ -70,6 +72,7 @@ private:
     // The settings kept between sessions (the save folder is not one).
     void LoadSettings();
     void SaveSettings();
+    void SaveVideoTime(QSettings& settings) const;
     QString ControlText(int id) const;
     void StartRun();
     void OnWorkerFinished();
@@ -86,7 +89,7 @@ private:
     void ShowNoFiles(const std::string& text) override;
     void ShowFailure(const std::string& text, const std::string& path,
                      const std::string& reason) override;
-    void FileDone(const std::string& from, const std::string& to) override;
+    void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
     void RunEnding() override;
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
@@ -106,6 +109,7 @@ private:
     QString m_strPrefix;
     QString m_strStartNo;
     bool m_bRenameVideo = false;
+    bool m_bVideoTimeMedia = false;  // videos named by their container's recording time
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 

@@ -94,6 +94,7 @@ void CRenameDlg::StartRun() {
     settings.mode = m_nMode;
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
+    settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
 
     m_thread.reset(QThread::create([this, settings] {
         m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
@@ -201,7 +202,7 @@ void CRenameDlg::ShowFailure(const std::string& text, const std::string& path,
     });
 }
 
-void CRenameDlg::FileDone(const std::string& from, const std::string& to) {
+void CRenameDlg::FileDone(const std::string& from, const std::string& to, MomentSource) {
     // The window lists nothing per file: the worker stops here only for a
     // listener, such as a test that acts between two files.
     if (!isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::fileRenamed))) return;

@@ -10,10 +10,12 @@
 
 namespace tolvane {
 
-CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
-                 const std::atomic<bool>& interrupted, std::function<void()> outputClosed)
-    : m_out(out), m_err(err), m_bListFiles(listFiles), m_bDrawProgress(drawProgress),
-      m_interrupted(interrupted), m_outputClosed(std::move(outputClosed)) {}
+CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool listSources,
+                 bool drawProgress, const std::atomic<bool>& interrupted,
+                 std::function<void()> outputClosed)
+    : m_out(out), m_err(err), m_bListFiles(listFiles), m_bListSources(listSources),
+      m_bDrawProgress(drawProgress), m_interrupted(interrupted),
+      m_outputClosed(std::move(outputClosed)) {}
 
 // A write error stays set on the stream; its errno is taken the first time.
 void CliHost::NoteOutputResult() {
@@ -70,14 +72,20 @@ void CliHost::ShowFailure(const std::string& text, const std::string& path,
     PrintText(m_err, text + "\n" + path + ": " + reason);
 }
 
-void CliHost::FileDone(const std::string& from, const std::string& to) {
+void CliHost::FileDone(const std::string& from, const std::string& to, MomentSource source) {
     if (!m_bListFiles) return;
     EraseProgress();
+    const std::string_view sourceName = MomentSourceName(source);
+    // The third column, "<TAB>exif|media|file", when asked for.
+    const std::string sourceColumn =
+        m_bListSources ? "\t" + std::string(sourceName) : std::string();
     switch (m_listing) {
-    case Listing::Plain: std::fprintf(m_out, "%s\t%s\n", from.c_str(), to.c_str()); break;
+    case Listing::Plain:
+        std::fprintf(m_out, "%s\t%s%s\n", from.c_str(), to.c_str(), sourceColumn.c_str());
+        break;
     case Listing::Escaped:
-        std::fprintf(m_out, "%s\t%s\n", EscapedForTerminal(from).c_str(),
-                     EscapedForTerminal(to).c_str());
+        std::fprintf(m_out, "%s\t%s%s\n", EscapedForTerminal(from).c_str(),
+                     EscapedForTerminal(to).c_str(), sourceColumn.c_str());
         break;
     case Listing::NullSeparated:
         std::fwrite(from.c_str(), 1, from.size() + 1, m_out);

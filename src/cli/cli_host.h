@@ -15,7 +15,9 @@ class CliHost : public RunHost {
 public:
     // outputClosed is called once when standard output turns out to be a
     // pipe whose reader has gone: the run should stop as if interrupted.
-    CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool drawProgress,
+    // listFiles prints a line per file, "old path<TAB>new path", and
+    // listSources adds a third column: what the shot moment came from.
+    CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool listSources, bool drawProgress,
             const std::atomic<bool>& interrupted, std::function<void()> outputClosed);
 
     void Progress(std::uint32_t position, std::uint32_t range) override;
@@ -24,7 +26,7 @@ public:
     void ShowNoFiles(const std::string& text) override;
     void ShowFailure(const std::string& text, const std::string& path,
                      const std::string& reason) override;
-    void FileDone(const std::string& from, const std::string& to) override;
+    void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
     void JournalUnavailable(const std::string& text) override { PrintText(m_err, text); }
 
     void RunEnding() override;
@@ -52,6 +54,7 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     bool m_bListFiles;
+    bool m_bListSources;
     bool m_bDrawProgress;
     bool m_bProgressShown = false;
     const std::atomic<bool>& m_interrupted;

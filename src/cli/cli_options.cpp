@@ -24,10 +24,17 @@ const char* const kCliUsage =
     "  --prefix TEXT  the prefix of modes 2 to 4 (must not contain \"/\")\n"
     "  --start TEXT   the first number of modes 3 and 4 (default 1)\n"
     "  --video        include video files (their names get \"VID_\")\n"
+    "  --video-time SOURCE\n"
+    "                 what a video's shot time is taken from (default file):\n"
+    "                   file   its last-write time\n"
+    "                   media  the recording time its container stores (MP4, MOV, M4V,\n"
+    "                          3GP, MKV, WebM, WMV, ASF, AVI); the last-write time\n"
+    "                          when it stores none\n"
     "  --dry-run      change nothing; print the names a real run would give\n"
     "  --verbose      print one line per file: old path, a tab, new path; on a\n"
     "                 terminal, control bytes in paths show as \\t \\n \\r \\xNN\n"
-    "                 (a backslash as \\\\)\n"
+    "                 (a backslash as \\\\); with --dry-run a third column tells\n"
+    "                 what the shot time came from (exif, media or file)\n"
     "  --null         print the list as old path, a zero byte, new path, a zero\n"
     "                 byte per file (for scripts); the summary goes to standard error\n"
     "  --jobs N       threads that read shot moments ahead of the renaming (0 = none;\n"
@@ -80,6 +87,12 @@ std::optional<unsigned> ParseJobs(std::string_view text) {
 std::optional<int> ParseMode(std::string_view text) {
     if (text.size() != 1 || text[0] < '1' || text[0] > '4') return std::nullopt;
     return text[0] - '0';
+}
+
+std::optional<VideoTime> ParseVideoTime(std::string_view text) {
+    if (text == "file") return VideoTime::File;
+    if (text == "media") return VideoTime::Media;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -148,10 +161,17 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
             if (!noValue()) return std::nullopt;
             options.nullSeparated = true;
         } else if (name == "--save" || name == "--mode" || name == "--prefix" ||
-                   name == "--start" || name == "--jobs") {
+                   name == "--start" || name == "--jobs" || name == "--video-time") {
             const auto text = value();
             if (!text) return std::nullopt;
-            if (name == "--save") {
+            if (name == "--video-time") {
+                const auto videoTime = ParseVideoTime(*text);
+                if (!videoTime) {
+                    error = "--video-time takes file or media, not \"" + *text + "\"";
+                    return std::nullopt;
+                }
+                options.settings.videoTime = *videoTime;
+            } else if (name == "--save") {
                 // An empty save folder would mean renaming in place: not what
                 // anyone asking for copies wants.
                 if (text->empty()) {

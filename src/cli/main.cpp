@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
 
     CatchStopSignals();
     const bool listFiles = options->verbose || options->nullSeparated || options->settings.dryRun;
-    tolvane::CliHost host(stdout, stderr, listFiles, isatty(STDERR_FILENO) != 0, g_interrupted,
-                          [] { OnStopSignal(SIGPIPE); });
+    const bool listSources = options->verbose && options->settings.dryRun;
+    tolvane::CliHost host(stdout, stderr, listFiles, listSources, isatty(STDERR_FILENO) != 0,
+                          g_interrupted, [] { OnStopSignal(SIGPIPE); });
     if (options->nullSeparated)
         host.SetListing(tolvane::CliHost::Listing::NullSeparated);
     else if (isatty(STDOUT_FILENO) != 0)

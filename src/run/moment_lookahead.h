@@ -23,8 +23,10 @@ public:
     static constexpr std::size_t kWindow = 1024;
 
     // jobs 0: no threads; Take works each moment out itself. The list must
-    // stay unchanged while this lives.
-    MomentLookahead(const CFileList& files, unsigned jobs, std::size_t window = kWindow);
+    // stay unchanged while this lives. videoTime: where videos' moments come
+    // from.
+    MomentLookahead(const CFileList& files, VideoTime videoTime, unsigned jobs,
+                    std::size_t window = kWindow);
     ~MomentLookahead();
     MomentLookahead(const MomentLookahead&) = delete;
     MomentLookahead& operator=(const MomentLookahead&) = delete;
@@ -41,6 +43,7 @@ private:
     void Work();
 
     const CFileList& m_files;
+    const VideoTime m_videoTime;
     const std::size_t m_window;
     std::vector<std::optional<ShotMoment>> m_slots;  // file i in slot i % window
     std::mutex m_mutex;

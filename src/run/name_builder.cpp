@@ -43,6 +43,10 @@ std::string ShotMomentText(const std::string& path) {
     FileTime time;
     CalendarTime calendar;
     if (!LastWriteTime(path, time) || !FileTimeToLocalSystemTime(time, calendar)) return {};
+    return MomentText(calendar);
+}
+
+std::string MomentText(const CalendarTime& calendar) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", calendar.year, calendar.month,
                   calendar.day, calendar.hour, calendar.minute, calendar.second);
@@ -114,7 +118,8 @@ RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string
                             std::uint32_t* sequence, const std::string& saveDir,
                             FileActions& actions) {
     NameIndex names;
-    return RenameOneFile(path, ShotMomentOf(path), mode, prefix, sequence, saveDir, names, actions);
+    return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), mode, prefix, sequence, saveDir,
+                         names, actions);
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_time.h"
 #include "run/file_actions.h"
 #include "run/name_index.h"
 #include "run/shot_moment.h"
@@ -27,7 +28,8 @@ RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& moment, i
                             const std::string& prefix, std::uint32_t* sequence,
                             const std::string& saveDir, NameIndex& names, FileActions& actions);
 
-// The same for a file on its own: its moment read now, its folder listed now.
+// The same for a file on its own: its moment read now (a video's from its
+// last-write time), its folder listed now.
 RenameOutcome RenameOneFile(const std::string& path, int mode, const std::string& prefix,
                             std::uint32_t* sequence, const std::string& saveDir,
                             FileActions& actions);
@@ -38,5 +40,8 @@ std::string DirectoryOf(const std::string& path);
 // The shot-moment text of a file from its last-write time in local time,
 // YYYYMMDD_hhmmss; empty when the file cannot be examined.
 std::string ShotMomentText(const std::string& path);
+
+// A calendar time as a shot-moment text, YYYYMMDD_hhmmss.
+std::string MomentText(const CalendarTime& calendar);
 
 }  // namespace tolvane

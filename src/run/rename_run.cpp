@@ -9,6 +9,7 @@
 #include "run/name_builder.h"
 #include "run/name_index.h"
 #include "run/run_texts.h"
+#include "run/shot_moment.h"
 
 namespace tolvane {
 
@@ -98,7 +99,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         host.ShowNoFiles(std::string(kNoFilesText));
     } else {
         ProgressBar bar(host, n);
-        MomentLookahead moments(fileList, MomentLookahead::JobsFor(settings.jobs, n));
+        MomentLookahead moments(fileList, settings.videoTime,
+                                MomentLookahead::JobsFor(settings.jobs, n));
         for (std::uint32_t i = 0; i < n; ++i) {
             if (cancel.IsSet()) {
                 cancel.Reset();
@@ -108,8 +110,9 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
                 }
             }
             const std::string& path = fileList.GetAt(i);
+            const ShotMoment moment = moments.Take(i);
             const RenameOutcome outcome =
-                RenameOneFile(path, moments.Take(i), settings.mode, settings.prefix, &sequence,
+                RenameOneFile(path, moment, settings.mode, settings.prefix, &sequence,
                               settings.saveDir, names, actions.Acts());
             if (!outcome.ok) {
                 host.ShowFailure(std::string(kFailureText), path, outcome.reason);
@@ -118,7 +121,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
             }
             ++result.doneCount;
             bar.FileDone(result.doneCount);
-            host.FileDone(path, outcome.newPath);
+            host.FileDone(path, outcome.newPath, moment.source);
         }
         // The copies are on disk before the run says it is done.
         const ActResult flushed = actions.Acts().Flush();

@@ -6,6 +6,8 @@
 
 #include "run/file_list.h"
 
+#include "run/shot_moment.h"
+
 namespace tolvane {
 
 // What a rename run needs from whoever drives it: the window, the command
@@ -27,11 +29,13 @@ public:
     // the file and the system's reason.
     virtual void ShowFailure(const std::string& text, const std::string& path,
                              const std::string& reason) = 0;
-    // One file was given its new name (to equals from when it kept its name).
-    // For listings and tests: a host that shows nothing per file leaves it.
-    virtual void FileDone(const std::string& from, const std::string& to) {
+    // One file was given its new name (to equals from when it kept its name);
+    // source tells what its shot moment was taken from. For listings and
+    // tests: a host that shows nothing per file leaves it.
+    virtual void FileDone(const std::string& from, const std::string& to, MomentSource source) {
         (void)from;
         (void)to;
+        (void)source;
     }
 
     // The run's journal cannot be written: the run goes on, but cannot be

@@ -7,6 +7,11 @@
 
 namespace tolvane {
 
+// Where a video's shot moment comes from: the file's last-write time, or
+// the recording moment its container stores (the last-write time when it
+// stores none).
+enum class VideoTime { File, Media };
+
 // The settings of one run, taken when it starts; the run never sees later
 // changes in its driver.
 struct RunSettings {
@@ -16,6 +21,7 @@ struct RunSettings {
     int mode = 1;                // 1 to 4
     std::uint32_t sequence = 0;  // the first run sequence number
     bool renameVideo = false;
+    VideoTime videoTime = VideoTime::File;
     bool dryRun = false;  // work out every name, change nothing on disk
     // Threads that work out shot moments ahead of the run; none: as many as
     // fit the machine. Small runs use none.

@@ -4,14 +4,33 @@
 
 #include "run/extension_lists.h"
 #include "run/jpeg_step.h"
+#include "run/media_step.h"
 #include "run/name_builder.h"
 
 namespace tolvane {
 
-ShotMoment ShotMomentOf(const std::string& path) {
+std::string_view MomentSourceName(MomentSource source) {
+    switch (source) {
+    case MomentSource::Exif: return "exif";
+    case MomentSource::Media: return "media";
+    case MomentSource::File: break;
+    }
+    return "file";
+}
+
+ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime) {
     ShotMoment moment;
-    if (IsJpegExtension(ExtensionOf(path))) moment.text = ShotMomentFromJpeg(path);
-    if (moment.text.empty()) moment.text = ShotMomentText(path);
+    if (IsJpegExtension(ExtensionOf(path))) {
+        moment.text = ShotMomentFromJpeg(path);
+        moment.source = MomentSource::Exif;
+    } else if (videoTime == VideoTime::Media && IsVideoFile(path)) {
+        moment.text = ShotMomentFromMedia(path);
+        moment.source = MomentSource::Media;
+    }
+    if (moment.text.empty()) {
+        moment.text = ShotMomentText(path);
+        moment.source = MomentSource::File;
+    }
     if (moment.text.empty()) moment.error = errno;
     return moment;
 }

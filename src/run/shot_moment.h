@@ -1,18 +1,30 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "run/run_settings.h"
 
 namespace tolvane {
+
+// What a file's shot moment was taken from.
+enum class MomentSource { Exif, Media, File };
+
+// "exif", "media" or "file".
+std::string_view MomentSourceName(MomentSource source);
 
 // The shot moment of one file, or why it has none.
 struct ShotMoment {
     std::string text;  // YYYYMMDD_hhmmss, or the EXIF date's own text; empty on failure
-    int error = 0;     // errno of the failure when text is empty
+    MomentSource source = MomentSource::File;
+    int error = 0;  // errno of the failure when text is empty
 };
 
 // Works out a file's shot moment: a JPEG's EXIF date when it has a usable
-// one, else the file's last-write time in local time. Safe to call from
-// several threads at once: the look-ahead of a run does.
-ShotMoment ShotMomentOf(const std::string& path);
+// one; a video's recording moment from its container when videoTime asks
+// for it and the container holds one; else the file's last-write time in
+// local time. Keeps no state: safe to call from several threads at once, as
+// the look-ahead of a run does.
+ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime);
 
 }  // namespace tolvane

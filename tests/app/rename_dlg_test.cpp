@@ -24,6 +24,7 @@
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
 #include "run/run_texts.h"
+#include "support/container_writer.h"
 #include "support/fd_limit.h"
 
 using namespace tolvane;
@@ -852,6 +853,52 @@ private slots:
         RunToEnd(dlg);
         QApplication::setDoubleClickInterval(0);
         QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
+    }
+
+    QAction* VideoTimeItem(QMenu& menu) {
+        return menu.findChild<QAction*>(QStringLiteral("menu0032"));
+    }
+
+    // The context menu's video-time item: off at first, remembered between
+    // sessions, and the runs that follow name videos by it; the summary
+    // stays the same. The camera's own wall-clock date gives the same name
+    // in every time zone.
+    void videoTimeItemRememberedAndUsed() {
+        using namespace media_fixture;
+        RunFolders folders({});
+        const Bytes movie = IsoFile(
+            Movie({MovieHeader(0, Since1904(1692109805)), AppleMeta("2023-08-15T22:30:05+08:00")}));
+        QFile file(QDir(folders.source).filePath(QStringLiteral("clip.mp4")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
+        file.close();
+        {
+            CRenameDlg dlg;
+            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+            QAction* item = VideoTimeItem(*menu);
+            QVERIFY(item);
+            QCOMPARE(item->text(), QStringLiteral("视频按媒体信息中的拍摄时间命名"));
+            QVERIFY(item->isCheckable());
+            QVERIFY(!item->isChecked());
+            item->trigger();
+            QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("media"));
+        }
+        CRenameDlg dlg;
+        {
+            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+            QVERIFY(VideoTimeItem(*menu)->isChecked());
+        }
+        Prepare(dlg, folders.source, 0, "", "1");
+        Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->setChecked(true);
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), QStringList{"VID_20230815_223005001.mp4"});
+        QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
+
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        VideoTimeItem(*menu)->trigger();
+        QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("file"));
+        CRenameDlg restored;
+        QVERIFY(!VideoTimeItem(*restored.CreateWindowMenu())->isChecked());
     }
 };
 

@@ -130,7 +130,15 @@ TEST(Cli, DryRunPrintsTheNamesTheRealRunThenGives) {
         EXPECT_EQ(tree.Files(), before);
         const auto real = RunProcess(kCli, args);
         EXPECT_EQ(real.status, 0) << real.err;
-        EXPECT_EQ(FileLines(dry.out), FileLines(real.out));
+        // The dry run's third column tells where each moment came from: none
+        // of these files holds an EXIF date.
+        std::vector<std::string> dryNames;
+        for (const std::string& line : FileLines(dry.out)) {
+            const std::size_t third = line.rfind('\t');
+            EXPECT_EQ(line.substr(third + 1), "file") << line;
+            dryNames.push_back(line.substr(0, third));
+        }
+        EXPECT_EQ(dryNames, FileLines(real.out));
         EXPECT_EQ(FileLines(real.out).size(), 6u);
         for (const std::string& line : FileLines(real.out))
             EXPECT_TRUE(std::filesystem::exists(line.substr(line.find('\t') + 1))) << line;
@@ -186,6 +194,9 @@ TEST(Cli, BadArgumentsTouchNothing) {
         {"--jobs", "four", src},
         {"--jobs=", src},
         {"--jobs"},
+        {"--video-time", "exif", src},
+        {"--video-time=", src},
+        {"--video-time"},
     };
     for (const auto& args : cases) {
         const auto result = RunProcess(kCli, args);

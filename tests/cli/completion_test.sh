@@ -38,7 +38,9 @@ expect() {
 }
 
 expect "--m" "--mode"
-expect "--v" "--verbose|--version|--video"
+expect "--v" "--verbose|--version|--video|--video-time"
+expect "--video-time " "file|media"
+expect "--video-time=m" "--video-time=media"
 expect "--mode " "1|2|3|4"
 expect "--mode 3" "3"
 expect "--mode = " "1|2|3|4"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/container_writer.h"
 #include "media/media_source.h"
 #include "media/moment_printers.h"
+#include "support/container_writer.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {

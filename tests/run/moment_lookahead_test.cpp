@@ -31,9 +31,9 @@ TEST(MomentLookahead, EveryFileGetsItsOwnMomentWhateverThePool) {
         std::size_t window;
     };
     for (const PoolCase c : {PoolCase{0, 1}, PoolCase{1, 1}, PoolCase{3, 8}, PoolCase{16, 1024}}) {
-        MomentLookahead moments(list, c.jobs, c.window);
+        MomentLookahead moments(list, VideoTime::File, c.jobs, c.window);
         for (std::size_t i = 0; i < list.GetSize(); ++i) {
-            const ShotMoment expected = ShotMomentOf(list.GetAt(i));
+            const ShotMoment expected = ShotMomentOf(list.GetAt(i), VideoTime::File);
             const ShotMoment taken = moments.Take(i);
             ASSERT_EQ(taken.text, expected.text) << c.jobs << " jobs, file " << i;
             ASSERT_EQ(taken.error, expected.error) << c.jobs << " jobs, file " << i;
@@ -48,9 +48,9 @@ TEST(MomentLookahead, EndsWhileThePoolIsAhead) {
     CFileList list;
     list.Collect(tree.Path("src"), "", false);
     for (const std::size_t taken : {0, 1, 5, 199}) {
-        MomentLookahead moments(list, 4, 16);
+        MomentLookahead moments(list, VideoTime::File, 4, 16);
         for (std::size_t i = 0; i < taken; ++i)
-            EXPECT_EQ(moments.Take(i).text, ShotMomentOf(list.GetAt(i)).text);
+            EXPECT_EQ(moments.Take(i).text, ShotMomentOf(list.GetAt(i), VideoTime::File).text);
     }
 }
 

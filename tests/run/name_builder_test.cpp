@@ -334,7 +334,9 @@ TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
     DryRunActions dry(names);
     std::uint32_t sequence = 0;
     const auto dryRun = [&](const std::string& path) {
-        return RenameOneFile(path, ShotMomentOf(path), 1, "", &sequence, "", names, dry).newPath;
+        return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), 1, "", &sequence, "", names,
+                             dry)
+            .newPath;
     };
     EXPECT_EQ(dryRun(first), tree.Path(std::string(kMoment) + "001.jpg"));
     EXPECT_EQ(dryRun(second), tree.Path(std::string(kMoment) + "002.jpg"));
@@ -349,7 +351,9 @@ TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {
     DryRunActions dry(names);
     std::uint32_t sequence = 2;
     const auto dryRun = [&](const std::string& path) {
-        return RenameOneFile(path, ShotMomentOf(path), 3, "P", &sequence, "", names, dry).newPath;
+        return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), 3, "P", &sequence, "",
+                             names, dry)
+            .newPath;
     };
     ASSERT_EQ(dryRun(first), tree.Path("P_02.jpg"));
     sequence = 1;

@@ -32,7 +32,7 @@ std::string Digits(unsigned long long value, int width) {
 
 // The plain probe, one file: every candidate in turn until the act takes one.
 std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
-    const std::string moment = ShotMomentOf(path).text;
+    const std::string moment = ShotMomentOf(path, VideoTime::File).text;
     const std::string video = IsVideoFile(path) ? "VID_" : "";
     const std::string folder = s.saveDir.empty() ? DirectoryOf(path) : s.saveDir;
     for (unsigned long long counter = 1;; ++counter) {

@@ -29,8 +29,9 @@ public:
         failedPath = path;
         failureReason = reason;
     }
-    void FileDone(const std::string& from, const std::string& to) override {
+    void FileDone(const std::string& from, const std::string& to, MomentSource source) override {
         done.emplace_back(from, to);
+        sources.push_back(source);
         positions.push_back(pos);
         if (onFileDone) onFileDone(done.size());
     }
@@ -61,6 +62,7 @@ public:
     std::function<void(std::size_t doneSoFar)> onFileDone;
     std::vector<std::string> questions, boxes, calls, opened, journalProblems;
     std::vector<std::pair<std::string, std::string>> done;
+    std::vector<MomentSource> sources;
     std::string failedPath, failureReason, summary, startNumber;
     std::uint32_t linksLeftOut = 0;
     std::vector<UnreadableFolder> unreadable;

@@ -10,6 +10,7 @@
 #include "platform/file_ops.h"
 #include "recording_host.h"
 #include "run/run_texts.h"
+#include "support/container_writer.h"
 #include "support/fd_limit.h"
 #include "support/temp_tree.h"
 
@@ -266,6 +267,29 @@ TEST(RenameRun, VideosOnlyWhenAsked) {
         settings.dryRun = true;
         RunRename(settings, cancel, list, host);
         EXPECT_EQ(host.done.size(), video ? 2u : 1u);
+    }
+}
+
+// The run names a video by its container's time only when asked, and tells
+// the host where each file's moment came from.
+TEST(VideoTimeRun, HostLearnsEachMomentsSource) {
+    using namespace media_fixture;
+    for (const VideoTime videoTime : {VideoTime::File, VideoTime::Media}) {
+        TempTree tree;
+        const Bytes movie = IsoFile(Movie({MovieHeader(0, Since1904(1692109805))}));
+        tree.File("src/clip.mp4", std::string(movie.begin(), movie.end()));
+        RunSettings settings = InPlace(tree, 1);
+        settings.renameVideo = true;
+        settings.videoTime = videoTime;
+        RecordingHost host;
+        CancelEvent cancel;
+        CFileList list;
+        EXPECT_EQ(RunRename(settings, cancel, list, host).end, RunEnd::Completed);
+        const bool media = videoTime == VideoTime::Media;
+        EXPECT_EQ(host.sources,
+                  std::vector<MomentSource>{media ? MomentSource::Media : MomentSource::File});
+        EXPECT_EQ(tree.Files(), std::set<std::string>{media ? "src/VID_20230815_163005001.mp4"
+                                                            : "src/VID_20230815_143005001.mp4"});
     }
 }
 

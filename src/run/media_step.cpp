@@ -1,0 +1,24 @@
+#include "run/media_step.h"
+
+#include <variant>
+
+#include "media/media_moment.h"
+#include "platform/file_time.h"
+#include "run/name_builder.h"
+
+namespace tolvane {
+
+std::string ShotMomentFromMedia(const std::string& path) {
+    const auto moment = ReadMediaMoment(path);
+    if (!moment) return {};
+    CalendarTime calendar;
+    if (const auto* instant = std::get_if<UtcSeconds>(&*moment)) {
+        if (!ToLocalCalendar(FileTime{instant->seconds}, calendar)) return {};
+    } else {
+        const WallClock& clock = std::get<WallClock>(*moment);
+        calendar = {clock.year, clock.month, clock.day, clock.hour, clock.minute, clock.second};
+    }
+    return MomentText(calendar);
+}
+
+}  // namespace tolvane

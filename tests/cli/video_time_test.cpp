@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "process.h"
+#include "support/container_writer.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using namespace media_fixture;
+using test::RunProcess;
+using test::TempTree;
+
+const std::string kCli = TOLVANE_CLI_PATH;
+
+// 2023-08-15 12:30:05 UTC, 14:30:05 in the tests' time zone; the files'
+// last-write time is set an hour later so that the two cannot be mixed up.
+constexpr std::int64_t kRecorded = 1692102605;
+constexpr std::time_t kWritten = kRecorded + 3600;
+
+std::string Content(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Each "old<TAB>new[<TAB>source]" line of the output, by the old name
+// relative to folder: the rest of the line, the new name made relative too.
+std::map<std::string, std::string> FileLines(const std::string& out, const std::string& folder) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string rest = line.substr(tab + 1);
+        if (rest.rfind(folder + "/", 0) == 0) rest.erase(0, folder.size() + 1);
+        lines[line.substr(folder.size() + 1, tab - folder.size() - 1)] = rest;
+    }
+    return lines;
+}
+
+// One small file of each container family.
+void WriteVideos(const TempTree& tree) {
+    tree.File("src/a.mp4", Content(IsoFile(Movie({MovieHeader(0, Since1904(kRecorded))}), false)),
+              kWritten);
+    tree.File("src/b.mkv", Content(MatroskaFile(Since2001Nanoseconds(kRecorded))), kWritten);
+    tree.File("src/c.wmv", Content(AsfFile(Since1601Ticks(kRecorded))), kWritten);
+    tree.File("src/d.avi", Content(AviFile("2023:08:15 14:30:05", IditPlace::InHeaderList)),
+              kWritten);
+    tree.File("src/e.mpg", "\x00\x00\x01\xBA", kWritten);
+}
+
+TEST(VideoTime, DryRunShowsEachMomentsSource) {
+    TempTree tree;
+    WriteVideos(tree);
+    const std::string src = tree.Path("src");
+    const auto media =
+        RunProcess(kCli, {"--video", "--video-time", "media", "--dry-run", "--verbose", src});
+    EXPECT_EQ(media.status, 0) << media.err;
+    EXPECT_EQ(FileLines(media.out, src),
+              (std::map<std::string, std::string>{{"a.mp4", "VID_20230815_143005001.mp4\tmedia"},
+                                                  {"b.mkv", "VID_20230815_143005001.mkv\tmedia"},
+                                                  {"c.wmv", "VID_20230815_143005001.wmv\tmedia"},
+                                                  {"d.avi", "VID_20230815_143005001.avi\tmedia"},
+                                                  {"e.mpg", "VID_20230815_153005001.mpg\tfile"}}));
+
+    const auto byDefault = RunProcess(kCli, {"--video", "--dry-run", "--verbose", src});
+    EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+    for (const auto& [old, rest] : FileLines(byDefault.out, src))
+        EXPECT_EQ(rest, "VID_20230815_153005001" + old.substr(1) + "\tfile");
+}
+
+TEST(VideoTime, RealRunNamesVideosByTheirRecordingTime) {
+    TempTree tree;
+    WriteVideos(tree);
+    const auto result = RunProcess(
+        kCli, {"--video", "--video-time=media", "--mode", "2", "--prefix", "T", tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{
+                  "src/T_VID_20230815_143005001.mp4", "src/T_VID_20230815_143005001.mkv",
+                  "src/T_VID_20230815_143005001.wmv", "src/T_VID_20230815_143005001.avi",
+                  "src/T_VID_20230815_153005001.mpg"}));
+}
+
+// The ffmpeg program on the PATH; empty when there is none.
+std::string FfmpegPath() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string program = folder + "/ffmpeg";
+        if (!folder.empty() && access(program.c_str(), X_OK) == 0) return program;
+    }
+    return {};
+}
+
+// Files written by an independent program, one frame each. Its AVI writer
+// stores no recording time, so the AVI keeps its last-write time.
+TEST(VideoTime, FilesWrittenByFfmpeg) {
+    const std::string ffmpeg = FfmpegPath();
+    if (ffmpeg.empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    TempTree tree;
+    const std::string src = tree.Folder("src");
+    const std::map<std::string, std::string> codecs = {
+        {"mp4", "mpeg4"}, {"mov", "mpeg4"}, {"mkv", "mpeg4"}, {"wmv", "wmv2"}, {"avi", "mpeg4"}};
+    for (const auto& [extension, codec] : codecs) {
+        const std::string path = src + "/clip." + extension;
+        const auto made =
+            RunProcess(ffmpeg, {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=32x32:rate=1:duration=1", "-frames:v", "1", "-c:v",
+                                codec, "-metadata", "creation_time=2023-08-15T12:30:05Z", path});
+        ASSERT_EQ(made.status, 0) << made.err;
+        TempTree::SetMtime(path, kWritten);
+    }
+    const auto result =
+        RunProcess(kCli, {"--video", "--video-time", "media", "--dry-run", "--verbose", src});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileLines(result.out, src), (std::map<std::string, std::string>{
+                                              {"clip.mp4", "VID_20230815_143005001.mp4\tmedia"},
+                                              {"clip.mov", "VID_20230815_143005001.mov\tmedia"},
+                                              {"clip.mkv", "VID_20230815_143005001.mkv\tmedia"},
+                                              {"clip.wmv", "VID_20230815_143005001.wmv\tmedia"},
+                                              {"clip.avi", "VID_20230815_153005001.avi\tfile"}}));
+}
+
+}  // namespace
+}  // namespace tolvane
