@@ -90,6 +90,7 @@ private:
     void ShowFailure(const std::string& text, const std::string& path,
                      const std::string& reason) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void JournalUnavailable(const std::string& text) override;
     void RunEnding() override;
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
@@ -115,6 +116,7 @@ private:
 
     std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
     RunResult m_runResult;              // written by the worker, read after it ended
+    QString m_strJournalProblem;        // why this run cannot be undone; empty when it can
     bool m_bClosing = false;            // the dialog ends once the worker has
     QElapsedTimer m_sinceRunEnded;      // invalid until the first run has ended
     int m_nPendingResult = QDialog::Rejected;

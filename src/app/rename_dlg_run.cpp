@@ -96,6 +96,7 @@ void CRenameDlg::StartRun() {
     settings.renameVideo = m_bRenameVideo;
     settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
 
+    m_strJournalProblem.clear();
     m_thread.reset(QThread::create([this, settings] {
         m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
     }));
@@ -210,12 +211,25 @@ void CRenameDlg::FileDone(const std::string& from, const std::string& to, Moment
         [&] { emit fileRenamed(QString::fromStdString(from), QString::fromStdString(to)); });
 }
 
+// Said in the information box as soon as it is known, and kept under the
+// summary at the end; the run goes on.
+void CRenameDlg::JournalUnavailable(const std::string& text) {
+    OnInterfaceThread([&] {
+        m_strJournalProblem = FromRun(text);
+        SetControlText(IDC_INFO, m_strJournalProblem);
+    });
+}
+
 void CRenameDlg::RunEnding() {
     OnInterfaceThread([&] { m_pWorker = nullptr; });
 }
 
 void CRenameDlg::SetSummary(const std::string& text) {
-    OnInterfaceThread([&] { SetControlText(IDC_INFO, FromRun(text)); });
+    OnInterfaceThread([&] {
+        QString info = FromRun(text);
+        if (!m_strJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_strJournalProblem;
+        SetControlText(IDC_INFO, info);
+    });
 }
 
 // One line each under the summary; the unreadable folders also in a box,

@@ -104,6 +104,21 @@ private:
     bool m_made = false;
 };
 
+// Another state folder, and with it another journal folder, for the
+// lifetime of the object.
+class ScopedStateHome {
+public:
+    explicit ScopedStateHome(const QString& folder) : m_saved(qgetenv("XDG_STATE_HOME")) {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(folder));
+    }
+    ~ScopedStateHome() { qputenv("XDG_STATE_HOME", m_saved); }
+    ScopedStateHome(const ScopedStateHome&) = delete;
+    ScopedStateHome& operator=(const ScopedStateHome&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
 QStringList Numbered(const QString& prefix, int count, const QString& extension = ".png") {
     QStringList names;
     for (int i = 1; i <= count; ++i) {
@@ -530,6 +545,37 @@ private slots:
         QVERIFY(detail[0].startsWith(folders.source + QStringLiteral("/d/d")));
         QCOMPARE(detail[1], QString::fromStdString(ErrorText(EMFILE)));
         QVERIFY(QFileInfo(QDir(folders.source).filePath("link.png")).isSymLink());
+    }
+
+    // A journal that cannot be written does not stop the run: the
+    // information box says so once, under the summary.
+    void unwritableJournalSaidInInfoBox() {
+        RunFolders folders({"a.png", "b.png"});
+        // A file where the state folder should be.
+        const QString blocked = QDir(folders.root.path()).filePath(QStringLiteral("state"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "J", "1");
+        QStringList infoDuringRun;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] { infoDuringRun << Info(dlg); });
+        {
+            const ScopedStateHome stateHome(blocked);
+            RunToEnd(dlg);
+        }
+        QCOMPARE(folders.Names(folders.source), Numbered("J_", 2));
+        const QString said = Text(kJournalFailedText);
+        QCOMPARE(infoDuringRun.size(), 2);
+        QVERIFY2(infoDuringRun[0].startsWith(said), qPrintable(infoDuringRun[0]));
+        QVERIFY(infoDuringRun[0].contains(blocked));
+        QVERIFY(Info(dlg).startsWith(Summary(2, 3, folders.source) + QLatin1Char('\n') + said));
+        QCOMPARE(Info(dlg).count(said), 1);
+        QVERIFY(MessageBox::Answered().empty());
+
+        // The next run keeps its journal and says nothing of one.
+        RunToEnd(dlg);
+        QCOMPARE(Info(dlg), Summary(2, 3, folders.source));
     }
 
     // Without a queued answer the box is really shown, modal, with the
