@@ -17,6 +17,7 @@ ActResult JournaledActions::Rename(const std::string& from, const std::string& t
     act.mtimeSeconds = file.mtimeSeconds;
     act.mtimeNanoseconds = file.mtimeNanoseconds;
     m_journal.Intend(act);
+    if (m_sync == JournalSync::EachAct) m_journal.Sync();
     const ActResult result = m_acts.Rename(from, to);
     if (result.status != ActStatus::Done) m_journal.Refused(to);
     return result;
@@ -34,6 +35,7 @@ ActResult JournaledActions::Copy(const std::string& from, const std::string& to)
     act.mtimeSeconds = source.mtimeSeconds;
     act.mtimeNanoseconds = source.mtimeNanoseconds;
     m_journal.Intend(act);
+    if (m_sync == JournalSync::EachAct) m_journal.Sync();
     const ActResult result = m_acts.Copy(from, to);
     if (result.status != ActStatus::Done) m_journal.Refused(to);
     return result;

@@ -5,12 +5,18 @@
 
 namespace tolvane {
 
+// When the lines of listed acts are forced to the disk.
+enum class JournalSync {
+    EachAct,   // before each act
+    ByCaller,  // by whoever drives the acts, before they happen
+};
+
 // The acts of a real run, each listed in the journal before it happens; an
 // act that did not happen is marked so before the next one is tried.
 class JournaledActions : public FileActions {
 public:
-    JournaledActions(FileActions& acts, JournalWriter& journal)
-        : m_acts(acts), m_journal(journal) {}
+    JournaledActions(FileActions& acts, JournalWriter& journal, JournalSync sync)
+        : m_acts(acts), m_journal(journal), m_sync(sync) {}
 
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
@@ -19,6 +25,7 @@ public:
 private:
     FileActions& m_acts;
     JournalWriter& m_journal;
+    JournalSync m_sync;
 };
 
 }  // namespace tolvane

@@ -21,7 +21,7 @@ namespace tolvane {
 //   rename  <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
 //   copy    <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
 //   uncopy  <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
-//   refused <target of the act just listed, which did not happen>
+//   refused <target of a listed act that did not happen>
 // (one header field per line). Paths are byte-exact: every byte outside
 // printable ASCII, the space and "%" are written as "%" and two hex digits.
 
@@ -257,8 +257,14 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
         inHeader = false;
         if (fields.size() == 2 && fields[0] == "refused") {
             const auto to = Decode(fields[1]);
-            if (to && !journal.acts.empty() && journal.acts.back().to == *to) {
-                journal.acts.pop_back();
+            // Acts are listed in batches before any of them happens, so the
+            // act refused is the latest one listed with this target.
+            const auto refused =
+                to ? std::find_if(journal.acts.rbegin(), journal.acts.rend(),
+                                  [&](const JournalAct& act) { return act.to == *to; })
+                   : journal.acts.rend();
+            if (refused != journal.acts.rend()) {
+                journal.acts.erase(std::next(refused).base());
                 continue;
             }
         } else if (auto act = ParseAct(fields)) {
@@ -277,7 +283,9 @@ JournalWriter::JournalWriter(JournalHeader header, std::string folder,
     m_header.started = StartedNow();
 }
 
-void JournalWriter::Finish() {
+void JournalWriter::Finish() { Sync(); }
+
+void JournalWriter::Sync() {
     if (m_file.IsOpen() && !m_failed && m_unsynced > 0) Write(std::string(), true);
 }
 
@@ -313,7 +321,8 @@ void JournalWriter::Intend(const JournalAct& act) {
         text = HeaderText(m_header);
     }
     text += ActLine(act);
-    Write(text, ++m_unsynced >= kSyncBatch);
+    ++m_unsynced;
+    Write(text, false);
 }
 
 void JournalWriter::Refused(const std::string& to) {
@@ -326,7 +335,10 @@ void JournalWriter::Write(const std::string& text, bool sync) {
         Fail(m_path + ": " + ErrorText(m_file.Error()));
         return;
     }
-    if (sync) m_unsynced = 0;
+    if (sync) {
+        m_syncedActs += m_unsynced;
+        m_unsynced = 0;
+    }
 }
 
 void JournalWriter::Fail(const std::string& reason) {

@@ -64,10 +64,9 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error);
 
 // Writes the journal of one run or undo into the folder, created with the
 // first act, and named by the moment the writer was made. Every act's line
-// is written before the act; lines are forced to the disk in batches, and
-// at once before an act is retried after a refused one. Once the journal
-// cannot be written, the writer says so once through onProblem and from
-// then on writes nothing.
+// is written, and forced to the disk with Sync, before the act happens; a
+// refused act's line is forced at once. Once the journal cannot be written,
+// the writer says so once through onProblem and from then on writes nothing.
 class JournalWriter {
 public:
     JournalWriter(JournalHeader header, std::string folder,
@@ -75,19 +74,19 @@ public:
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    // Called just before the act.
+    // Lists an act that is about to happen; it may happen once Sync returns.
     void Intend(const JournalAct& act);
-    // Called when the act just intended did not happen (its target name was
-    // taken, or it failed).
+    // Forces the lines written so far to the disk.
+    void Sync();
+    // Called when an act listed with this target did not happen (its target
+    // name was taken, it failed, or the run ended before it).
     void Refused(const std::string& to);
-    // Forces the lines not yet forced to the disk; called once the last act
-    // is over.
+    // Forces the last lines to the disk; called once the last act is over.
     void Finish();
     // The journal's path, empty while nothing was written.
     const std::string& Path() const { return m_path; }
-
-    // Acts written between two forced writes.
-    static constexpr int kSyncBatch = 64;
+    // How many of the listed acts are on disk.
+    std::uint64_t SyncedActs() const { return m_syncedActs; }
 
 private:
     bool Open();
@@ -100,7 +99,8 @@ private:
     SyncedFile m_file;
     std::string m_path;
     bool m_failed = false;
-    int m_unsynced = 0;
+    std::uint64_t m_unsynced = 0;
+    std::uint64_t m_syncedActs = 0;
 };
 
 }  // namespace tolvane

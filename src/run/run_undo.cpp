@@ -41,6 +41,7 @@ private:
         back.from = act.to;
         back.to = act.from;
         m_journal.Intend(back);
+        m_journal.Sync();
         const ActResult result = RenameNoReplace(back.from, back.to);
         if (result.status != ActStatus::Done) m_journal.Refused(back.to);
         Count(result, act.to, act.from);
@@ -53,6 +54,7 @@ private:
         JournalAct removal = act;
         removal.kind = ActKind::Uncopy;
         m_journal.Intend(removal);
+        m_journal.Sync();
         std::error_code error;
         if (!std::filesystem::remove(act.to, error)) {
             m_journal.Refused(act.to);
@@ -68,6 +70,7 @@ private:
         JournalAct copy = act;
         copy.kind = ActKind::Copy;
         m_journal.Intend(copy);
+        m_journal.Sync();
         const ActResult result = CopyNoReplace(act.from, act.to);
         if (result.status != ActStatus::Done) m_journal.Refused(act.to);
         Count(result, act.from, act.to);

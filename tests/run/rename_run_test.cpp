@@ -161,7 +161,9 @@ TEST(RenameRun, FailureAtTheThirdFileEndsTheRun) {
     EXPECT_FALSE(host.failureReason.empty());
     EXPECT_NE(host.summary.find("共2个"), std::string::npos);
     EXPECT_EQ(host.pos, 5u);
-    EXPECT_EQ(host.startNumber, "3");
+    // The third file's name, P_03, was worked out before the file vanished:
+    // its act failed, and a failed act uses up the number it tried.
+    EXPECT_EQ(host.startNumber, "4");
 }
 
 TEST(RenameRun, NothingFound) {

@@ -95,6 +95,26 @@ TEST(Journal, RefusedActIsNotListed) {
     EXPECT_EQ(journal.acts[0].to, "/a/P_02.jpg");
 }
 
+// A batch of acts is listed before any of them happens: a refused line
+// takes out the act with its target, wherever it stands in the batch.
+TEST(Journal, RefusedActInsideABatchIsNotListed) {
+    TempTree tree;
+    JournalWriter writer({}, tree.Path("runs"), nullptr);
+    writer.Intend(Rename("/a/1.jpg", "/a/P_01.jpg", 1));
+    writer.Intend(Rename("/a/2.jpg", "/a/P_02.jpg", 2));
+    writer.Intend(Rename("/a/3.jpg", "/a/P_03.jpg", 3));
+    writer.Sync();
+    EXPECT_EQ(writer.SyncedActs(), 3u);
+    writer.Refused("/a/P_02.jpg");
+    writer.Refused("/a/P_09.jpg");  // listed nowhere: a damaged line
+    writer.Finish();
+    const Journal journal = ReadBack(writer.Path());
+    ASSERT_EQ(journal.acts.size(), 2u);
+    EXPECT_EQ(journal.acts[0].to, "/a/P_01.jpg");
+    EXPECT_EQ(journal.acts[1].to, "/a/P_03.jpg");
+    EXPECT_EQ(journal.damagedLine, 10u);
+}
+
 // A last line without its line end was being written when the process
 // ended: its act never began. A line that cannot be read ends the list.
 TEST(Journal, CutOffAndDamagedLines) {

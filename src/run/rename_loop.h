@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/cancel_event.h"
+#include "run/file_actions.h"
+#include "run/file_list.h"
+#include "run/moment_lookahead.h"
+#include "run/name_index.h"
+#include "run/progress_bar.h"
+#include "run/rename_run.h"
+#include "run/run_host.h"
+#include "run/run_journal.h"
+#include "run/run_settings.h"
+
+namespace tolvane {
+
+// The files per batch of a journalled run.
+constexpr std::size_t kActBatch = 64;
+
+// What a run needs to give its collected files their names.
+struct RenameLoopParts {
+    const RunSettings& settings;
+    CancelEvent& cancel;
+    RunHost& host;
+    NameIndex& names;
+    FileActions& acts;
+    JournalWriter* journal;  // none for a dry run
+};
+
+// Gives the collected files their names, in order, asking the stop question
+// before each file whose cancel event is set. result gets the end, the done
+// count and the next sequence number.
+//
+// With a journal, the names of up to kActBatch files are worked out first,
+// against the name index and without changing anything; their acts are
+// listed in the journal, forced to the disk together, and only then acted
+// on. However the process or the machine stops, the journal on disk lists
+// every act that may have happened. An act that meets a name something
+// outside the run took since it was planned is marked refused, and its file
+// is given a name again with each further act forced to the disk first; the
+// acts planned but never begun (the run stopped or failed) are marked
+// refused. Without a journal each file is done at once.
+void RenameCollected(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
+                     ProgressBar& bar, RunResult& result);
+
+}  // namespace tolvane

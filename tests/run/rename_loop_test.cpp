@@ -1,0 +1,196 @@
+#include "run/rename_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "recording_host.h"
+#include "run/extension_lists.h"
+#include "run/run_undo.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::RecordingHost;
+using test::TempTree;
+
+// The disk's acts, each first checked against the journal: the act may
+// happen only once the journal's line for it is on disk. beforeAct runs
+// just before the n-th act (counting from 1), to play another process.
+class WatchedActions : public FileActions {
+public:
+    explicit WatchedActions(const JournalWriter& journal) : m_journal(journal) {}
+
+    ActResult Rename(const std::string& from, const std::string& to) override {
+        Check(to);
+        return Count(m_disk.Rename(from, to));
+    }
+    ActResult Copy(const std::string& from, const std::string& to) override {
+        Check(to);
+        return Count(m_disk.Copy(from, to));
+    }
+    ActResult Flush() override { return m_disk.Flush(); }
+
+    std::function<void(int n, const std::string& to)> beforeAct;
+    int acts = 0;
+    int unlistedActs = 0;  // acts that began before their line was on disk
+    int doneActs = 0;
+    int takenActs = 0;
+
+private:
+    ActResult Count(ActResult result) {
+        if (result.status == ActStatus::Done) ++doneActs;
+        if (result.status == ActStatus::Taken) ++takenActs;
+        return result;
+    }
+
+    void Check(const std::string& to) {
+        ++acts;
+        if (m_journal.SyncedActs() < static_cast<std::uint64_t>(acts)) ++unlistedActs;
+        if (beforeAct) beforeAct(acts, to);
+    }
+
+    const JournalWriter& m_journal;
+    DiskActions m_disk;
+};
+
+struct LoopCase {
+    const char* name;
+    int files;
+    int mode;
+    bool copy;
+    int takenBeforeAct;  // another process takes the n-th act's name just before it; 0: none
+};
+
+class JournalledLoop : public testing::TestWithParam<LoopCase> {};
+
+// Every act of a journalled run happens after its line is on disk, in
+// batches and when a name taken by someone else makes the run try again;
+// the journal then lists exactly the acts that happened, so the undo
+// restores every name and leaves the other process's file alone.
+TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
+    const LoopCase& c = GetParam();
+    TempTree tree;
+    for (int i = 0; i < c.files; ++i)
+        tree.File("src/f" + std::to_string(i) + ".png", std::to_string(i),
+                  TempTree::kDefaultTime + i / 10);  // bursts of ten files a second
+    tree.Folder("save");
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    if (c.copy) settings.saveDir = tree.Path("save");
+    settings.mode = c.mode;
+    settings.prefix = "P";
+    settings.sequence = 1;
+
+    JournalWriter journal({}, tree.Path("runs"), nullptr);
+    WatchedActions acts(journal);
+    std::string intruder;
+    acts.beforeAct = [&](int n, const std::string& to) {
+        if (n != c.takenBeforeAct) return;
+        intruder = to;
+        std::ofstream(to) << "someone else's";
+    };
+    CFileList files;
+    files.LeaveOut(settings.saveDir);
+    const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
+    ASSERT_EQ(n, static_cast<std::uint32_t>(c.files));
+    RecordingHost host;
+    CancelEvent cancel;
+    NameIndex names;
+    MomentLookahead moments(files, VideoTime::File, 0);
+    ProgressBar bar(host, n);
+    RunResult result;
+    RenameCollected({settings, cancel, host, names, acts, &journal}, files, moments, bar, result);
+    journal.Finish();
+
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(result.doneCount, n);
+    EXPECT_EQ(acts.unlistedActs, 0);
+    // A refused name may be tried again later (the index forgets refusals
+    // when the run vacates a name in the folder), but only ever refused.
+    EXPECT_EQ(acts.doneActs, c.files);
+    EXPECT_EQ(acts.doneActs + acts.takenActs, acts.acts);
+    EXPECT_EQ(acts.takenActs > 0, c.takenBeforeAct > 0);
+    if (c.takenBeforeAct > 0) {
+        EXPECT_EQ(TempTree::Read(intruder), "someone else's");
+        for (const auto& [from, to] : host.done) EXPECT_NE(to, intruder) << from;
+    }
+
+    std::string error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << error;
+    ASSERT_EQ(listed->acts.size(), host.done.size());
+    for (std::size_t i = 0; i < host.done.size(); ++i) {
+        EXPECT_EQ(listed->acts[i].from, host.done[i].first);
+        EXPECT_EQ(listed->acts[i].to, host.done[i].second);
+    }
+    const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
+    EXPECT_EQ(undo.reverted, n);
+    EXPECT_TRUE(undo.left.empty());
+    std::set<std::string> expected;
+    for (int i = 0; i < c.files; ++i) expected.insert("src/f" + std::to_string(i) + ".png");
+    if (!intruder.empty()) expected.insert(intruder.substr(tree.Root().size() + 1));
+    std::set<std::string> remaining;
+    for (const std::string& file : tree.Files())
+        if (file.rfind("runs/", 0) != 0) remaining.insert(file);
+    EXPECT_EQ(remaining, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, JournalledLoop,
+                         testing::Values(LoopCase{"OneBatch", 10, 1, false, 0},
+                                         LoopCase{"SeveralBatchesInPlace", 150, 1, false, 0},
+                                         LoopCase{"SeveralBatchesCopied", 150, 4, true, 0},
+                                         LoopCase{"NameTakenInTheFirstBatch", 150, 1, false, 3},
+                                         LoopCase{"NameTakenInALaterBatch", 150, 3, false, 100},
+                                         LoopCase{"CopyNameTaken", 150, 2, true, 70}),
+                         [](const testing::TestParamInfo<LoopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class StoppedLoop : public testing::TestWithParam<int> {};
+
+// A run stopped after k files has acted on k files: the acts planned for
+// the rest of their batch are marked refused, so the journal lists exactly
+// what happened, and the next number follows the last file done.
+TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
+    const int k = GetParam();
+    TempTree tree;
+    for (int i = 0; i < 150; ++i) tree.File("src/f" + std::to_string(i) + ".png");
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    JournalWriter journal({}, tree.Path("runs"), nullptr);
+    DiskActions acts;
+    CFileList files;
+    const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
+    RecordingHost host;
+    CancelEvent cancel;
+    host.onFileDone = [&](std::size_t done) {
+        if (done == static_cast<std::size_t>(k)) cancel.Set();
+    };
+    NameIndex names;
+    MomentLookahead moments(files, VideoTime::File, 0);
+    ProgressBar bar(host, n);
+    RunResult result;
+    RenameCollected({settings, cancel, host, names, acts, &journal}, files, moments, bar, result);
+    journal.Finish();
+
+    EXPECT_EQ(result.end, RunEnd::Stopped);
+    EXPECT_EQ(result.doneCount, static_cast<std::uint32_t>(k));
+    EXPECT_EQ(result.nextSequence, static_cast<std::uint32_t>(k + 1));
+    std::string error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << error;
+    EXPECT_EQ(listed->damagedLine, 0u);
+    ASSERT_EQ(listed->acts.size(), static_cast<std::size_t>(k));
+    EXPECT_EQ(listed->acts.back().to, host.done.back().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterFile, StoppedLoop, testing::Values(1, 40, 64, 65, 100));
+
+}  // namespace
+}  // namespace tolvane
