@@ -56,6 +56,21 @@ private:
     DiskActions m_disk;
 };
 
+// Collects the source folder's files and gives them their names, as a run
+// does, through acts and a journal; the journal's last lines are then forced.
+RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter& journal,
+                  RecordingHost& host, CancelEvent& cancel, CFileList& files) {
+    files.LeaveOut(settings.saveDir);
+    const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
+    NameIndex names;
+    MomentLookahead moments(files, VideoTime::File, 0);
+    ProgressBar bar(host, n);
+    RunResult result;
+    RenameCollected({settings, cancel, host, names, acts, &journal}, files, moments, bar, result);
+    journal.Finish();
+    return result;
+}
+
 struct LoopCase {
     const char* name;
     int files;
@@ -92,19 +107,12 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
         intruder = to;
         std::ofstream(to) << "someone else's";
     };
-    CFileList files;
-    files.LeaveOut(settings.saveDir);
-    const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
-    ASSERT_EQ(n, static_cast<std::uint32_t>(c.files));
     RecordingHost host;
     CancelEvent cancel;
-    NameIndex names;
-    MomentLookahead moments(files, VideoTime::File, 0);
-    ProgressBar bar(host, n);
-    RunResult result;
-    RenameCollected({settings, cancel, host, names, acts, &journal}, files, moments, bar, result);
-    journal.Finish();
-
+    CFileList files;
+    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const auto n = static_cast<std::uint32_t>(c.files);
+    ASSERT_EQ(files.GetSize(), n);
     ASSERT_EQ(result.end, RunEnd::Completed);
     EXPECT_EQ(result.doneCount, n);
     EXPECT_EQ(acts.unlistedActs, 0);
@@ -165,19 +173,13 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     settings.sequence = 1;
     JournalWriter journal({}, tree.Path("runs"), nullptr);
     DiskActions acts;
-    CFileList files;
-    const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
     RecordingHost host;
     CancelEvent cancel;
     host.onFileDone = [&](std::size_t done) {
         if (done == static_cast<std::size_t>(k)) cancel.Set();
     };
-    NameIndex names;
-    MomentLookahead moments(files, VideoTime::File, 0);
-    ProgressBar bar(host, n);
-    RunResult result;
-    RenameCollected({settings, cancel, host, names, acts, &journal}, files, moments, bar, result);
-    journal.Finish();
+    CFileList files;
+    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
 
     EXPECT_EQ(result.end, RunEnd::Stopped);
     EXPECT_EQ(result.doneCount, static_cast<std::uint32_t>(k));
