@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tolvane::test {
 
@@ -25,6 +27,8 @@ public:
         m_root = pattern;
     }
     ~TempTree() {
+        const int fd = open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) RemoveContents(fd);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -69,10 +73,54 @@ public:
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 
+    // Makes levels nested folders, each called part, below the folder
+    // relative, through descriptors: the whole path may be longer than the
+    // system lets a path be. Returns the relative path of the deepest one.
+    std::string DeepFolders(const std::string& relative, const std::string& part,
+                            int levels) const {
+        std::string deepest = relative;
+        int fd = open(Folder(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < levels && fd >= 0; ++level) {
+            mkdirat(fd, part.c_str(), 0700);
+            const int sub = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(fd);
+            fd = sub;
+            deepest += "/" + part;
+        }
+        if (fd < 0) throw std::runtime_error("cannot make deep folders");
+        close(fd);
+        return deepest;
+    }
+
     // 2023-08-15 14:30:05 in the tests' time zone (CET/CEST, +2 in summer).
     static constexpr std::time_t kDefaultTime = 1692102605;
 
 private:
+    // Removes everything in the open folder fd (closed here) through
+    // descriptors, at any depth.
+    static void RemoveContents(int fd) {
+        DIR* dir = fdopendir(fd);
+        if (!dir) {
+            close(fd);
+            return;
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.emplace_back(entry->d_name);
+        for (const std::string& name : names) {
+            const int sub =
+                openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                RemoveContents(sub);
+                unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR);
+            } else {
+                unlinkat(dirfd(dir), name.c_str(), 0);
+            }
+        }
+        closedir(dir);
+    }
+
     std::string m_root;
 };
 
