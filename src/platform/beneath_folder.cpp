@@ -14,7 +14,7 @@ namespace tolvane {
 
 namespace {
 
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // The kernel's resolution gives up with EAGAIN when a rename elsewhere on
 // the system races with it; it is asked again a few times.

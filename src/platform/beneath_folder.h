@@ -8,7 +8,7 @@ namespace tolvane {
 
 // A folder opened below a root folder, or the errno of why it was not.
 struct BeneathFolder {
-    UniqueFd fd;    // opened with O_PATH: good for acts relative to it, not for listing
+    UniqueFd fd;    // opened for reading
     int error = 0;  // ELOOP or ENOTDIR for a link on the way, EXDEV for a way out of the root
 };
 

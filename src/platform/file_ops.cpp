@@ -249,12 +249,6 @@ ActResult CopyNoReplace(const std::string& from, const std::string& to, PendingK
     return made.status == ActStatus::Done ? copy.Publish(target.name) : made;
 }
 
-ActResult FlushFileSystem(const std::string& folder) {
-    const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.IsOpen() || syncfs(fd.Get()) != 0) return {ActStatus::Failed, errno};
-    return Done();
-}
-
 std::string ErrorText(int error) {
     char buffer[256];
     return strerror_r(error, buffer, sizeof buffer);

@@ -65,8 +65,8 @@ enum class PendingKind {
 // The copy carries the source's bytes, its permission bits less setuid and
 // setgid, its last-write and access times. A name never shows a partial copy,
 // however the process ends. Writing the copies to disk is left to one
-// FlushFileSystem at the end of a run: a flush per copy made copying four
-// times slower.
+// flush of each folder's file system (syncfs) at the end of a run: a flush
+// per copy made copying four times slower.
 class PendingCopy {
 public:
     PendingCopy() = default;
@@ -112,10 +112,6 @@ PathParts SplitPath(const std::string& path);
 // copy in to's folder. The source is never changed.
 ActResult CopyNoReplace(const std::string& from, const std::string& to,
                         PendingKind preferred = PendingKind::Unnamed);
-
-// Writes everything the file system holding folder has in memory to its
-// disk (syncfs): after it, the copies made there survive a power loss.
-ActResult FlushFileSystem(const std::string& folder);
 
 // A short text for an errno value.
 std::string ErrorText(int error);

@@ -24,7 +24,7 @@ public:
             m_acts = std::make_unique<DryRunActions>(names);
             return;
         }
-        m_acts = std::make_unique<DiskActions>();
+        m_acts = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
         JournalHeader header;
         header.mode = settings.mode;
         header.sourceDir = settings.sourceDir;

@@ -338,7 +338,7 @@ TEST(Cli, UnreadableFoldersAndLinksAreReportedWithStatusFour) {
     tree.File("src/d/d/d/d/d/d/d/d/d/d/b.jpg");
     ASSERT_EQ(symlink("a.jpg", tree.Path("src/link.jpg").c_str()), 0);
     const auto result =
-        RunProcess("/bin/sh", {"-c", "ulimit -n 8; exec \"$0\" \"$1\"", kCli, tree.Path("src")});
+        RunProcess("/bin/sh", {"-c", "ulimit -n 9; exec \"$0\" \"$1\"", kCli, tree.Path("src")});
     EXPECT_EQ(result.status, 4) << result.err;
     EXPECT_NE(result.err.find("tolvane-cli: cannot read folder " + tree.Path("src/d/")),
               std::string::npos)

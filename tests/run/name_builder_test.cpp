@@ -33,7 +33,7 @@ TEST_P(NameFormats, BuildsTheModesName) {
     TempTree tree;
     const std::string path = tree.File(c.file, "content");
     std::uint32_t sequence = c.sequence;
-    DiskActions disk;
+    DiskActions disk(tree.Root());
     const RenameOutcome outcome = RenameOneFile(path, c.mode, c.prefix, &sequence, "", disk);
     ASSERT_TRUE(outcome.ok) << outcome.reason;
     EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
@@ -89,7 +89,7 @@ TEST(NameBuilder, ShotMomentFromExifThenLastWriteTime) {
         TempTree tree;
         const std::string path = tree.File(c.name, c.content);
         std::uint32_t sequence = 0;
-        DiskActions disk;
+        DiskActions disk(tree.Root());
         const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
         ASSERT_TRUE(outcome.ok) << outcome.reason;
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName)) << c.name;
@@ -103,7 +103,7 @@ TEST(NameBuilder, PerFileCounterSkipsTakenNames) {
     tree.File(std::string(kMoment) + "002.jpg", "old");
     const std::string path = tree.File("new.jpg", "new");
     std::uint32_t sequence = 5;
-    DiskActions disk;
+    DiskActions disk(tree.Root());
     const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.newPath, tree.Path(std::string(kMoment) + "003.jpg"));
@@ -117,7 +117,7 @@ TEST(NameBuilder, EverySequenceCandidateTriedUsesANumber) {
     tree.File("P_08.jpg", "old");
     const std::string path = tree.File("x.jpg", "new");
     std::uint32_t sequence = 7;
-    DiskActions disk;
+    DiskActions disk(tree.Root());
     const RenameOutcome outcome = RenameOneFile(path, 3, "P", &sequence, "", disk);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.newPath, tree.Path("P_09.jpg"));
@@ -130,7 +130,7 @@ TEST(NameBuilder, CopiesFromNestedFoldersIntoOneSaveFolder) {
     const std::string second = tree.File("src/b/c/two.jpg", "2");
     const std::string save = tree.Folder("save");
     std::uint32_t sequence = 0;
-    DiskActions disk;
+    DiskActions disk(tree.Root(), save);
     ASSERT_TRUE(RenameOneFile(first, 2, "T", &sequence, save + "/", disk).ok);
     ASSERT_TRUE(RenameOneFile(second, 2, "T", &sequence, save, disk).ok);
     EXPECT_EQ(TempTree::Read(tree.Path("save/T_20230815_143005001.jpg")), "1");
@@ -143,7 +143,7 @@ TEST(NameBuilder, FileThatAlreadyHasItsNameKeepsIt) {
     TempTree tree;
     const std::string path = tree.File(std::string(kMoment) + "001.jpg", "same");
     std::uint32_t sequence = 0;
-    DiskActions disk;
+    DiskActions disk(tree.Root());
     const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.newPath, path);
@@ -154,7 +154,8 @@ TEST(NameBuilder, FileThatAlreadyHasItsNameKeepsIt) {
 // act: nothing checked earlier can be trusted, only the act itself.
 class CompetingActions : public DiskActions {
 public:
-    explicit CompetingActions(TempTree& tree) : m_tree(tree) {}
+    CompetingActions(TempTree& tree, const std::string& save)
+        : DiskActions(tree.Root(), save), m_tree(tree) {}
     ActResult Rename(const std::string& from, const std::string& to) override {
         Compete(to);
         return DiskActions::Rename(from, to);
@@ -179,7 +180,7 @@ TEST(NameBuilder, NameTakenJustBeforeTheActIsNeverOverwritten) {
         TempTree tree;
         const std::string path = tree.File("src/x.jpg", "mine");
         const std::string save = copy ? tree.Folder("save") : "";
-        CompetingActions actions(tree);
+        CompetingActions actions(tree, save);
         std::uint32_t sequence = 0;
         const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, save, actions);
         ASSERT_TRUE(outcome.ok) << outcome.reason;
@@ -196,7 +197,8 @@ TEST(NameBuilder, NameTakenJustBeforeTheActIsNeverOverwritten) {
 TEST(NameBuilder, FailuresChangeNoFileAndUseUpOnlyTheNumbersTried) {
     TempTree tree;
     const std::string path = tree.File("x.jpg", "mine");
-    DiskActions disk;
+    const std::string goneFolder = tree.Path("no-such-folder");
+    DiskActions disk(tree.Root(), goneFolder);
     struct Case {
         const char* what;
         std::string path;
@@ -206,7 +208,6 @@ TEST(NameBuilder, FailuresChangeNoFileAndUseUpOnlyTheNumbersTried) {
         std::uint32_t sequenceAfter;
     };
     const std::string longPrefix(300, 'p');
-    const std::string goneFolder = tree.Path("no-such-folder");
     const Case cases[] = {
         {"file gone", tree.Path("missing.jpg"), 3, "P", "", 7},
         {"no such mode", path, 5, "P", "", 7},
@@ -250,7 +251,7 @@ TEST(NameBuilder, ModeFourDateFromTheExifDateElseTheLastWriteDate) {
         TempTree tree;
         const std::string path = tree.File("a.jpg", PhotoTaken(c.exifDate));
         std::uint32_t sequence = 7;
-        DiskActions disk;
+        DiskActions disk(tree.Root());
         const RenameOutcome outcome = RenameOneFile(path, 4, "P", &sequence, "", disk);
         ASSERT_TRUE(outcome.ok) << outcome.reason;
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
@@ -280,7 +281,7 @@ TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
         const std::string path = tree.File(c.file);
         std::uint32_t sequence = 7;
         NameIndex names;
-        DiskActions disk;
+        DiskActions disk(tree.Root());
         const RenameOutcome outcome =
             RenameOneFile(path, ShotMoment{c.moment}, 4, "P", &sequence, "", names, disk);
         ASSERT_TRUE(outcome.ok) << outcome.reason;
@@ -301,7 +302,7 @@ TEST(NameBuilder, PerFileCounterGoesPast999) {
         }
         const std::string path = tree.File("new.jpg", "new");
         std::uint32_t sequence = 0;
-        DiskActions disk;
+        DiskActions disk(tree.Root());
         const RenameOutcome outcome = RenameOneFile(path, mode, "P", &sequence, "", disk);
         ASSERT_TRUE(outcome.ok) << outcome.reason;
         EXPECT_EQ(outcome.newPath, tree.Path(stem + "1000.jpg"));
@@ -317,7 +318,7 @@ TEST(NameBuilder, StartNumberMinusOneThenTheNextFileGetsZero) {
     const std::string first = tree.File("a.jpg", "1");
     const std::string second = tree.File("b.jpg", "2");
     std::uint32_t sequence = ParseStartNumber("-1");
-    DiskActions disk;
+    DiskActions disk(tree.Root());
     EXPECT_EQ(RenameOneFile(first, 3, "P", &sequence, "", disk).newPath,
               tree.Path("P_4294967295.jpg"));
     EXPECT_EQ(sequence, 0u);

@@ -21,7 +21,8 @@ using test::TempTree;
 // just before the n-th act (counting from 1), to play another process.
 class WatchedActions : public FileActions {
 public:
-    explicit WatchedActions(const JournalWriter& journal) : m_journal(journal) {}
+    WatchedActions(const JournalWriter& journal, const RunSettings& settings)
+        : m_journal(journal), m_disk(settings.sourceDir, settings.saveDir) {}
 
     ActResult Rename(const std::string& from, const std::string& to) override {
         Check(to);
@@ -100,7 +101,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     settings.sequence = 1;
 
     JournalWriter journal({}, tree.Path("runs"), nullptr);
-    WatchedActions acts(journal);
+    WatchedActions acts(journal, settings);
     std::string intruder;
     acts.beforeAct = [&](int n, const std::string& to) {
         if (n != c.takenBeforeAct) return;
@@ -172,7 +173,7 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     settings.prefix = "P";
     settings.sequence = 1;
     JournalWriter journal({}, tree.Path("runs"), nullptr);
-    DiskActions acts;
+    DiskActions acts(settings.sourceDir);
     RecordingHost host;
     CancelEvent cancel;
     host.onFileDone = [&](std::size_t done) {
