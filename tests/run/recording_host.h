@@ -15,7 +15,7 @@ public:
     void Progress(std::uint32_t position, std::uint32_t high) override {
         pos = position;
         range = high;
-        ++progressCalls;
+        if (++progressCalls == 1 && onCollected) onCollected();
     }
 
     bool AskStop(const std::string& question) override {
@@ -60,6 +60,8 @@ public:
     std::vector<std::uint32_t> positions;  // the bar after each file
     bool stopAnswer = true;
     std::function<void(std::size_t doneSoFar)> onFileDone;
+    // At the bar's first drawing: the run has collected its files and acted on none.
+    std::function<void()> onCollected;
     std::vector<std::string> questions, boxes, calls, opened, journalProblems;
     std::vector<std::pair<std::string, std::string>> done;
     std::vector<MomentSource> sources;

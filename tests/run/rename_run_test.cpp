@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/file_ops.h"
 #include "recording_host.h"
@@ -227,6 +229,36 @@ TEST(RenameRun, SaveFolderBelowTheSourceIsNotCopiedAgain) {
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/p0.jpg", "src/save/20230815_143005001.jpg",
                                                    "src/save/20230815_143005002.jpg",
                                                    "src/save/20230815_143005003.jpg"}));
+}
+
+// A folder swapped for a link to a folder outside the source after the
+// collection, before the acts, is not gone through: its file fails the run,
+// nothing outside changes, and nothing of it is copied.
+TEST(RenameRun, FolderSwappedForALinkOutAfterCollectionIsNotGoneThrough) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "in place");
+        TempTree tree;
+        tree.File("src/a/x.jpg", "mine");
+        tree.File("outside/x.jpg", "theirs", 1000000000);
+        RunSettings settings = InPlace(tree, 1);
+        if (copy) settings.saveDir = tree.Folder("save");
+        RecordingHost host;
+        host.onCollected = [&tree] {
+            ASSERT_EQ(rename(tree.Path("src/a").c_str(), tree.Path("src/a.real").c_str()), 0);
+            ASSERT_EQ(symlink("../outside", tree.Path("src/a").c_str()), 0);
+        };
+        CancelEvent cancel;
+        CFileList list;
+        const RunResult result = RunRename(settings, cancel, list, host);
+        EXPECT_EQ(result.end, RunEnd::Failed);
+        EXPECT_EQ(result.doneCount, 0u);
+        EXPECT_EQ(host.failedPath, tree.Path("src/a/x.jpg"));
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a.real/x.jpg", "outside/x.jpg"}));
+        EXPECT_EQ(TempTree::Read(tree.Path("outside/x.jpg")), "theirs");
+        struct stat outside;
+        ASSERT_EQ(stat(tree.Path("outside/x.jpg").c_str(), &outside), 0);
+        EXPECT_EQ(outside.st_mtim.tv_sec, 1000000000);
+    }
 }
 
 // After the summary the run tells what the collection left out: links, and
