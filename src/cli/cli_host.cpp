@@ -96,6 +96,12 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
     DrawProgress();
 }
 
+// On standard error, so that a listing on standard output stays clean.
+void CliHost::ContentUnreadable(const std::string& path, const std::string& reason) {
+    PrintText(m_err, "tolvane-cli: " + path + ": " + std::string(kUnreadableContentText) + "（" +
+                         reason + "）");
+}
+
 void CliHost::RunEnding() {
     if (m_bProgressShown) {
         std::fputc('\n', m_err);

@@ -27,6 +27,7 @@ public:
     void ShowFailure(const std::string& text, const std::string& path,
                      const std::string& reason) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void ContentUnreadable(const std::string& path, const std::string& reason) override;
     void JournalUnavailable(const std::string& text) override { PrintText(m_err, text); }
 
     void RunEnding() override;

@@ -1,9 +1,5 @@
 #include "media_moment.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -53,19 +49,6 @@ std::optional<MediaMoment> ReadMediaMoment(MediaSource& source) {
     case Container::Unknown: break;
     }
     return std::nullopt;
-}
-
-std::optional<MediaMoment> ReadMediaMoment(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    std::optional<MediaMoment> moment;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        FileSource source(fd, static_cast<std::uint64_t>(st.st_size));
-        moment = ReadMediaMoment(source);
-    }
-    close(fd);
-    return moment;
 }
 
 }  // namespace tolvane

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <variant>
 
 namespace tolvane {
@@ -28,9 +27,8 @@ inline constexpr std::uint64_t kMediaReadBudget = 64 * 1024;
 
 // The recording moment a video container stores: ISO base media (MP4, MOV,
 // M4V, 3GP), Matroska and WebM, ASF (WMV) and AVI, told apart by their
-// content. Nothing when the file cannot be read, is of another kind, holds no
-// time, holds a zero or impossible one, or would cost more than the budget.
-std::optional<MediaMoment> ReadMediaMoment(const std::string& path);
+// content. Nothing when the source cannot be read, is of another kind, holds
+// no time, holds a zero or impossible one, or would cost more than the budget.
 std::optional<MediaMoment> ReadMediaMoment(MediaSource& source);
 
 }  // namespace tolvane

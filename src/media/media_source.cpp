@@ -13,8 +13,10 @@ long long FileSource::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::si
     while (done < length) {
         const ssize_t got =
             pread(m_fd, buffer + done, length - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
+        if (got < 0) {
+            m_interrupted = errno == EINTR;
+            return -1;
+        }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }

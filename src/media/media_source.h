@@ -17,15 +17,19 @@ public:
 };
 
 // An open file read with positioned reads; the descriptor stays the caller's.
+// A read broken off by a signal is not retried: it fails, and the source
+// remembers it.
 class FileSource : public MediaSource {
 public:
     FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
     std::uint64_t Size() const override { return m_size; }
     long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override;
+    bool Interrupted() const { return m_interrupted; }
 
 private:
     int m_fd;
     std::uint64_t m_size;
+    bool m_interrupted = false;
 };
 
 // Bytes in memory, read as a file.

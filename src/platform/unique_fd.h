@@ -20,6 +20,8 @@ public:
 
     int Get() const { return m_fd; }
     bool IsOpen() const { return m_fd >= 0; }
+    // Gives the descriptor up to a new owner.
+    int Release() { return std::exchange(m_fd, -1); }
     void Reset(int fd = -1) {
         if (m_fd >= 0) close(m_fd);
         m_fd = fd;

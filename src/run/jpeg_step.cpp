@@ -1,9 +1,11 @@
 #include "run/jpeg_step.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "exif/exif_reader.h"
+#include "platform/file_for_reading.h"
 
 namespace tolvane {
 
@@ -61,20 +63,32 @@ bool IsJpegExtension(std::string_view extension) {
     return EqualsIgnoringCase(extension, ".jpg") || EqualsIgnoringCase(extension, ".jpeg");
 }
 
-std::string ShotMomentFromJpeg(const std::string& path) {
-    ExifRecord record{};
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read) {
+    FileForReading file = OpenContent(path, read);
+    if (!file.fd.IsOpen()) {
+        return {};
+    }
+    std::FILE* stream = fdopen(file.fd.Get(), "rb");
     if (stream == nullptr) {
         return {};
     }
+    file.fd.Release();
     // A buffer of our own spares the stream the fstat it would make to size
     // one; one block is all a reader that stops at the start of scan needs.
     char buffer[kStreamBufferSize];
     std::setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+    ExifRecord record{};
+    bool interrupted = false;
     {
         CExifReader reader(&record);
+        errno = 0;
         reader.ReadJpegSections(stream);
+        interrupted = std::ferror(stream) && errno == EINTR;
         std::fclose(stream);
+    }
+    if (interrupted) {
+        if (read != nullptr) read->interrupted = true;
+        return {};
     }
 
     std::string moment;

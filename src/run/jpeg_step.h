@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/content_read.h"
+
 namespace tolvane {
 
 // True for ".jpg" and ".jpeg" in any letter case: files whose shot moment is
@@ -14,7 +16,8 @@ bool IsJpegExtension(std::string_view extension);
 // 20210704_090533). Empty when the file cannot be opened or holds no usable
 // EXIF date: a value that is not a real date-time (EXIF's all-spaces
 // "unknown", "0000:00:00 00:00:00", month 13, ".." and the like) is not used,
-// so the text only ever holds digits and one "_".
-std::string ShotMomentFromJpeg(const std::string& path);
+// so the text only ever holds digits and one "_". read, when given, learns
+// whether the file could be read.
+std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read = nullptr);
 
 }  // namespace tolvane

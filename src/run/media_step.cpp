@@ -3,13 +3,18 @@
 #include <variant>
 
 #include "media/media_moment.h"
+#include "media/media_source.h"
 #include "platform/file_time.h"
 #include "run/name_builder.h"
 
 namespace tolvane {
 
-std::string ShotMomentFromMedia(const std::string& path) {
-    const auto moment = ReadMediaMoment(path);
+std::string ShotMomentFromMedia(const std::string& path, ContentRead* read) {
+    const FileForReading file = OpenContent(path, read);
+    if (!file.fd.IsOpen()) return {};
+    FileSource source(file.fd.Get(), file.size);
+    const auto moment = ReadMediaMoment(source);
+    if (source.Interrupted() && read != nullptr) read->interrupted = true;
     if (!moment) return {};
     CalendarTime calendar;
     if (const auto* instant = std::get_if<UtcSeconds>(&*moment)) {

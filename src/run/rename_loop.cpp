@@ -8,6 +8,7 @@
 #include "run/name_builder.h"
 #include "run/planning_actions.h"
 #include "run/run_texts.h"
+#include "run/shot_moment.h"
 
 namespace tolvane {
 
@@ -74,10 +75,28 @@ private:
                              m_settings.saveDir, m_parts.names, acts);
     }
 
+    // The moment of file i, taken once. A signal that broke off the reading
+    // of its head is the stop arriving while the read waited: nothing when
+    // the user stops, and the file is left as it is. Any other signal only
+    // costs the file a second reading. A head that could not be read is said
+    // to the host.
+    std::optional<ShotMoment> TakeMoment(std::uint32_t i) {
+        const std::string& path = m_files.GetAt(i);
+        ShotMoment moment = m_moments.Take(i);
+        while (moment.interrupted) {
+            if (AskedToStop()) return std::nullopt;
+            moment = ShotMomentOf(path, m_settings.videoTime);
+        }
+        if (!moment.unreadReason.empty()) m_parts.host.ContentUnreadable(path, moment.unreadReason);
+        return moment;
+    }
+
     void DoAtOnce(std::uint32_t i) {
         if (AskedToStop()) return;
         const std::string& path = m_files.GetAt(i);
-        const ShotMoment moment = m_moments.Take(i);
+        const std::optional<ShotMoment> taken = TakeMoment(i);
+        if (!taken) return;
+        const ShotMoment& moment = *taken;
         const RenameOutcome outcome = NameFile(path, moment, m_parts.acts);
         m_used = m_sequence;
         Finished(path, outcome, moment.source);
@@ -90,9 +109,11 @@ private:
         for (std::uint32_t i = next; i < n && batch.size() < kActBatch; ++i) {
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
+            std::optional<ShotMoment> moment = TakeMoment(i);
+            if (!moment) break;
             PlannedFile file;
             file.index = i;
-            file.moment = m_moments.Take(i);
+            file.moment = std::move(*moment);
             file.outcome = NameFile(m_files.GetAt(i), file.moment, listed);
             file.act = planner.TakeAct();
             file.sequenceAfter = m_sequence;
@@ -110,7 +131,8 @@ private:
     void ActOn(const std::vector<PlannedFile>& batch, FileActions& live) {
         std::vector<const PlannedFile*> again;
         for (std::size_t k = 0; k < batch.size(); ++k) {
-            if (AskedToStop()) return RefuseFrom(batch, k);
+            // The user may have stopped the run while its batch was planned.
+            if (m_ended || AskedToStop()) return RefuseFrom(batch, k);
             const PlannedFile& file = batch[k];
             const std::string& path = m_files.GetAt(file.index);
             m_used = std::max(m_used, file.sequenceAfter);

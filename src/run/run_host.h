@@ -38,6 +38,15 @@ public:
         (void)source;
     }
 
+    // The content of a file, where its shot moment is first sought, could
+    // not be read (reason says why): the file is named by its last-write
+    // time. Said before the file is renamed; a host that shows nothing per
+    // file leaves it.
+    virtual void ContentUnreadable(const std::string& path, const std::string& reason) {
+        (void)path;
+        (void)reason;
+    }
+
     // The run's journal cannot be written: the run goes on, but cannot be
     // undone. Said at most once in a run; a host that has nowhere else to say
     // it leaves it.

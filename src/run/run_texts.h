@@ -13,6 +13,7 @@ inline constexpr std::string_view kFailureText = "重命名过程出现异常，
 inline constexpr std::string_view kStartCaption = "开始重命名";
 inline constexpr std::string_view kCancelCaption = "取消重命名";
 inline constexpr std::string_view kJournalFailedText = "无法写入重命名记录，本次重命名将不能撤销。";
+inline constexpr std::string_view kUnreadableContentText = "无法读取，按修改时间命名";
 inline constexpr std::string_view kPrefixRefusedText = "前缀不能包含“/”，请修改前缀！";
 
 // The name of a naming mode (1 to 4); empty for any other value.

@@ -20,18 +20,27 @@ std::string_view MomentSourceName(MomentSource source) {
 
 ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime) {
     ShotMoment moment;
+    ContentRead read;
     if (IsJpegExtension(ExtensionOf(path))) {
-        moment.text = ShotMomentFromJpeg(path);
+        moment.text = ShotMomentFromJpeg(path, &read);
         moment.source = MomentSource::Exif;
     } else if (videoTime == VideoTime::Media && IsVideoFile(path)) {
-        moment.text = ShotMomentFromMedia(path);
+        moment.text = ShotMomentFromMedia(path, &read);
         moment.source = MomentSource::Media;
+    }
+    if (read.interrupted) {
+        moment.interrupted = true;
+        moment.error = EINTR;
+        return moment;
     }
     if (moment.text.empty()) {
         moment.text = ShotMomentText(path);
         moment.source = MomentSource::File;
     }
-    if (moment.text.empty()) moment.error = errno;
+    if (moment.text.empty())
+        moment.error = errno;
+    else if (read.unreadable)
+        moment.unreadReason = read.reason;
     return moment;
 }
 

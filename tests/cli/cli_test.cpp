@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -449,6 +453,114 @@ TEST(Cli, StopsAfterTheFileInProgress) {
             EXPECT_NE(out.find("共" + std::to_string(done.size()) + "个"), std::string::npos);
         }
     }
+}
+
+// A photo that cannot be opened for reading is named by its last-write time
+// as before, and standard error says so, one line for each such file. Root
+// reads every file, so as root the run is made by the user nobody.
+TEST(Cli, UnreadablePhotoIsNamedByItsTimeAndSaidSo) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    TempTree tree;
+    const std::string unreadable = tree.File("src/a.jpg");
+    tree.File("src/b.jpg", "x", kLater);
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    if (root) {
+        ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(tree.Path("src").c_str(), 0777), 0);
+    }
+    const auto result = RunProcess(kCli, {"--mode", "1", tree.Path("src")},
+                                   root ? std::optional<uid_t>(kNobody) : std::nullopt);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(result.err))
+        if (line.find("无法读取") != std::string::npos) said.push_back(line);
+    EXPECT_EQ(said, std::vector<std::string>{"tolvane-cli: " + unreadable +
+                                             ": 无法读取，按修改时间命名（Permission denied）"});
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"src/20230815_143005001.jpg", "src/20230815_153005001.jpg"}));
+}
+
+// Reads from fd until its end or the deadline; false when the deadline came.
+bool ReadUntilEnd(int fd, std::string& text, std::chrono::steady_clock::time_point deadline) {
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) == 0) return false;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Files swapped for FIFOs while the run goes on, past the heads read ahead:
+// the run does not wait for a writer, and Ctrl+C then stops it after the
+// file in progress with the summary and exit status 130. The listing goes
+// through a pipe that this test reads slowly, so the run is held where the
+// test wants it.
+TEST(Cli, FilesSwappedForFifosDoNotHoldTheRun) {
+    TempTree tree;
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i) tree.File("src/p" + std::to_string(i) + ".jpg");
+    std::FILE* err = std::tmpfile();
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid =
+        Spawn({"--mode=3", "--verbose", tree.Path("src")}, pipeFds[1], fileno(err), pipeFds[0]);
+    ASSERT_GT(pid, 0);
+    close(pipeFds[1]);
+
+    // The first line: the collection is over and the run is held by the
+    // full pipe. Every file it has not renamed yet becomes a FIFO.
+    std::string out;
+    char ch = 0;
+    while (read(pipeFds[0], &ch, 1) == 1 && ch != '\n') out += ch;
+    out += ch;
+    std::vector<std::string> fifos;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string path = tree.Path("src/p" + std::to_string(i) + ".jpg");
+        if (access(path.c_str(), F_OK) != 0) continue;
+        const std::string fifo = tree.Path("src/.fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        ASSERT_EQ(rename(fifo.c_str(), path.c_str()), 0);
+        fifos.push_back(path);
+    }
+    // The run goes on into files whose heads were not read yet.
+    char buffer[32 * 1024];
+    for (std::size_t got = 0; got < sizeof buffer;) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer - got);
+        ASSERT_GT(n, 0);
+        out.append(buffer, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+    }
+    kill(pid, SIGINT);
+    const bool ended =
+        ReadUntilEnd(pipeFds[0], out, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    EXPECT_TRUE(ended) << "the run waits for a writer of a FIFO";
+    if (!ended) {
+        kill(pid, SIGKILL);
+        for (const std::string& path : fifos) {
+            const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string errText;
+    std::rewind(err);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
+        errText.append(buffer, n);
+    std::fclose(err);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << errText;
+    const std::size_t done = FileLines(out).size();
+    EXPECT_LT(done, static_cast<std::size_t>(kFiles));
+    EXPECT_NE(out.find("共" + std::to_string(done) + "个"), std::string::npos);
+    EXPECT_EQ(errText.find("Interrupted system call"), std::string::npos) << errText;
 }
 
 // A listing that cannot be written is reported, and the exit status says

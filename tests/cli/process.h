@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,10 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs a program to its end with the given arguments and no standard input.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// Runs a program to its end with the given arguments and no standard input;
+// as the given user (and that user's number as its group) when one is named,
+// which takes root.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         std::optional<uid_t> user = std::nullopt);
 
 }  // namespace tolvane::test

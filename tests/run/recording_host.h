@@ -36,6 +36,9 @@ public:
         if (onFileDone) onFileDone(done.size());
     }
 
+    void ContentUnreadable(const std::string& path, const std::string& reason) override {
+        unreadContent.emplace_back(path, reason);
+    }
     void JournalUnavailable(const std::string& text) override { journalProblems.push_back(text); }
     void RunEnding() override { calls.push_back("ending"); }
     void SetSummary(const std::string& text) override {
@@ -63,7 +66,7 @@ public:
     // At the bar's first drawing: the run has collected its files and acted on none.
     std::function<void()> onCollected;
     std::vector<std::string> questions, boxes, calls, opened, journalProblems;
-    std::vector<std::pair<std::string, std::string>> done;
+    std::vector<std::pair<std::string, std::string>> done, unreadContent;
     std::vector<MomentSource> sources;
     std::string failedPath, failureReason, summary, startNumber;
     std::uint32_t linksLeftOut = 0;

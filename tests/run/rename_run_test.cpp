@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "platform/file_ops.h"
 #include "recording_host.h"
+#include "run/name_builder.h"
 #include "run/run_texts.h"
 #include "support/container_writer.h"
 #include "support/fd_limit.h"
@@ -326,6 +330,93 @@ TEST(VideoTimeRun, HostLearnsEachMomentsSource) {
                                                             : "src/VID_20230815_143005001.mp4"});
     }
 }
+
+// A host that puts a FIFO in the place of some collected files once the
+// collection is over, before any file's head is read: the files a user or
+// another program swaps while a run goes on.
+class SwappingHost : public RecordingHost {
+public:
+    SwappingHost(std::vector<std::string> paths, std::time_t fifoTime)
+        : m_paths(std::move(paths)), m_fifoTime(fifoTime) {}
+
+    void Progress(std::uint32_t position, std::uint32_t high) override {
+        if (progressCalls == 0) {
+            for (const std::string& path : m_paths) {
+                const std::string fifo = DirectoryOf(path) + "/.fifo";
+                ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+                TempTree::SetMtime(fifo, m_fifoTime);
+                ASSERT_EQ(rename(fifo.c_str(), path.c_str()), 0);
+            }
+        }
+        RecordingHost::Progress(position, high);
+    }
+
+    // Lets a reader that waits for a writer of one of the FIFOs go on.
+    void ReleaseReaders() const {
+        for (const std::string& path : m_paths) {
+            const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+        }
+    }
+
+private:
+    std::vector<std::string> m_paths;
+    std::time_t m_fifoTime;
+};
+
+struct SwappedCase {
+    const char* name;
+    int photos;           // ordinary photos beside the swapped file
+    const char* swapped;  // the file swapped for a FIFO
+    VideoTime videoTime;
+    const char* fifoName;  // the FIFO's new name, from its last-write time
+};
+
+std::ostream& operator<<(std::ostream& out, const SwappedCase& c) { return out << c.name; }
+
+class SwappedForFifo : public testing::TestWithParam<SwappedCase> {};
+
+// A FIFO is never read: the run does not wait for a writer that never comes.
+// It is named by its last-write time like any file whose head cannot be
+// read, and the host hears that it could not be read.
+TEST_P(SwappedForFifo, IsNamedByItsTimeWithoutWaiting) {
+    const SwappedCase& c = GetParam();
+    TempTree tree;
+    MakePhotos(tree, c.photos);
+    const std::string swapped = tree.File(std::string("src/") + c.swapped);
+    RunSettings settings = InPlace(tree, 1);
+    settings.renameVideo = true;
+    settings.videoTime = c.videoTime;
+    SwappingHost host({swapped}, TempTree::kDefaultTime + 24 * 3600);
+    CancelEvent cancel;
+    CFileList list;
+    auto run =
+        std::async(std::launch::async, [&] { return RunRename(settings, cancel, list, host); });
+    if (run.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the run waits for a writer of the FIFO";
+        while (run.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout)
+            host.ReleaseReaders();
+    }
+    const RunResult result = run.get();
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(host.done.size(), static_cast<std::size_t>(c.photos + 1));
+    EXPECT_EQ(host.unreadContent,
+              (std::vector<std::pair<std::string, std::string>>{{swapped, "not a regular file"}}));
+    struct stat st;
+    ASSERT_EQ(lstat(tree.Path(std::string("src/") + c.fifoName).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// From 64 files on, the heads are read ahead of the renaming by a pool of
+// threads.
+const SwappedCase kSwappedCases[] = {
+    {"Photo", 2, "b.jpg", VideoTime::File, "20230816_143005001.jpg"},
+    {"VideoReadForItsTime", 2, "b.mp4", VideoTime::Media, "VID_20230816_143005001.mp4"},
+    {"PhotoReadAhead", 80, "b.jpg", VideoTime::File, "20230816_143005001.jpg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SwappedForFifo, testing::ValuesIn(kSwappedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvane

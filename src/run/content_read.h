@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_for_reading.h"
+
+namespace tolvane {
+
+// How reading a file's content for its shot moment went.
+struct ContentRead {
+    // The file could not be opened for reading, or is not a regular file:
+    // its moment is then its last-write time.
+    bool unreadable = false;
+    std::string reason;  // why it could not be read, for the user
+    // A signal broke the reading off: the moment is unknown, and the run
+    // takes it for the stop it asks.
+    bool interrupted = false;
+};
+
+// Opens path through OpenForReading and notes in read why it cannot be read.
+FileForReading OpenContent(const std::string& path, ContentRead* read);
+
+}  // namespace tolvane
