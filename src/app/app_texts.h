@@ -21,4 +21,41 @@ inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
 inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";
 inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
 
+// The preview. %1: a count of files.
+inline constexpr std::string_view kPreviewMenuItem = "预览…";
+inline constexpr std::string_view kPreviewCaption = "重命名预览";
+inline constexpr std::string_view kPreviewOldColumn = "原文件";
+inline constexpr std::string_view kPreviewNewColumn = "新名字";
+inline constexpr std::string_view kPreviewListingText = "正在列出新名字……已列出%1个文件";
+inline constexpr std::string_view kPreviewRenameCount =
+    "共%1个文件，开始重命名后将得到上面列出的新名字。";
+inline constexpr std::string_view kPreviewCopyCount =
+    "共%1个文件，开始重命名后将以上面列出的新名字复制到保存目录。";
+inline constexpr std::string_view kPreviewFailedText = "列出%1个文件后出现异常，重命名将在此中断！";
+inline constexpr std::string_view kPreviewStoppedText = "已列出%1个文件，列出被中止。";
+inline constexpr std::string_view kCloseCaption = "关闭";
+
+// Undoing the last run. %1: its start in local time; %2: a count of files.
+inline constexpr std::string_view kUndoMenuItem = "撤销上次重命名…";
+inline constexpr std::string_view kNothingToUndoText = "没有可以撤销的重命名。";
+inline constexpr std::string_view kJournalUnreadableText = "无法读取上次重命名的记录，不能撤销。";
+inline constexpr std::string_view kUndoQuestion = "上次重命名（%1）改变了%2个文件，是否撤销？";
+inline constexpr std::string_view kUndoUndoQuestion =
+    "上次撤销（%1）恢复了%2个文件，是否撤销这次撤销，重新改回新名字？";
+// The lines under the question; %1: a naming mode, a folder or a line number.
+inline constexpr std::string_view kUndoModeLine = "命名方式：%1";
+inline constexpr std::string_view kUndoSourceLine = "源目录：%1";
+inline constexpr std::string_view kUndoSaveLine =
+    "保存目录：%1（撤销时删除其中没有改动过的复制文件）";
+inline constexpr std::string_view kUndoDamagedLine = "记录的第%1行无法读取，其后的文件不会撤销。";
+inline constexpr std::string_view kUndoingText = "正在撤销上次重命名……";
+// %1: the files reverted; %2: the files left alone.
+inline constexpr std::string_view kUndoDoneText = "撤销完成：%1个文件已恢复。";
+inline constexpr std::string_view kUndoPartlyText = "撤销完成：%1个文件已恢复，%2个文件保持不变。";
+inline constexpr std::string_view kUndoMissingText = "此文件已不存在";
+inline constexpr std::string_view kUndoChangedText = "此文件在重命名后已被修改或替换";
+inline constexpr std::string_view kUndoNameTakenText = "原来的名字已被另一个文件占用";
+inline constexpr std::string_view kUndoJournalFailedText =
+    "无法写入撤销记录，这次撤销将不能再撤销。";
+
 }  // namespace tolvane::app

@@ -19,6 +19,12 @@ enum ControlId : int {
     IDC_RENAME_VIDEO = 1016,
     IDC_MODE_PREFIX_NO = 1018,
     IDC_MODE_PREFIX_DATE_NO = 1019,
+    // The preview dialog's controls.
+    IDC_PREVIEW_LIST = 1020,
+    IDC_PREVIEW_COUNT = 1021,
+    IDC_PREVIEW_PROGRESS = 1022,
+    IDC_PREVIEW_START = 1023,
+    IDC_PREVIEW_CLOSE = 1024,
 };
 
 // The number of a control that no code addresses (labels, group boxes).
@@ -29,5 +35,9 @@ inline constexpr unsigned IDM_ABOUTBOX = 16;
 // The window menu's item that names videos by their container's recording
 // time; the action carries the object name "menu0032".
 inline constexpr unsigned IDM_VIDEO_TIME = 32;
+// The items that undo the last run ("menu0033") and open the preview
+// ("menu0034", also Ctrl+P).
+inline constexpr unsigned IDM_UNDO_LAST_RUN = 33;
+inline constexpr unsigned IDM_PREVIEW = 34;
 
 }  // namespace tolvane::app

@@ -15,6 +15,10 @@ std::deque<QMessageBox::StandardButton>& QueuedAnswers() {
     return answers;
 }
 
+// A detail of more lines than this goes into the box's scrolling details
+// area, so that a long list does not grow the box past the screen.
+constexpr qsizetype kShownDetailLines = 12;
+
 std::vector<ShownBox>& AnsweredBoxes() {
     static std::vector<ShownBox> boxes;
     return boxes;
@@ -40,7 +44,9 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
             shown->setText(QString::fromUtf8(caption));
         }
     }
-    if (!detail.isEmpty()) {
+    if (detail.count(QLatin1Char('\n')) >= kShownDetailLines) {
+        box.setDetailedText(detail);
+    } else if (!detail.isEmpty()) {
         box.setInformativeText(detail);
     }
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -21,7 +21,8 @@ class MessageBox {
 public:
     // Shows text modally over owner and returns the button pressed. Without a
     // caption the box carries the window's caption; detail, when given,
-    // appears under the text.
+    // appears under the text, or behind the box's details button when it is
+    // a long list.
     static QMessageBox::StandardButton Show(QWidget* owner, const QString& text,
                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             const std::optional<QString>& caption = std::nullopt,

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <iterator>
 
@@ -27,6 +28,8 @@
 namespace tolvane::app {
 
 namespace {
+
+const QKeySequence kPreviewShortcut(Qt::CTRL | Qt::Key_P);
 
 enum class Kind { Label, ReadOnlyBox, Button, GroupBox, LineEdit, Progress, CheckBox, Radio };
 
@@ -189,6 +192,7 @@ void CRenameDlg::CreateControls() {
             &CRenameDlg::OnSelectSaveDir);
     connect(qobject_cast<QPushButton*>(Control(IDC_START)), &QPushButton::clicked, this,
             &CRenameDlg::OnStartRename);
+    new QShortcut(kPreviewShortcut, this, this, &CRenameDlg::OnPreview);
 }
 
 void CRenameDlg::OnInitDialog() {
@@ -345,6 +349,17 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
         QSettings settings = AppSettings();
         SaveVideoTime(settings);
     });
+    menu->addSeparator();
+    const bool idle = !m_thread;
+    QAction* preview = menu->addAction(QString::fromUtf8(kPreviewMenuItem));
+    preview->setObjectName(QStringLiteral("menu%1").arg(IDM_PREVIEW, 4, 10, QLatin1Char('0')));
+    preview->setShortcut(kPreviewShortcut);
+    preview->setEnabled(idle && !ControlText(IDC_SOURCE_DIR).isEmpty());
+    connect(preview, &QAction::triggered, this, &CRenameDlg::OnPreview);
+    QAction* undo = menu->addAction(QString::fromUtf8(kUndoMenuItem));
+    undo->setObjectName(QStringLiteral("menu%1").arg(IDM_UNDO_LAST_RUN, 4, 10, QLatin1Char('0')));
+    undo->setEnabled(idle);
+    connect(undo, &QAction::triggered, this, &CRenameDlg::OnUndoLastRun);
     menu->addSeparator();
     QAction* about = menu->addAction(QString::fromUtf8(kAboutMenuItem));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });

@@ -7,11 +7,13 @@
 #include <QThread>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/cancel_event.h"
 #include "run/file_list.h"
 #include "run/rename_run.h"
 #include "run/run_host.h"
+#include "run/run_undo.h"
 
 class QMenu;
 class QSettings;
@@ -38,7 +40,8 @@ public:
     bool HasWorker() const { return m_thread != nullptr; }
     // The dialog's context menu, which stands in for the window menu (the
     // window manager owns that): the checkable item that names videos by
-    // their container's recording time, a separator and the About item.
+    // their container's recording time, the preview and undo items (usable
+    // while no worker runs), a separator and the About item.
     std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
@@ -51,6 +54,11 @@ public slots:
     void OnStartRename();
     // A command of the window menu; 16 to 31 open the About box.
     void OnSysCommand(unsigned id);
+    // Reverts the newest journal, after telling what it changed and asking.
+    void OnUndoLastRun();
+    // Lists the names a run with the current settings would give; its start
+    // button starts that run. Also Ctrl+P.
+    void OnPreview();
 
 signals:
     // A file of the run was given its new name; sent on the interface
@@ -58,6 +66,8 @@ signals:
     void fileRenamed(const QString& from, const QString& to);
     // The worker has ended and the dialog is idle again.
     void runFinished();
+    // The undo's worker has ended; sent before its result box.
+    void undoFinished();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -74,8 +84,12 @@ private:
     void SaveSettings();
     void SaveVideoTime(QSettings& settings) const;
     QString ControlText(int id) const;
+    // The settings of a run as the dialog shows them, or nothing after a box
+    // has said why they cannot be used.
+    std::optional<RunSettings> AcceptedRunSettings();
     void StartRun();
     void OnWorkerFinished();
+    void OnUndoFinished();
     // While the dialog waits to end, every call of the run renews the stop.
     void KeepStoppingIfClosing();
     template <typename Action>
@@ -117,6 +131,8 @@ private:
     std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
     RunResult m_runResult;              // written by the worker, read after it ended
     QString m_strJournalProblem;        // why this run cannot be undone; empty when it can
+    UndoResult m_undoResult;            // written by the undo's worker, read after it ended
+    std::string m_undoJournalProblem;   // likewise: why the undo cannot be undone
     bool m_bClosing = false;            // the dialog ends once the worker has
     QElapsedTimer m_sinceRunEnded;      // invalid until the first run has ended
     int m_nPendingResult = QDialog::Rejected;

@@ -11,6 +11,7 @@
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
 #include "app/message_box.h"
+#include "app/preview_dlg.h"
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
 #include "platform/folder_checks.h"
@@ -67,20 +68,17 @@ void CRenameDlg::OnStartRename() {
     }
 }
 
-void CRenameDlg::StartRun() {
-    if (m_thread) {
-        return;  // the previous worker has restored the caption but not yet ended
-    }
+std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     if (const auto problem = PrefixProblem(m_strPrefix.toStdString())) {
         MessageBox::Show(this, FromRun(*problem));
-        return;
+        return std::nullopt;
     }
     // Copies into the source folder would be taken up again by every later
     // run, and under their new names beside the originals.
     if (!m_strSaveDir.isEmpty() &&
         IsSameFolder(m_strSaveDir.toStdString(), m_strSourceDir.toStdString())) {
         MessageBox::Show(this, QString::fromUtf8(kSameFolderText));
-        return;
+        return std::nullopt;
     }
     m_nMode = ModeOfIndex(m_nModeIndex);
     m_nSequence = ParseStartNumber(m_strStartNo.toStdString());
@@ -95,9 +93,39 @@ void CRenameDlg::StartRun() {
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
     settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
+    return settings;
+}
 
+void CRenameDlg::OnPreview() {
+    if (m_thread) {
+        return;
+    }
+    UpdateData(true);
+    if (m_strSourceDir.isEmpty()) {
+        return;  // as the start button, nothing to list before a source folder is chosen
+    }
+    std::optional<RunSettings> settings = AcceptedRunSettings();
+    if (!settings) {
+        return;
+    }
+    settings->dryRun = true;
+    CPreviewDlg preview(*settings, this);
+    // The dialog is modal: the settings the run takes are the ones listed.
+    if (preview.exec() == QDialog::Accepted) {
+        StartRun();
+    }
+}
+
+void CRenameDlg::StartRun() {
+    if (m_thread) {
+        return;  // the previous worker has restored the caption but not yet ended
+    }
+    const std::optional<RunSettings> settings = AcceptedRunSettings();
+    if (!settings) {
+        return;
+    }
     m_strJournalProblem.clear();
-    m_thread.reset(QThread::create([this, settings] {
+    m_thread.reset(QThread::create([this, settings = *settings] {
         m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
     }));
     connect(m_thread.get(), &QThread::finished, this, &CRenameDlg::OnWorkerFinished);

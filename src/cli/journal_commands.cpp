@@ -24,8 +24,7 @@ const char* ProblemText(UndoProblem problem) {
 std::string JournalPathOf(const std::string& run, const std::string& folder) {
     if (run.find('/') != std::string::npos) return run;
     if (!run.empty()) return folder + '/' + run;
-    const std::vector<std::string> paths = JournalPaths(folder);
-    return paths.empty() ? std::string() : paths.back();
+    return LastJournalPath(folder);
 }
 
 std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }

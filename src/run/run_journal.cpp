@@ -233,6 +233,11 @@ std::vector<std::string> JournalPaths(const std::string& folder) {
     return paths;
 }
 
+std::string LastJournalPath(const std::string& folder) {
+    const std::vector<std::string> paths = JournalPaths(folder);
+    return paths.empty() ? std::string() : paths.back();
+}
+
 std::optional<Journal> ReadJournal(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

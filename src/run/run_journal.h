@@ -57,6 +57,9 @@ std::string RunsFolder();
 
 // The journals in the folder, oldest first.
 std::vector<std::string> JournalPaths(const std::string& folder);
+// The newest journal in the folder, the one an undo without a name reverts;
+// empty when there is none.
+std::string LastJournalPath(const std::string& folder);
 
 // Reads a journal; nothing, with the reason in error, when the file cannot
 // be read or is no journal.

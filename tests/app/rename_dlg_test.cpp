@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <optional>
@@ -21,9 +22,11 @@
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
 #include "app/message_box.h"
+#include "app/preview_dlg.h"
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
 #include "run/run_texts.h"
+#include "run_folders.h"
 #include "support/container_writer.h"
 #include "support/fd_limit.h"
 
@@ -40,35 +43,6 @@ QString Summary(std::uint32_t done, int mode, const QString& folder) {
     return QString::fromStdString(
         WithPlainLineBreaks(FormatSummary(done, mode, folder.toStdString())));
 }
-
-// A source folder of image files, with a save folder beside it.
-struct RunFolders {
-    explicit RunFolders(const QStringList& names) {
-        QDir(root.path()).mkpath(QStringLiteral("source"));
-        QDir(root.path()).mkpath(QStringLiteral("save"));
-        for (const QString& name : names) {
-            Add(name);
-        }
-    }
-    void Add(const QString& relative) {
-        const QString path = QDir(source).filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not really a picture");
-        file.close();
-        // A fixed last-write time gives the names of the modes that use it.
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2023, 8, 15), QTime(14, 30, 5)),
-                                 QFileDevice::FileModificationTime));
-    }
-    QStringList Names(const QString& folder) const {
-        return QDir(folder).entryList(QDir::Files, QDir::Name);
-    }
-    QTemporaryDir root;
-    QString source = QDir(root.path()).filePath(QStringLiteral("source"));
-    QString save = QDir(root.path()).filePath(QStringLiteral("save"));
-};
 
 // An empty help page where the window looks for one, relative to the test
 // program's folder. The page and every folder made for it go again when the
@@ -104,20 +78,15 @@ private:
     bool m_made = false;
 };
 
-// Another state folder, and with it another journal folder, for the
-// lifetime of the object.
-class ScopedStateHome {
-public:
-    explicit ScopedStateHome(const QString& folder) : m_saved(qgetenv("XDG_STATE_HOME")) {
-        qputenv("XDG_STATE_HOME", QFile::encodeName(folder));
+// A tree's files with their contents only: copies need not keep the
+// last-write time.
+QMap<QString, QByteArray> Contents(const QMap<QString, QByteArray>& tree) {
+    QMap<QString, QByteArray> contents;
+    for (auto file = tree.begin(); file != tree.end(); ++file) {
+        contents.insert(file.key(), file.value().left(file.value().lastIndexOf('@')));
     }
-    ~ScopedStateHome() { qputenv("XDG_STATE_HOME", m_saved); }
-    ScopedStateHome(const ScopedStateHome&) = delete;
-    ScopedStateHome& operator=(const ScopedStateHome&) = delete;
-
-private:
-    QByteArray m_saved;
-};
+    return contents;
+}
 
 QStringList Numbered(const QString& prefix, int count, const QString& extension = ".png") {
     QStringList names;
@@ -899,6 +868,277 @@ private slots:
         RunToEnd(dlg);
         QApplication::setDoubleClickInterval(0);
         QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
+    }
+
+    QAction* MenuItem(QMenu& menu, unsigned id) {
+        return menu.findChild<QAction*>(QStringLiteral("menu%1").arg(id, 4, 10, QLatin1Char('0')));
+    }
+
+    // Chooses the undo item of a fresh context menu.
+    void TriggerUndo(CRenameDlg& dlg) {
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        QAction* undo = MenuItem(*menu, IDM_UNDO_LAST_RUN);
+        QVERIFY(undo);
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
+    }
+
+    // Undoes the last run from the window, answering the question with OK,
+    // and waits until its worker has ended.
+    void UndoToEnd(CRenameDlg& dlg) {
+        QSignalSpy finished(&dlg, &CRenameDlg::undoFinished);
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        QVERIFY(dlg.HasWorker());
+        QVERIFY(!Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!dlg.HasWorker());
+    }
+
+    void contextMenuItems() {
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        {
+            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+            QCOMPARE(MenuItem(*menu, IDM_PREVIEW)->text(), QStringLiteral("预览…"));
+            QCOMPARE(MenuItem(*menu, IDM_PREVIEW)->shortcut(),
+                     QKeySequence(QStringLiteral("Ctrl+P")));
+            QCOMPARE(MenuItem(*menu, IDM_UNDO_LAST_RUN)->text(), QStringLiteral("撤销上次重命名…"));
+            // Nothing to list before a source folder is chosen.
+            QVERIFY(!MenuItem(*menu, IDM_PREVIEW)->isEnabled());
+            QVERIFY(MenuItem(*menu, IDM_UNDO_LAST_RUN)->isEnabled());
+        }
+        Prepare(dlg, folders.source, 0, "", "1");
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        QVERIFY(MenuItem(*menu, IDM_PREVIEW)->isEnabled());
+        // Neither is offered while a run is in progress.
+        bool offeredDuringRun = true;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            const std::unique_ptr<QMenu> during = dlg.CreateWindowMenu();
+            offeredDuringRun = MenuItem(*during, IDM_PREVIEW)->isEnabled() ||
+                               MenuItem(*during, IDM_UNDO_LAST_RUN)->isEnabled();
+        });
+        RunToEnd(dlg);
+        QVERIFY(!offeredDuringRun);
+    }
+
+    // A run and its undo from the window leave the tree as it was: names,
+    // contents and last-write times, in place and with a save folder.
+    void undoRestoresTree_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("modeIndex");
+        QTest::newRow("in place, shot time") << false << 0;
+        QTest::newRow("in place, prefix and number") << false << 2;
+        QTest::newRow("copy, prefix and shot time") << true << 1;
+    }
+
+    void undoRestoresTree() {
+        QFETCH(bool, copy);
+        QFETCH(int, modeIndex);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({});
+        folders.Add("a.png", "first");
+        folders.Add("b.png", "second");
+        folders.Add("sub/c.jpg", "third");
+        const QMap<QString, QByteArray> before = folders.Tree();
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, modeIndex, "U", "1", copy ? folders.save : QString());
+        RunToEnd(dlg);
+        QVERIFY(folders.Tree() != before);
+
+        UndoToEnd(dlg);
+        QCOMPARE(folders.Tree(), before);
+        QCOMPARE(MessageBox::Answered().size(), size_t(2));
+        QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
+        QVERIFY2(MessageBox::Answered()[0].text.contains(QStringLiteral("改变了3个文件")),
+                 qPrintable(MessageBox::Answered()[0].text));
+        QVERIFY(MessageBox::Answered()[0].detail.contains(folders.source));
+        QCOMPARE(MessageBox::Answered()[0].detail.contains(folders.save), copy);
+        QCOMPARE(MessageBox::Answered()[1].text, QStringLiteral("撤销完成：3个文件已恢复。"));
+        QVERIFY(MessageBox::Answered()[1].detail.isEmpty());
+        QCOMPARE(Info(dlg), QStringLiteral("撤销完成：3个文件已恢复。"));
+        QVERIFY(Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
+
+        // The undo is the last run now: undoing it gives the run's names back.
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
+        QVERIFY(folders.Tree() != before);
+    }
+
+    void undoCancelledChangesNothing() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "C", "1");
+        RunToEnd(dlg);
+        const QMap<QString, QByteArray> renamed = folders.Tree();
+        const QString info = Info(dlg);
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        TriggerUndo(dlg);
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(folders.Tree(), renamed);
+        QCOMPARE(Info(dlg), info);
+        QCOMPARE(QDir(state.path() + "/tolvane/runs").entryList(QDir::Files).size(), 1);
+    }
+
+    // A file whose old name was taken since keeps its new name; the result
+    // box lists it with its reason, and the rest is reverted.
+    void undoLeavesTakenNameAlone() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({});
+        folders.Add("a.png", "first");
+        folders.Add("b.png", "second");
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "T", "1");
+        RunToEnd(dlg);
+        folders.Add("a.png", "new file under the old name");
+        const QMap<QString, QByteArray> newcomer = folders.Tree();
+
+        UndoToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"T_01.png", "a.png", "b.png"}));
+        QCOMPARE(folders.Tree().value("source/a.png"), newcomer.value("source/a.png"));
+        QCOMPARE(folders.Tree().value("source/T_01.png"), newcomer.value("source/T_01.png"));
+        const ShownBox& result = MessageBox::Answered()[1];
+        QCOMPARE(result.text, QStringLiteral("撤销完成：1个文件已恢复，1个文件保持不变。"));
+        QCOMPARE(result.detail, QDir(folders.source).filePath("a.png") +
+                                    QStringLiteral("\n原来的名字已被另一个文件占用"));
+    }
+
+    void nothingToUndo() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        CRenameDlg dlg;
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("没有可以撤销的重命名。"));
+        QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
+    }
+
+    // A long detail, such as many files left alone, goes behind the box's
+    // details button instead of growing the box.
+    void longDetailScrolls_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("behindButton");
+        QTest::newRow("short list under the text") << 3 << false;
+        QTest::newRow("long list behind the button") << 40 << true;
+    }
+
+    void longDetailScrolls() {
+        QFETCH(int, lines);
+        QFETCH(bool, behindButton);
+        QStringList list;
+        for (int i = 0; i < lines; ++i) list << QStringLiteral("/some/file%1.png").arg(i);
+        const QString detail = list.join(QLatin1Char('\n'));
+        QString informative;
+        QString detailed;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            informative = box->informativeText();
+            detailed = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        MessageBox::Show(nullptr, QStringLiteral("text"), QMessageBox::Ok, std::nullopt, detail);
+        QCOMPARE(informative, behindButton ? QString() : detail);
+        QCOMPARE(detailed, behindButton ? detail : QString());
+    }
+
+    // The preview lists exactly the names the run it starts then gives, for
+    // files of one second, and changes nothing before that run.
+    void previewListsTheRunsNames_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("modeIndex");
+        QTest::newRow("in place, shot time") << false << 0;
+        QTest::newRow("in place, prefix, date and number") << false << 3;
+        QTest::newRow("copy, prefix and shot time") << true << 1;
+    }
+
+    void previewListsTheRunsNames() {
+        QFETCH(bool, copy);
+        QFETCH(int, modeIndex);
+        RunFolders folders({});
+        folders.Add("a.png", "a");
+        folders.Add("b.png", "b");
+        folders.Add("sub/c.png", "c");
+        folders.Add("sub/d.jpg", "d");
+        // Already named as the run names the first file of that second.
+        folders.Add("20230815_143005001.png", "named");
+        const QMap<QString, QByteArray> before = folders.Tree();
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, modeIndex, "V", "5", copy ? folders.save : QString());
+
+        std::vector<CPreviewDlg::Row> rows;
+        int listed = -1;
+        QString count;
+        bool untouched = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            auto* start = qobject_cast<QPushButton*>(preview->Control(IDC_PREVIEW_START));
+            if (preview->HasWorker()) {
+                QVERIFY(!start->isEnabled());
+                QSignalSpy finished(preview, &CPreviewDlg::listingFinished);
+                QVERIFY(finished.wait(30000));
+            }
+            rows = preview->Rows();
+            listed =
+                qobject_cast<QTreeWidget*>(preview->Control(IDC_PREVIEW_LIST))->topLevelItemCount();
+            count = qobject_cast<QLabel*>(preview->Control(IDC_PREVIEW_COUNT))->text();
+            untouched = folders.Tree() == before;
+            start->click();
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(dlg.HasWorker());
+        QVERIFY(finished.wait(30000));
+
+        QVERIFY(untouched);
+        QCOMPARE(rows.size(), size_t(5));
+        QCOMPARE(listed, 5);
+        QVERIFY2(count.startsWith(QStringLiteral("共5个文件")), qPrintable(count));
+        // The tree the listed acts give, act after act, is the tree the run left.
+        QMap<QString, QByteArray> expected = Contents(before);
+        const QDir root(folders.root.path());
+        for (const auto& [from, to] : rows) {
+            const QString old = root.relativeFilePath(QString::fromStdString(from));
+            const QByteArray content = expected.value(old);
+            if (!copy) expected.remove(old);
+            expected.insert(root.relativeFilePath(QString::fromStdString(to)), content);
+        }
+        QCOMPARE(Contents(folders.Tree()), expected);
+        QCOMPARE(Info(dlg), Summary(5, modeIndex + 1, copy ? folders.save : folders.source));
+    }
+
+    // A setting the run would refuse is refused before any list opens.
+    void previewRefusesBadPrefix() {
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "a/b", "1");
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        MenuItem(*menu, IDM_PREVIEW)->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!opened);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, QString::fromStdString(*PrefixProblem("a/b")));
+        QVERIFY(!dlg.HasWorker());
     }
 
     QAction* VideoTimeItem(QMenu& menu) {

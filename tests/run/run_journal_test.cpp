@@ -153,6 +153,7 @@ TEST(Journal, OtherFilesAreNoJournals) {
 // they were made; nothing is created before the first act.
 TEST(Journal, NamesAreUniqueAndOrdered) {
     TempTree tree;
+    EXPECT_EQ(LastJournalPath(tree.Path("runs")), "");
     std::vector<std::unique_ptr<JournalWriter>> writers;
     std::vector<std::string> made;
     for (int i = 0; i < 12; ++i) {
@@ -164,6 +165,7 @@ TEST(Journal, NamesAreUniqueAndOrdered) {
     }
     const std::vector<std::string> listed = tolvane::JournalPaths(tree.Path("runs"));
     EXPECT_EQ(listed, made);
+    EXPECT_EQ(LastJournalPath(tree.Path("runs")), made.back());
 }
 
 // A journal that cannot be written is said once, and nothing fails.

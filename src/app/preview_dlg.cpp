@@ -1,0 +1,288 @@
+#include "app/preview_dlg.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+#include "app/app_texts.h"
+#include "app/control_ids.h"
+#include "app/message_box.h"
+#include "run/run_texts.h"
+
+namespace tolvane::app {
+
+namespace {
+
+QString Texted(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A text of the run as the window shows it.
+QString FromRun(std::string_view text) { return QString::fromStdString(WithPlainLineBreaks(text)); }
+
+int BarValue(std::uint32_t value) {
+    return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
+}
+
+void Number(QWidget* control, int id) {
+    control->setProperty("controlId", id);
+    control->setObjectName(QStringLiteral("ctl%1").arg(id));
+}
+
+}  // namespace
+
+CPreviewDlg::CPreviewDlg(const RunSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings) {
+    setWindowTitle(Texted(kPreviewCaption));
+    CreateControls();
+}
+
+void CPreviewDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        StartListing();
+    }
+}
+
+CPreviewDlg::~CPreviewDlg() {
+    if (!m_thread) {
+        return;
+    }
+    // Stop the dry run and serve its last calls until it has ended; they are
+    // delivered here directly, as a destructor may run inside another
+    // event's delivery.
+    disconnect(m_thread.get(), nullptr, this, nullptr);
+    m_closing = true;
+    m_cancel.Set();
+    while (!m_thread->wait(QDeadlineTimer(20))) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+void CPreviewDlg::CreateControls() {
+    m_count = new QLabel(this);
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setWordWrap(true);
+    Number(m_count, IDC_PREVIEW_COUNT);
+
+    m_list = new QTreeWidget(this);
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({Texted(kPreviewOldColumn), Texted(kPreviewNewColumn)});
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    Number(m_list, IDC_PREVIEW_LIST);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 0);
+    Number(m_progress, IDC_PREVIEW_PROGRESS);
+
+    m_start = new QPushButton(FromRun(kStartCaption), this);
+    m_start->setEnabled(false);
+    m_start->setAutoDefault(false);
+    Number(m_start, IDC_PREVIEW_START);
+    auto* close = new QPushButton(Texted(kCloseCaption), this);
+    close->setAutoDefault(false);
+    Number(close, IDC_PREVIEW_CLOSE);
+    connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_progress, 1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_count);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(720, 480);
+}
+
+void CPreviewDlg::StartListing() {
+    m_count->setText(Texted(kPreviewListingText).arg(0));
+    m_thread.reset(QThread::create(
+        [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); }));
+    connect(m_thread.get(), &QThread::finished, this, &CPreviewDlg::OnWorkerFinished);
+    m_thread->start();
+    if (!m_thread->isRunning() && !m_thread->isFinished()) {
+        m_thread.reset();
+        m_progress->setRange(0, 1);
+        m_count->setText(Texted(kStartFailedText));
+    }
+}
+
+void CPreviewDlg::OnWorkerFinished() {
+    m_thread->wait();
+    m_thread.release()->deleteLater();
+    TakeQueuedRows();
+    const QString count = QString::number(m_rows.size());
+    QString text;
+    switch (m_runResult.end) {
+    case RunEnd::Completed:
+        text =
+            Texted(m_settings.saveDir.empty() ? kPreviewRenameCount : kPreviewCopyCount).arg(count);
+        break;
+    case RunEnd::NothingFound: text = m_noFiles; break;
+    case RunEnd::Failed: text = Texted(kPreviewFailedText).arg(count); break;
+    case RunEnd::Stopped: text = Texted(kPreviewStoppedText).arg(count); break;
+    }
+    m_count->setText(text + m_leftOut);
+    m_start->setEnabled(m_runResult.end == RunEnd::Completed && !m_rows.empty());
+    emit listingFinished();
+    if (m_closing) {
+        QDialog::done(m_pendingResult);
+    }
+}
+
+void CPreviewDlg::done(int result) {
+    if (m_thread) {
+        // The dialog ends once the dry run has stopped, after the file in
+        // progress; no question is asked.
+        m_closing = true;
+        m_pendingResult = result;
+        m_cancel.Set();
+        return;
+    }
+    QDialog::done(result);
+}
+
+QWidget* CPreviewDlg::Control(int id) const {
+    return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+}
+
+QString CPreviewDlg::RowText(const std::string& path, const std::string& folder) const {
+    // Paths below the folder the list is about are shown from there.
+    if (!folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) &&
+        (folder.back() == '/' || path[folder.size()] == '/')) {
+        const std::size_t from = folder.back() == '/' ? folder.size() : folder.size() + 1;
+        return QString::fromStdString(path.substr(from));
+    }
+    return QString::fromStdString(path);
+}
+
+void CPreviewDlg::TakeQueuedRows() {
+    std::vector<Row> rows;
+    {
+        const std::lock_guard lock(m_queueLock);
+        rows.swap(m_queued);
+        m_takePosted = false;
+    }
+    AppendRows(std::move(rows));
+}
+
+void CPreviewDlg::AppendRows(std::vector<Row> rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const std::string& target =
+        m_settings.saveDir.empty() ? m_settings.sourceDir : m_settings.saveDir;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& row : rows) {
+        items << new QTreeWidgetItem(
+            QStringList{RowText(row.first, m_settings.sourceDir), RowText(row.second, target)});
+    }
+    m_list->addTopLevelItems(items);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    if (m_thread) {
+        m_count->setText(Texted(kPreviewListingText).arg(m_rows.size()));
+    }
+}
+
+void CPreviewDlg::KeepStoppingIfClosing() {
+    if (m_closing) {
+        m_cancel.Set();
+    }
+}
+
+void CPreviewDlg::Progress(std::uint32_t position, std::uint32_t range) {
+    KeepStoppingIfClosing();
+    QMetaObject::invokeMethod(
+        this,
+        [this, position, range] {
+            m_progress->setRange(0, BarValue(range));
+            m_progress->setValue(BarValue(position));
+        },
+        Qt::QueuedConnection);
+}
+
+bool CPreviewDlg::AskStop(const std::string&) {
+    // Only a closing dialog stops a dry run.
+    return true;
+}
+
+void CPreviewDlg::ShowNoFiles(const std::string& text) {
+    const QString said = FromRun(text);
+    QMetaObject::invokeMethod(
+        this, [this, said] { m_noFiles = said; }, Qt::QueuedConnection);
+}
+
+// The file the real run would stop at, in the box the real run would show.
+void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
+                              const std::string& reason) {
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            TakeQueuedRows();
+            if (!m_closing) {
+                MessageBox::Show(
+                    this, FromRun(text), QMessageBox::Ok, std::nullopt,
+                    QString::fromStdString(path) + QLatin1Char('\n') + FromRun(reason));
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void CPreviewDlg::FileDone(const std::string& from, const std::string& to, MomentSource) {
+    KeepStoppingIfClosing();
+    bool post = false;
+    {
+        const std::lock_guard lock(m_queueLock);
+        m_queued.emplace_back(from, to);
+        post = !std::exchange(m_takePosted, true);
+    }
+    // A listener, such as a test that acts between two rows, gets each row
+    // in the list before the worker goes on.
+    if (isSignalConnected(QMetaMethod::fromSignal(&CPreviewDlg::rowListed))) {
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                TakeQueuedRows();
+                emit rowListed(QString::fromStdString(from), QString::fromStdString(to));
+            },
+            Qt::BlockingQueuedConnection);
+    } else if (post) {
+        QMetaObject::invokeMethod(
+            this, [this] { TakeQueuedRows(); }, Qt::QueuedConnection);
+    }
+}
+
+// The list's own count line stands in for the run's summary and start number.
+void CPreviewDlg::SetSummary(const std::string&) {}
+
+void CPreviewDlg::SetStartNumber(const std::string&) {}
+
+void CPreviewDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+    QString lines;
+    if (!folders.empty())
+        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));
+    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
+    QMetaObject::invokeMethod(
+        this, [this, lines] { m_leftOut = lines; }, Qt::QueuedConnection);
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cancel_event.h"
+#include "run/file_list.h"
+#include "run/rename_run.h"
+#include "run/run_host.h"
+#include "run/run_settings.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+namespace tolvane::app {
+
+// The names a run with the given settings will give: once the dialog is
+// shown, a dry run on a worker thread works them out, and the list shows each file's old and new
+// name as they come. The start button, once the list is whole, ends the dialog Accepted for its
+// owner to start that run. Closing it at any time stops the dry run; the dialog ends once the
+// worker has.
+class CPreviewDlg : public QDialog, private RunHost {
+    Q_OBJECT
+
+public:
+    using Row = std::pair<std::string, std::string>;  // old path, new path
+
+    explicit CPreviewDlg(const RunSettings& settings, QWidget* parent = nullptr);
+    ~CPreviewDlg() override;
+
+    // The control with the given number, or nullptr.
+    QWidget* Control(int id) const;
+    bool HasWorker() const { return m_thread != nullptr; }
+    // The rows listed so far, exactly as the run gave them.
+    const std::vector<Row>& Rows() const { return m_rows; }
+
+    void done(int result) override;
+
+signals:
+    // A row was listed; sent on the interface thread while the worker
+    // waits, and only while something listens.
+    void rowListed(const QString& from, const QString& to);
+    // The worker has ended and the list is as complete as it will be.
+    void listingFinished();
+
+protected:
+    // The list is worked out from the first show on.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void StartListing();
+    void OnWorkerFinished();
+    // Moves the rows the worker has queued into the list.
+    void TakeQueuedRows();
+    void AppendRows(std::vector<Row> rows);
+    QString RowText(const std::string& path, const std::string& folder) const;
+    // Every call of the dry run renews the stop once the dialog is closing:
+    // the run clears the event when it begins.
+    void KeepStoppingIfClosing();
+
+    // RunHost, called on the worker thread.
+    void Progress(std::uint32_t position, std::uint32_t range) override;
+    bool AskStop(const std::string& question) override;
+    void ShowNoFiles(const std::string& text) override;
+    void ShowFailure(const std::string& text, const std::string& path,
+                     const std::string& reason) override;
+    void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void SetSummary(const std::string& text) override;
+    void SetStartNumber(const std::string& text) override;
+    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
+
+    const RunSettings m_settings;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_count = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_start = nullptr;
+
+    std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
+    CancelEvent m_cancel;
+    CFileList m_fileList;
+    RunResult m_runResult;  // written by the worker, read after it ended
+    bool m_started = false;
+    std::atomic<bool> m_closing{false};
+    int m_pendingResult = QDialog::Rejected;
+
+    std::mutex m_queueLock;
+    std::vector<Row> m_queued;  // rows from the worker not yet in the list
+    bool m_takePosted = false;  // a take of the queued rows is on its way
+
+    std::vector<Row> m_rows;
+    QString m_noFiles;  // why nothing is listed
+    QString m_leftOut;  // what the collection left out, one line each
+};
+
+}  // namespace tolvane::app

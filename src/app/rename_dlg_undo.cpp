@@ -1,0 +1,134 @@
+#include <QDateTime>
+#include <QStringList>
+#include <QThread>
+
+#include "app/app_texts.h"
+#include "app/control_ids.h"
+#include "app/message_box.h"
+#include "app/rename_dlg.h"
+#include "run/run_journal.h"
+#include "run/run_texts.h"
+
+namespace tolvane::app {
+
+namespace {
+
+QString Texted(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A path or a reason, exactly as the journal or the system gave it.
+QString Exact(const std::string& text) { return QString::fromStdString(text); }
+
+// The start of a journal, "2026-12-15T17:30:05Z", in local time.
+QString LocalStart(const std::string& started) {
+    const QDateTime utc = QDateTime::fromString(Exact(started), Qt::ISODate);
+    return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         : Exact(started);
+}
+
+QString UndoQuestion(const Journal& journal) {
+    const JournalHeader& header = journal.header;
+    const std::string_view question = header.undoOf.empty() ? kUndoQuestion : kUndoUndoQuestion;
+    return Texted(question).arg(LocalStart(header.started)).arg(journal.acts.size());
+}
+
+// The run's settings, one per line, and what the undo cannot reach.
+QString UndoQuestionDetail(const Journal& journal) {
+    const JournalHeader& header = journal.header;
+    QStringList lines;
+    lines << Texted(kUndoModeLine).arg(Texted(ModeName(header.mode)));
+    lines << Texted(kUndoSourceLine).arg(Exact(header.sourceDir));
+    if (!header.saveDir.empty()) lines << Texted(kUndoSaveLine).arg(Exact(header.saveDir));
+    if (journal.damagedLine != 0) lines << Texted(kUndoDamagedLine).arg(journal.damagedLine);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString LeftAloneReason(const UndoLeft& left) {
+    switch (left.problem) {
+    case UndoProblem::Missing: return Texted(kUndoMissingText);
+    case UndoProblem::Changed: return Texted(kUndoChangedText);
+    case UndoProblem::NameTaken: return Texted(kUndoNameTakenText);
+    case UndoProblem::Failed: return Exact(left.error);
+    }
+    return QString();
+}
+
+}  // namespace
+
+void CRenameDlg::OnUndoLastRun() {
+    if (m_thread) {
+        return;  // a run or an undo is in progress
+    }
+    const std::string folder = RunsFolder();
+    const std::string path = LastJournalPath(folder);
+    std::string error;
+    std::optional<Journal> journal;
+    if (!path.empty()) {
+        journal = ReadJournal(path, error);
+        if (!journal) {
+            MessageBox::Show(this, Texted(kJournalUnreadableText), QMessageBox::Ok, std::nullopt,
+                             Exact(path) + QLatin1Char('\n') + Exact(error));
+            return;
+        }
+    }
+    if (!journal || journal->acts.empty()) {
+        MessageBox::Show(this, Texted(kNothingToUndoText));
+        return;
+    }
+    if (MessageBox::Show(this, UndoQuestion(*journal), QMessageBox::Ok | QMessageBox::Cancel,
+                         std::nullopt, UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
+        return;
+    }
+
+    // The undo works on its own thread, as a run does, and tells nothing
+    // until it has ended.
+    m_undoResult = UndoResult();
+    m_undoJournalProblem.clear();
+    m_thread.reset(QThread::create([this, journal = std::move(*journal), folder] {
+        m_undoResult = UndoJournal(
+            journal, folder, [this](const std::string& reason) { m_undoJournalProblem = reason; });
+    }));
+    connect(m_thread.get(), &QThread::finished, this, &CRenameDlg::OnUndoFinished);
+    m_thread->start();
+    if (!m_thread->isRunning() && !m_thread->isFinished()) {
+        m_thread.reset();
+        MessageBox::Show(this, Texted(kStartFailedText));
+        return;
+    }
+    Control(IDC_START)->setEnabled(false);
+    SetControlText(IDC_INFO, Texted(kUndoingText));
+}
+
+void CRenameDlg::OnUndoFinished() {
+    m_thread->wait();
+    m_thread.release()->deleteLater();
+    Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
+
+    const UndoResult& result = m_undoResult;
+    const QString said = result.left.empty()
+                             ? Texted(kUndoDoneText).arg(result.reverted)
+                             : Texted(kUndoPartlyText).arg(result.reverted).arg(result.left.size());
+    QString info = said;
+    if (!m_undoJournalProblem.empty()) {
+        info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +
+                Exact(m_undoJournalProblem);
+    }
+    SetControlText(IDC_INFO, info);
+    emit undoFinished();
+    if (m_bClosing) {
+        m_bClosing = false;
+        SaveSettings();
+        QDialog::done(m_nPendingResult);
+        return;
+    }
+    // Each file left alone with its reason, as the failure box gives a file's.
+    QStringList details;
+    for (const UndoLeft& left : result.left) {
+        details << Exact(left.path) + QLatin1Char('\n') + LeftAloneReason(left);
+    }
+    MessageBox::Show(this, said, QMessageBox::Ok, std::nullopt,
+                     details.join(QStringLiteral("\n\n")));
+}
+
+}  // namespace tolvane::app

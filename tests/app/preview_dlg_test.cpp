@@ -1,0 +1,185 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/control_ids.h"
+#include "app/message_box.h"
+#include "app/preview_dlg.h"
+#include "run/run_texts.h"
+#include "run_folders.h"
+
+using namespace tolvane;
+using namespace tolvane::app;
+
+namespace {
+
+RunSettings DryRunOf(const QString& source) {
+    RunSettings settings;
+    settings.sourceDir = source.toStdString();
+    settings.prefix = std::string(1, 'P');
+    settings.mode = 3;
+    settings.sequence = 1;
+    settings.dryRun = true;
+    return settings;
+}
+
+}  // namespace
+
+class PreviewDlgTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString CountText(CPreviewDlg& preview) {
+        return qobject_cast<QLabel*>(preview.Control(IDC_PREVIEW_COUNT))->text();
+    }
+    QPushButton* Button(CPreviewDlg& preview, int id) {
+        return qobject_cast<QPushButton*>(preview.Control(id));
+    }
+
+    QTemporaryDir m_stateDir;
+
+private slots:
+    void initTestCase() { qputenv("XDG_STATE_HOME", m_stateDir.path().toLocal8Bit()); }
+
+    void init() { MessageBox::ClearAnswers(); }
+
+    void controlsCarryTheirNumbers() {
+        RunFolders folders({"a.png"});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        for (int id : {1020, 1021, 1022, 1023, 1024}) {
+            QWidget* control = preview.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+            QVERIFY2(control, qPrintable(QString::number(id)));
+            QCOMPARE(control->property("controlId").toInt(), id);
+        }
+    }
+
+    // The list fills from the worker; once whole, it gives its count and
+    // the start button ends the dialog Accepted. A dry run keeps no journal.
+    void listsEveryFile() {
+        RunFolders folders({"a.png", "b.png", "sub/c.png"});
+        const QMap<QString, QByteArray> before = folders.Tree();
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QVERIFY(!preview.HasWorker());
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        preview.show();
+        QVERIFY(listed.wait(30000));
+        QVERIFY(!preview.HasWorker());
+        // Each row as the run gave it, shown from the source folder.
+        const QDir source(folders.source);
+        auto* list = qobject_cast<QTreeWidget*>(preview.Control(IDC_PREVIEW_LIST));
+        QCOMPARE(preview.Rows().size(), size_t(3));
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QStringList shown;
+        for (int i = 0; i < 3; ++i) {
+            const auto& [from, to] = preview.Rows()[size_t(i)];
+            QCOMPARE(list->topLevelItem(i)->text(0),
+                     source.relativeFilePath(QString::fromStdString(from)));
+            QCOMPARE(list->topLevelItem(i)->text(1),
+                     source.relativeFilePath(QString::fromStdString(to)));
+            shown << list->topLevelItem(i)->text(0) + " -> " + list->topLevelItem(i)->text(1);
+        }
+        shown.sort();
+        QCOMPARE(shown.size(), 3);
+        QVERIFY(QRegularExpression("^a\\.png -> P_0[123]\\.png$").match(shown[0]).hasMatch());
+        QVERIFY(QRegularExpression("^b\\.png -> P_0[123]\\.png$").match(shown[1]).hasMatch());
+        QVERIFY(
+            QRegularExpression("^sub/c\\.png -> sub/P_0[123]\\.png$").match(shown[2]).hasMatch());
+        QCOMPARE(CountText(preview),
+                 QStringLiteral("共3个文件，开始重命名后将得到上面列出的新名字。"));
+        QCOMPARE(folders.Tree(), before);
+        QVERIFY(QDir(m_stateDir.path()).isEmpty());
+
+        QSignalSpy finished(&preview, &QDialog::finished);
+        QVERIFY(Button(preview, IDC_PREVIEW_START)->isEnabled());
+        Button(preview, IDC_PREVIEW_START)->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
+    }
+
+    // Nothing found: said in the list's count line, with nothing to start.
+    void nothingFound() {
+        RunFolders folders({});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        preview.show();
+        QVERIFY(listed.wait(30000));
+        QCOMPARE(CountText(preview), QString::fromStdString(WithPlainLineBreaks(kNoFilesText)));
+        QVERIFY(!Button(preview, IDC_PREVIEW_START)->isEnabled());
+        QVERIFY(MessageBox::Answered().empty());
+    }
+
+    // Closed while it lists a larger tree, in any way and at any time, the
+    // preview stops its worker after the file in progress, asks nothing,
+    // and ends only after the worker; nothing on disk changes.
+    void closedMidway_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("destroyed") << "destroy";
+    }
+
+    void closedMidway() {
+        QFETCH(QString, how);
+        RunFolders folders({});
+        for (int i = 0; i < 300; ++i) {
+            folders.Add(QStringLiteral("d%1/f%2.png").arg(i % 7).arg(i, 3, 10, QLatin1Char('0')));
+        }
+        const QMap<QString, QByteArray> before = folders.Tree();
+        auto* preview = new CPreviewDlg(DryRunOf(folders.source));
+        QSignalSpy finished(preview, &QDialog::finished);
+        QSignalSpy destroyed(preview, &QObject::destroyed);
+        int rows = 0;
+        bool waitsForWorker = false;
+        connect(preview, &CPreviewDlg::rowListed, preview, [&] {
+            if (++rows != 3) return;
+            if (how == "button") {
+                Button(*preview, IDC_PREVIEW_CLOSE)->click();
+            } else if (how == "escape") {
+                QTest::keyClick(preview, Qt::Key_Escape);
+            } else if (how == "close") {
+                preview->close();
+            } else {
+                preview->deleteLater();
+                return;
+            }
+            waitsForWorker = preview->isVisible() && preview->HasWorker() && finished.isEmpty();
+        });
+        preview->show();
+        if (how == "destroy") {
+            QVERIFY(destroyed.wait(30000));
+        } else {
+            QVERIFY(finished.wait(30000));
+            QVERIFY(waitsForWorker);
+            QCOMPARE(finished[0][0].toInt(), int(QDialog::Rejected));
+            QVERIFY(!preview->HasWorker());
+            QVERIFY(!preview->isVisible());
+            // The file in progress when the close came may still be listed.
+            QVERIFY2(preview->Rows().size() == 3 || preview->Rows().size() == 4,
+                     qPrintable(QString::number(preview->Rows().size())));
+            QVERIFY(!Button(*preview, IDC_PREVIEW_START)->isEnabled());
+            delete preview;
+        }
+        QVERIFY(rows <= 4);
+        QVERIFY(MessageBox::Answered().empty());
+        QCOMPARE(folders.Tree(), before);
+    }
+
+    // Closed as soon as it is shown, before the dry run has begun, it still
+    // stops it.
+    void closedAtOnce() {
+        RunFolders folders({"a.png", "b.png"});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QSignalSpy finished(&preview, &QDialog::finished);
+        preview.show();
+        QVERIFY(preview.HasWorker());
+        preview.reject();
+        QVERIFY(finished.wait(30000) || !finished.isEmpty());
+        QVERIFY(!preview.HasWorker());
+        QVERIFY(MessageBox::Answered().empty());
+    }
+};
+
+QTEST_MAIN(PreviewDlgTest)
+#include "preview_dlg_test.moc"
