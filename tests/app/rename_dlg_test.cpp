@@ -1022,6 +1022,51 @@ private slots:
         QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
     }
 
+    // Ending the dialog during an undo lets the undo finish; the dialog goes
+    // once its worker has, without the result box.
+    void endingDuringUndo() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png"});
+        const QMap<QString, QByteArray> before = folders.Tree();
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Prepare(dlg, folders.source, 2, "E", "1");
+        RunToEnd(dlg);
+        QSignalSpy finished(&dlg, &QDialog::finished);
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        dlg.reject();
+        QVERIFY(dlg.isVisible());
+        QVERIFY(dlg.HasWorker());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(folders.Tree(), before);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+    }
+
+    // A newest journal that cannot be read is named in a box, and nothing
+    // is touched.
+    void unreadableJournal() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        QVERIFY(QDir(state.path()).mkpath(QStringLiteral("tolvane/runs")));
+        const QString path = state.path() + QStringLiteral("/tolvane/runs/x.journal");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a journal\n");
+        file.close();
+        CRenameDlg dlg;
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 QStringLiteral("无法读取上次重命名的记录，不能撤销。"));
+        QVERIFY(MessageBox::Answered()[0].detail.startsWith(path + QLatin1Char('\n')));
+    }
+
     // A long detail, such as many files left alone, goes behind the box's
     // details button instead of growing the box.
     void longDetailScrolls_data() {
