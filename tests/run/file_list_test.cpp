@@ -155,8 +155,9 @@ TEST_P(CollectorSaveFolder, IsLeftOutWithEverythingBelowIt) {
     tree.File("src/x/b.jpg");
     tree.File(std::string(GetParam().save) + "/copy.jpg");
     tree.File(std::string(GetParam().save) + "/deeper/copy2.jpg");
-    if (std::string(GetParam().givenAs) == "save-link")
+    if (std::string(GetParam().givenAs) == "save-link") {
         ASSERT_EQ(symlink(tree.Path(GetParam().save).c_str(), tree.Path("save-link").c_str()), 0);
+    }
     CFileList list;
     list.LeaveOut(tree.Path(GetParam().givenAs));
     list.Collect(tree.Path("src"), BuildFilterText(false), true);

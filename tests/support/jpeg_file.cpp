@@ -136,7 +136,9 @@ void JpegFile::WriteFile(const std::string& path, const Bytes& bytes) {
     if (file == nullptr) {
         throw std::runtime_error("cannot write " + path);
     }
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    // An empty file is written too; fwrite must not be handed its null data.
+    const std::size_t written =
+        bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     const bool closed = std::fclose(file) == 0;
     if (written != bytes.size() || !closed) {
         throw std::runtime_error("cannot write " + path);
