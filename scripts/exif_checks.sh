@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Sanitizer and fuzz checks, built with clang:
 #   build-asan  every test of the tree under AddressSanitizer and UBSan;
-#   build-fuzz  fuzz_jpeg_sections for FUZZ_SECONDS (default 60) on a fresh
-#               copy of the seed corpus.
+#   build-fuzz  fuzz_jpeg_sections for JPEG_FUZZ_SECONDS (default 40) and
+#               fuzz_media_moment for MEDIA_FUZZ_SECONDS (default 30), each on
+#               a fresh seed corpus of its own.
 # Exits non-zero on a failing build or test, or on any fuzzer finding.
 # Needs clang, libclang-rt, GoogleTest, cmake and ninja already installed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-fuzz_seconds=${FUZZ_SECONDS:-60}
+jpeg_fuzz_seconds=${JPEG_FUZZ_SECONDS:-40}
+media_fuzz_seconds=${MEDIA_FUZZ_SECONDS:-30}
 export CC=clang CXX=clang++
 
 echo "== sanitizer build and tests (build-asan)"
@@ -18,22 +20,31 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j2
 
 echo "== fuzz build (build-fuzz)"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DTOLVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTOLVANE_BUILD_APP=OFF
-cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg_sections make_seed_corpus
+cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg_sections make_seed_corpus \
+    fuzz_media_moment make_media_seed_corpus
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus" "$work/findings"
-"$root/build-fuzz/fuzz/make_seed_corpus" "$work/corpus"
 
-echo "== fuzzing for ${fuzz_seconds}s"
-# close_fd_mask=2: the reader's two texts on standard error are expected noise;
-# the fuzzer and the sanitizers keep their own copy of standard error.
-if ! "$root/build-fuzz/fuzz/fuzz_jpeg_sections" -max_total_time="$fuzz_seconds" -close_fd_mask=2 \
-    -artifact_prefix="$work/findings/" "$work/corpus"; then
-    echo "fuzz_jpeg_sections found a problem:" >&2
-    mkdir -p "$root/build-fuzz/findings"
-    cp "$work/findings/"* "$root/build-fuzz/findings/" 2>/dev/null || true
-    ls -l "$root/build-fuzz/findings" >&2
-    exit 1
-fi
+# fuzz TARGET SEED_WRITER SECONDS: fuzzes TARGET for SECONDS on the corpus
+# SEED_WRITER writes; a finding is kept in build-fuzz/findings.
+# close_fd_mask=2: the JPEG reader's two texts on standard error are expected
+# noise; the fuzzer and the sanitizers keep their own copy of standard error.
+fuzz() {
+    local target=$1 seeds=$2 seconds=$3
+    mkdir "$work/$target" "$work/$target-findings"
+    "$root/build-fuzz/fuzz/$seeds" "$work/$target"
+    echo "== fuzzing $target for ${seconds}s"
+    if ! "$root/build-fuzz/fuzz/$target" -max_total_time="$seconds" -close_fd_mask=2 \
+        -artifact_prefix="$work/$target-findings/" "$work/$target"; then
+        echo "$target found a problem:" >&2
+        mkdir -p "$root/build-fuzz/findings"
+        cp "$work/$target-findings/"* "$root/build-fuzz/findings/" 2>/dev/null || true
+        ls -l "$root/build-fuzz/findings" >&2
+        exit 1
+    fi
+}
+
+fuzz fuzz_jpeg_sections make_seed_corpus "$jpeg_fuzz_seconds"
+fuzz fuzz_media_moment make_media_seed_corpus "$media_fuzz_seconds"
 echo "exif checks passed"

@@ -36,6 +36,8 @@ std::optional<std::vector<std::uint8_t>> BoundedReader::ReadUpTo(std::uint64_t o
     if (offset > size) return std::nullopt;
     length = std::min(length, size - offset);
     if (length > m_budget - m_read) return std::nullopt;
+    // No bytes, no buffer: the source is not asked.
+    if (length == 0) return std::vector<std::uint8_t>{};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     const long long got = m_source.ReadAt(offset, bytes.data(), bytes.size());
     if (got < 0) return std::nullopt;

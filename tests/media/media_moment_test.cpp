@@ -132,6 +132,7 @@ const ContainerCase kOtherCases[] = {
      WallClock{2023, 8, 15, 14, 30, 5}},
     {"AviWithoutDate", AviFile("", IditPlace::None), std::nullopt},
     {"AviZeroDate", AviFile("0000:00:00 00:00:00", IditPlace::InHeaderList), std::nullopt},
+    {"AviEmptyDate", AviFile("", IditPlace::InHeaderList), std::nullopt},
     {"AviTruncated", TruncatedBy(AviFile("2023:08:15 14:30:05", IditPlace::InHeaderList), 60),
      std::nullopt},
     {"MpegProgramStream", Bytes{0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01},
@@ -160,6 +161,31 @@ private:
     MediaSource& m_inner;
     std::uint64_t m_bytes = 0;
 };
+
+// A source that takes a read into no buffer for the fault it is: copying
+// even no bytes to a null pointer is undefined.
+class NoNullBufferSource : public MemorySource {
+public:
+    using MemorySource::MemorySource;
+    long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
+        if (buffer == nullptr) nullBufferReads++;
+        return MemorySource::ReadAt(offset, buffer, length);
+    }
+    int nullBufferReads = 0;
+};
+
+// A read of no bytes (an empty chunk's data, the end of the file) gives no
+// bytes, and asks nothing of the source.
+TEST(BoundedReader, ReadOfNoBytesAsksNothingOfTheSource) {
+    const Bytes bytes(16, 0x55);
+    for (const std::uint64_t offset : {0u, 8u, 16u}) {
+        NoNullBufferSource source(bytes.data(), bytes.size());
+        BoundedReader reader(source, kMediaReadBudget);
+        EXPECT_EQ(reader.Read(offset, 0), std::vector<std::uint8_t>{}) << offset;
+        EXPECT_EQ(reader.ReadUpTo(16, 8), std::vector<std::uint8_t>{}) << offset;
+        EXPECT_EQ(source.nullBufferReads, 0) << offset;
+    }
+}
 
 // A 2 GiB file whose movie sits behind the media data, given as a hole.
 std::string WriteSparseMovieLast(const test::TempTree& tree, const media_fixture::Bytes& moov) {

@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to the video container reader as a file's content.
+// It must stay within its read budget, give the same answer when asked
+// twice, and give only a moment a file can be named by.
+
+#include <cstdint>
+#include <cstdlib>
+#include <variant>
+
+#include "media/media_moment.h"
+#include "media/media_source.h"
+
+namespace {
+
+// The bytes in memory, with a count of what the reader takes from them.
+class CountingSource : public tolvane::MediaSource {
+public:
+    CountingSource(const std::uint8_t* data, std::size_t size) : m_memory(data, size) {}
+    std::uint64_t Size() const override { return m_memory.Size(); }
+    long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
+        const long long got = m_memory.ReadAt(offset, buffer, length);
+        if (got > 0) bytes += static_cast<std::uint64_t>(got);
+        return got;
+    }
+    std::uint64_t bytes = 0;
+
+private:
+    tolvane::MemorySource m_memory;
+};
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A real date and time from 1970 to 9999.
+bool IsNameable(const tolvane::WallClock& clock) {
+    return clock.year >= 1970 && clock.year <= 9999 && clock.month >= 1 && clock.month <= 12 &&
+           clock.day >= 1 && clock.day <= DaysInMonth(clock.year, clock.month) && clock.hour >= 0 &&
+           clock.hour <= 23 && clock.minute >= 0 && clock.minute <= 59 && clock.second >= 0 &&
+           clock.second <= 59;
+}
+
+// After 1970-01-01 00:00:00 UTC, not after 9999-12-31 23:59:59 UTC.
+bool IsNameable(const tolvane::UtcSeconds& instant) {
+    return instant.seconds > 0 && instant.seconds <= 253402300799;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CountingSource source(data, size);
+    const auto moment = tolvane::ReadMediaMoment(source);
+    if (source.bytes > tolvane::kMediaReadBudget) std::abort();
+    tolvane::MemorySource again(data, size);
+    if (tolvane::ReadMediaMoment(again) != moment) std::abort();
+    if (moment && !std::visit([](const auto& value) { return IsNameable(value); }, *moment))
+        std::abort();
+    return 0;
+}
