@@ -2,7 +2,9 @@
 # The rename benchmark: builds in Release, makes a deterministic photo tree,
 # and times in one run, each on its own fresh hard-linked copy of the tree,
 # tolvane-cli renaming in place (mode 1) and copying (--save), the system-call
-# floor, "exiv2 mv" and exiftool. Prints the medians as a table.
+# floor, "exiv2 mv" and exiftool. Prints the medians as a table, and the bytes
+# the video reader takes per video (a 2 GiB MP4 with its movie box at the end,
+# and the tree's videos).
 #
 #   scripts/bench.sh            the comparison on 10,000 files in 100 folders
 #   scripts/bench.sh --scaling  tolvane-cli and the floor at 1,000, 10,000, 100,000 files; then
@@ -48,7 +50,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,29p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -106,12 +108,13 @@ build() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BENCH=ON \
     -DTOLVANE_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$BUILD" -j2 --target tolvane-cli tolvane-bench-tree tolvane-bench-floor \
-    tolvane-bench-measure tolvane-bench-ties >/dev/null
+    tolvane-bench-measure tolvane-bench-ties tolvane-bench-media >/dev/null
   CLI="$BUILD/src/cli/tolvane-cli"
   FLOOR="$BUILD/bench/tolvane-bench-floor"
   MEASURE="$BUILD/bench/tolvane-bench-measure"
   TREEGEN="$BUILD/bench/tolvane-bench-tree"
   TIESGEN="$BUILD/bench/tolvane-bench-ties"
+  MEDIA="$BUILD/bench/tolvane-bench-media"
 }
 
 # make_tree N FOLDERS: sets TREE and MANIFEST; a tree whose manifest exists is
@@ -318,6 +321,14 @@ targets() {
     "${bytes:--} ($verdict_bytes)"
 }
 
+# The bytes the video reader takes per video (--video-time media), counted at
+# its positioned reads: a 2 GiB MP4 with the movie box at the end, then each
+# video of TREE. Fails the benchmark when one passes the reader's budget.
+media_bytes() {
+  mkdir -p "$OUT/work"
+  "$MEDIA" "$OUT/work" "$TREE" || die "a video cost more than the reader's budget"
+}
+
 # ---------------------------------------------------------------- the runs
 
 start_results() {
@@ -387,6 +398,7 @@ compare() {
     echo
     echo "Targets:"
     targets
+    media_bytes
   } | tee "$REPORT"
   echo "bench: raw figures in $RESULTS"
 }
