@@ -6,11 +6,19 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/located_path.h"
+
 namespace tolvane {
 
 FileForReading OpenForReading(const std::string& path) {
     FileForReading file;
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    const LocatedPath located = Locate(path);
+    if (located.error != 0) {
+        file.error = located.error;
+        return file;
+    }
+    UniqueFd fd(openat(located.Folder(), located.name.c_str(),
+                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     if (!fd.IsOpen()) {
         file.error = errno;
         return file;

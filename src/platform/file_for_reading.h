@@ -18,7 +18,7 @@ struct FileForReading {
 // Opens path to read its content, for every reader of a file's head: never
 // through a link at its end, never waiting (a FIFO without a writer does not
 // hold the run), and only a regular file, so that a FIFO or a device put in
-// a file's place is never read.
+// a file's place is never read. The path may be of any length (see Locate).
 FileForReading OpenForReading(const std::string& path);
 
 }  // namespace tolvane

@@ -1,6 +1,9 @@
 #include "file_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include "platform/located_path.h"
 
 namespace tolvane {
 
@@ -15,20 +18,23 @@ void Fill(const struct stat& st, FileIdentity& identity) {
     identity.regular = S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-bool IdentityOf(const std::string& path, FileIdentity& identity) {
+bool StatAt(const std::string& path, int flags, FileIdentity& identity) {
+    const LocatedPath located = Locate(path);
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return false;
+    if (located.error != 0 || fstatat(located.Folder(), located.name.c_str(), &st, flags) != 0)
+        return false;
     Fill(st, identity);
     return true;
 }
 
+}  // namespace
+
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
+    return StatAt(path, AT_SYMLINK_NOFOLLOW, identity);
+}
+
 bool TargetIdentityOf(const std::string& path, FileIdentity& identity) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
-    Fill(st, identity);
-    return true;
+    return StatAt(path, 0, identity);
 }
 
 }  // namespace tolvane

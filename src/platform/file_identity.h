@@ -16,6 +16,7 @@ struct FileIdentity {
     bool regular = false;  // a regular file, not a link or anything else
 };
 
+// Both take paths of any length (see Locate).
 // The identity of whatever has this name (a link itself, not what it points
 // to); false when nothing has it.
 bool IdentityOf(const std::string& path, FileIdentity& identity);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/located_path.h"
 #include "platform/unique_fd.h"
 
 namespace tolvane {
@@ -77,8 +78,10 @@ std::string HiddenCandidate() {
 }  // namespace
 
 bool PathExists(const std::string& path) {
+    const LocatedPath located = Locate(path);
     struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    return located.error == 0 &&
+           fstatat(located.Folder(), located.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
@@ -93,7 +96,11 @@ ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolde
 }
 
 ActResult RenameNoReplace(const std::string& from, const std::string& to) {
-    return RenameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
+    const LocatedPath source = Locate(from);
+    if (source.error != 0) return {ActStatus::Failed, source.error};
+    const LocatedPath target = Locate(to);
+    if (target.error != 0) return {ActStatus::Failed, target.error};
+    return RenameNoReplaceAt(source.Folder(), source.name, target.Folder(), target.name);
 }
 
 ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int toFolder,
@@ -226,12 +233,18 @@ void PendingCopy::Discard() {
 ActResult PendingCopy::Make(const std::string& from, const std::string& folder,
                             PendingKind preferred) {
     Discard();
-    const UniqueFd source(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const LocatedPath sourcePlace = Locate(from);
+    if (sourcePlace.error != 0) return {ActStatus::Failed, sourcePlace.error};
+    const UniqueFd source(openat(sourcePlace.Folder(), sourcePlace.name.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!source.IsOpen()) return {ActStatus::Failed, errno};
     struct stat st;
     if (fstat(source.Get(), &st) != 0) return {ActStatus::Failed, errno};
     if (!S_ISREG(st.st_mode)) return {ActStatus::Failed, EINVAL};
-    const UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const LocatedPath folderPlace = Locate(folder);
+    if (folderPlace.error != 0) return {ActStatus::Failed, folderPlace.error};
+    const UniqueFd folderFd(
+        openat(folderPlace.Folder(), folderPlace.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.IsOpen()) return {ActStatus::Failed, errno};
     return Make(source.Get(), st, folderFd.Get(), preferred);
 }
@@ -247,6 +260,13 @@ ActResult CopyNoReplace(const std::string& from, const std::string& to, PendingK
     PendingCopy copy;
     const ActResult made = copy.Make(from, target.folder, preferred);
     return made.status == ActStatus::Done ? copy.Publish(target.name) : made;
+}
+
+ActResult RemoveFile(const std::string& path) {
+    const LocatedPath located = Locate(path);
+    if (located.error != 0) return {ActStatus::Failed, located.error};
+    if (unlinkat(located.Folder(), located.name.c_str(), 0) != 0) return {ActStatus::Failed, errno};
+    return Done();
 }
 
 std::string ErrorText(int error) {

@@ -20,6 +20,8 @@ struct ActResult {
     int error = 0;  // errno of a failure
 };
 
+// The calls here that take paths take them of any length (see Locate).
+
 // Whether anything (a file, a folder, a link, even a dangling one) has this name.
 bool PathExists(const std::string& path);
 
@@ -112,6 +114,9 @@ PathParts SplitPath(const std::string& path);
 // copy in to's folder. The source is never changed.
 ActResult CopyNoReplace(const std::string& from, const std::string& to,
                         PendingKind preferred = PendingKind::Unnamed);
+
+// Removes the file (or link) path; Failed with the errno when it cannot.
+ActResult RemoveFile(const std::string& path);
 
 // A short text for an errno value.
 std::string ErrorText(int error);

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "platform/located_path.h"
+
 namespace tolvane {
 
 namespace {
@@ -20,8 +22,10 @@ void Split(const std::tm& tm, CalendarTime& calendar) {
 }  // namespace
 
 bool LastWriteTime(const std::string& path, FileTime& time) {
+    const LocatedPath located = Locate(path);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
+    if (located.error != 0 || fstatat(located.Folder(), located.name.c_str(), &st, 0) != 0)
+        return false;
     time.seconds = st.st_mtim.tv_sec;
     return true;
 }

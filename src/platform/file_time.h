@@ -15,7 +15,8 @@ struct CalendarTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// The file's last-write time; false when the file cannot be examined.
+// The file's last-write time; false when the file cannot be examined. The
+// path may be of any length (see Locate).
 bool LastWriteTime(const std::string& path, FileTime& time);
 
 // Local calendar time of a moment, worked out with the time-zone rules in

@@ -11,7 +11,8 @@ namespace tolvane {
 // with ENAMETOOLONG for a name longer than the folder's file system allows,
 // or with the error of the folder's access check (write and search, with the
 // effective ids, so that for root a read-only mount counts and mode bits do
-// not), else Done. Changes nothing.
+// not), else Done. Changes nothing. Both calls here take paths of any length
+// (see Locate).
 ActResult CheckCanCreate(const std::string& folder, std::string_view name);
 
 // True when both paths name one existing folder (same device and inode), so

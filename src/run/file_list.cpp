@@ -7,6 +7,16 @@
 
 namespace tolvane {
 
+namespace {
+
+// The deepest folder collected, counted from the folder collected: each level
+// holds one folder open (and a frame of the walk), so the walk stays within
+// what it took when a whole path had to be shorter than PATH_MAX. Deeper
+// folders are reported, with ENAMETOOLONG.
+constexpr int kDeepestLevel = PATH_MAX / 2;
+
+}  // namespace
+
 std::uint32_t CFileList::Collect(const std::string& folder, const std::string& filter,
                                  bool recurse) {
     std::string base = folder;
@@ -14,7 +24,7 @@ std::uint32_t CFileList::Collect(const std::string& folder, const std::string& f
     const std::string filterCopy = filter.find("*.*") == std::string::npos ? filter : std::string();
     DirectorySearch search;
     if (search.Open(folder))
-        CollectInto(search, base, filterCopy, recurse);
+        CollectInto(search, base, filterCopy, recurse, 0);
     else
         m_unreadable.push_back({folder, search.Error()});
     return static_cast<std::uint32_t>(m_paths.size());
@@ -42,26 +52,22 @@ void CFileList::Clear() {
 
 // search lists folder, which ends with "/"; filter is empty or a list text.
 // Each subfolder is opened from its parent's descriptor, so no path is ever
-// handed to the system whole and its length does not matter.
+// handed to the system whole and its length does not matter. level is how
+// far search lies below the collected folder (0: that folder itself).
 void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
-                            const std::string& filter, bool recurse) {
+                            const std::string& filter, bool recurse, int level) {
     if (m_leftOut && search.Id() == *m_leftOut) return;
-    bool tooLong = false;
     DirectoryEntry entry;
     while (search.Next(entry)) {
         if (entry.name.empty() || entry.name[0] == '.') continue;
-        // The acts take whole paths: a file they could not reach is reported
-        // with its folder instead of failing the run when its turn comes.
-        if (folder.size() + entry.name.size() >= PATH_MAX) {
-            tooLong = true;
-            continue;
-        }
         switch (entry.kind) {
         case EntryKind::Directory: {
             if (!recurse) break;
             DirectorySearch sub;
-            if (sub.OpenAt(search.Fd(), entry.name))
-                CollectInto(sub, folder + entry.name + '/', filter, recurse);
+            if (level == kDeepestLevel)
+                m_unreadable.push_back({folder + entry.name, ENAMETOOLONG});
+            else if (sub.OpenAt(search.Fd(), entry.name))
+                CollectInto(sub, folder + entry.name + '/', filter, recurse, level + 1);
             else
                 m_unreadable.push_back({folder + entry.name, sub.Error()});
             break;
@@ -76,9 +82,8 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
         case EntryKind::Other: break;
         }
     }
-    if (search.Error() != 0 || tooLong)
-        m_unreadable.push_back(
-            {folder.substr(0, folder.size() - 1), tooLong ? ENAMETOOLONG : search.Error()});
+    if (search.Error() != 0)
+        m_unreadable.push_back({folder.substr(0, folder.size() - 1), search.Error()});
 }
 
 }  // namespace tolvane

@@ -27,7 +27,7 @@ public:
     // never collected or followed: a link to a matching file is counted in
     // LinksLeftOut. The folder set with LeaveOut is skipped with everything
     // below it. Folders that cannot be opened or listed are recorded, and so
-    // is a folder with files whose path is too long for the system.
+    // is a folder more than PATH_MAX / 2 levels down. Paths may be of any length.
     std::uint32_t Collect(const std::string& folder, const std::string& filter, bool recurse);
 
     // A folder that later collections skip wherever they meet it (the save
@@ -48,7 +48,7 @@ public:
 
 private:
     void CollectInto(DirectorySearch& search, const std::string& folder, const std::string& filter,
-                     bool recurse);
+                     bool recurse, int level);
 
     std::vector<std::string> m_paths;
     std::uint32_t m_linksLeftOut = 0;

@@ -1,7 +1,5 @@
 #include "run_undo.h"
 
-#include <filesystem>
-
 #include "platform/file_identity.h"
 #include "platform/file_ops.h"
 
@@ -55,10 +53,10 @@ private:
         removal.kind = ActKind::Uncopy;
         m_journal.Intend(removal);
         m_journal.Sync();
-        std::error_code error;
-        if (!std::filesystem::remove(act.to, error)) {
+        const ActResult removed = RemoveFile(act.to);
+        if (removed.status != ActStatus::Done) {
             m_journal.Refused(act.to);
-            return Leave(act.to, UndoProblem::Failed, error ? error.message() : std::string());
+            return Leave(act.to, UndoProblem::Failed, ErrorText(removed.error));
         }
         ++m_result.reverted;
     }

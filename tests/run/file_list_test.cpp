@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,13 +196,14 @@ TEST(CollectorErrors, FoldersThatCannotBeOpenedAreRecordedWithTheReason) {
     EXPECT_EQ(list.GetSize(), depth);
 }
 
-// Folders deeper than the system's path limit are listed (each is opened
-// from its parent) but not collected: they are reported as too long.
-TEST(CollectorErrors, PathsBeyondTheSystemLimitAreReportedNotCollected) {
+// Folders deeper than the system's path limit are collected like any other
+// (each is opened from its parent): the acts reach them in pieces.
+TEST(CollectorErrors, PathsBeyondTheSystemLimitAreCollected) {
     TempTree tree;
     const std::string part(200, 'n');
     tree.File("top.jpg");
     int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::set<std::string> expected{"top.jpg"};
     std::string relative;
     for (int level = 0; level < 25; ++level) {
         ASSERT_EQ(mkdirat(fd, part.c_str(), 0700), 0);
@@ -210,15 +212,45 @@ TEST(CollectorErrors, PathsBeyondTheSystemLimitAreReportedNotCollected) {
         close(fd);
         fd = sub;
         relative += part + "/";
+        expected.insert(relative + "p.jpg");
     }
     close(fd);
     CFileList list;
-    list.Collect(tree.Root(), BuildFilterText(false), true);
+    EXPECT_EQ(list.Collect(tree.Root(), BuildFilterText(false), true), 26u);
+    EXPECT_TRUE(list.UnreadableFolders().empty());
+    EXPECT_EQ(Collected(list, tree), expected);
+    EXPECT_GT(tree.Path(relative + "p.jpg").size(), static_cast<std::size_t>(PATH_MAX));
+    RemoveDeep(tree.Root(), part, 25);
+}
+
+// The walk holds a folder open per level: it goes as deep as a path of
+// PATH_MAX bytes could (PATH_MAX / 2 levels of one-letter folders), and
+// reports the folder below that depth instead of opening it.
+TEST(CollectorErrors, FoldersBelowTheDeepestLevelAreReported) {
+    constexpr int kDeepest = PATH_MAX / 2;
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < static_cast<rlim_t>(kDeepest + 64))
+        GTEST_SKIP() << "the open-file limit cannot reach " << kDeepest << " folders";
+    // Raised for the walk and for the tree's removal, which goes as deep:
+    // restored after the tree is gone.
+    struct Restore {
+        struct rlimit saved;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &saved); }
+    } const restore{limit};
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kDeepest + 64 : limit.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    CFileList list;
+    TempTree tree;
+    tree.DeepFolders("d", "d", kDeepest + 2);
+    tree.File("d/p.jpg");
+    list.Collect(tree.Path("d"), BuildFilterText(false), true);
     ASSERT_EQ(list.UnreadableFolders().size(), 1u);
     EXPECT_EQ(list.UnreadableFolders()[0].error, ENAMETOOLONG);
-    for (std::size_t i = 0; i < list.GetSize(); ++i) EXPECT_LT(list.GetAt(i).size(), PATH_MAX);
-    EXPECT_GT(list.GetSize(), 15u);
-    RemoveDeep(tree.Root(), part, 25);
+    const std::string& unread = list.UnreadableFolders()[0].path;
+    EXPECT_EQ(std::count(unread.begin() + tree.Path("d").size(), unread.end(), '/'), kDeepest + 1)
+        << unread.size();
+    EXPECT_EQ(Collected(list, tree), std::set<std::string>{"d/p.jpg"});
 }
 
 }  // namespace
