@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -465,11 +466,16 @@ TEST(Cli, UnreadablePhotoIsNamedByItsTimeAndSaidSo) {
     const std::string unreadable = tree.File("src/a.jpg");
     tree.File("src/b.jpg", "x", kLater);
     ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    // The build folder may sit where nobody cannot go: nobody runs a copy.
+    std::string program = kCli;
     if (root) {
         ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);
         ASSERT_EQ(chmod(tree.Path("src").c_str(), 0777), 0);
+        program = tree.Path("tolvane-cli");
+        std::filesystem::copy_file(kCli, program);
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
     }
-    const auto result = RunProcess(kCli, {"--mode", "1", tree.Path("src")},
+    const auto result = RunProcess(program, {"--mode", "1", tree.Path("src")},
                                    root ? std::optional<uid_t>(kNobody) : std::nullopt);
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<std::string> said;
@@ -477,7 +483,10 @@ TEST(Cli, UnreadablePhotoIsNamedByItsTimeAndSaidSo) {
         if (line.find("无法读取") != std::string::npos) said.push_back(line);
     EXPECT_EQ(said, std::vector<std::string>{"tolvane-cli: " + unreadable +
                                              ": 无法读取，按修改时间命名（Permission denied）"});
-    EXPECT_EQ(tree.Files(),
+    std::set<std::string> photos;
+    for (const std::string& file : tree.Files())
+        if (file.rfind("src/", 0) == 0) photos.insert(file);
+    EXPECT_EQ(photos,
               (std::set<std::string>{"src/20230815_143005001.jpg", "src/20230815_153005001.jpg"}));
 }
 
