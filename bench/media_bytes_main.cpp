@@ -21,29 +21,13 @@
 #include "platform/file_for_reading.h"
 #include "run/extension_lists.h"
 #include "support/container_writer.h"
+#include "support/counting_source.h"
 
 using namespace tolvane;
 using namespace tolvane::media_fixture;
+using tolvane::test::CountingSource;
 
 namespace {
-
-// Passes reads on, counting the bytes they return.
-class CountingSource : public MediaSource {
-public:
-    explicit CountingSource(MediaSource& inner) : m_inner(inner) {}
-    std::uint64_t Size() const override { return m_inner.Size(); }
-    long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
-        const long long got = m_inner.ReadAt(offset, buffer, length);
-        if (got > 0) bytes += static_cast<std::uint64_t>(got);
-        ++reads;
-        return got;
-    }
-    std::uint64_t bytes = 0;
-    std::uint64_t reads = 0;
-
-private:
-    MediaSource& m_inner;
-};
 
 struct VideoRead {
     bool opened = false;
@@ -62,8 +46,8 @@ VideoRead ReadVideo(const std::string& path) {
     result.opened = true;
     result.found = ReadMediaMoment(counting).has_value();
     result.size = file.size;
-    result.bytes = counting.bytes;
-    result.reads = counting.reads;
+    result.bytes = counting.Bytes();
+    result.reads = counting.Reads();
     return result;
 }
 

@@ -9,12 +9,14 @@
 #include "media/media_source.h"
 #include "media/moment_printers.h"
 #include "support/container_writer.h"
+#include "support/counting_source.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
 namespace {
 
 using namespace media_fixture;
+using test::CountingSource;
 
 constexpr std::int64_t kShot = 1692109805;  // 2023-08-15 14:30:05 UTC
 constexpr UtcSeconds kShotUtc{kShot};
@@ -144,23 +146,6 @@ INSTANTIATE_TEST_SUITE_P(IsoMedia, Containers, testing::ValuesIn(kIsoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Others, Containers, testing::ValuesIn(kOtherCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Counts the bytes a reader takes from a file.
-class CountingSource : public MediaSource {
-public:
-    explicit CountingSource(MediaSource& inner) : m_inner(inner) {}
-    std::uint64_t Size() const override { return m_inner.Size(); }
-    long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
-        const long long got = m_inner.ReadAt(offset, buffer, length);
-        if (got > 0) m_bytes += static_cast<std::uint64_t>(got);
-        return got;
-    }
-    std::uint64_t Bytes() const { return m_bytes; }
-
-private:
-    MediaSource& m_inner;
-    std::uint64_t m_bytes = 0;
-};
 
 // A source that takes a read into no buffer for the fault it is: copying
 // even no bytes to a null pointer is undefined.
