@@ -23,6 +23,10 @@ public:
     ActResult Flush() override { return m_acts.Flush(); }
 
 private:
+    using Perform = ActResult (FileActions::*)(const std::string&, const std::string&);
+    // Lists the act, then performs it; one that did not happen is marked so.
+    ActResult Listed(const JournalAct& act, Perform perform);
+
     FileActions& m_acts;
     JournalWriter& m_journal;
     JournalSync m_sync;

@@ -26,9 +26,8 @@ class RenameLoop {
 public:
     RenameLoop(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
                ProgressBar& bar, RunResult& result)
-        : m_parts(parts), m_settings(parts.settings), m_files(files), m_moments(moments),
-          m_bar(bar), m_result(result), m_sequence(parts.settings.sequence),
-          m_used(parts.settings.sequence) {}
+        : m_parts(parts), m_files(files), m_moments(moments), m_bar(bar), m_result(result),
+          m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {}
 
     void Run() {
         const auto n = static_cast<std::uint32_t>(m_files.GetSize());
@@ -71,8 +70,8 @@ private:
     }
 
     RenameOutcome NameFile(const std::string& path, const ShotMoment& moment, FileActions& acts) {
-        return RenameOneFile(path, moment, m_settings.mode, m_settings.prefix, &m_sequence,
-                             m_settings.saveDir, m_parts.names, acts);
+        return RenameOneFile(path, moment, m_parts.settings.mode, m_parts.settings.prefix,
+                             &m_sequence, m_parts.settings.saveDir, m_parts.names, acts);
     }
 
     // The moment of file i, taken once. A signal that broke off the reading
@@ -85,7 +84,7 @@ private:
         ShotMoment moment = m_moments.Take(i);
         while (moment.interrupted) {
             if (AskedToStop()) return std::nullopt;
-            moment = ShotMomentOf(path, m_settings.videoTime);
+            moment = ShotMomentOf(path, m_parts.settings.videoTime);
         }
         if (!moment.unreadReason.empty()) m_parts.host.ContentUnreadable(path, moment.unreadReason);
         return moment;
@@ -179,7 +178,6 @@ private:
     }
 
     const RenameLoopParts& m_parts;
-    const RunSettings& m_settings;
     const CFileList& m_files;
     MomentLookahead& m_moments;
     ProgressBar& m_bar;
