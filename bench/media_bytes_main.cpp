@@ -19,7 +19,7 @@
 #include "media/media_moment.h"
 #include "media/media_source.h"
 #include "platform/file_for_reading.h"
-#include "run/extension_lists.h"
+#include "run/collect/extension_lists.h"
 #include "support/container_writer.h"
 #include "support/counting_source.h"
 

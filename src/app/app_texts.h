@@ -4,7 +4,7 @@
 
 namespace tolvane::app {
 
-// The window's own texts; the run's texts are in run/run_texts.h.
+// The window's own texts; the run's texts are in run/texts/run_texts.h.
 inline constexpr std::string_view kDialogCaption = "Tolvane";
 inline constexpr std::string_view kAboutCaption = "关于 Tolvane";
 inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";

@@ -17,7 +17,7 @@
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
-#include "run/run_texts.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane::app {
 

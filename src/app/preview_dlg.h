@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/cancel_event.h"
-#include "run/file_list.h"
+#include "run/collect/file_list.h"
 #include "run/rename_run.h"
 #include "run/run_host.h"
-#include "run/run_settings.h"
+#include "run/settings/run_settings.h"
 
 class QLabel;
 class QProgressBar;

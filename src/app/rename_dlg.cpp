@@ -23,7 +23,7 @@
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
 #include "app/rename_app.h"
-#include "run/run_texts.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane::app {
 

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "platform/cancel_event.h"
-#include "run/file_list.h"
+#include "run/collect/file_list.h"
+#include "run/journal/run_undo.h"
 #include "run/rename_run.h"
 #include "run/run_host.h"
-#include "run/run_undo.h"
 
 class QMenu;
 class QSettings;

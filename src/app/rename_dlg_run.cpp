@@ -15,8 +15,8 @@
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
 #include "platform/folder_checks.h"
-#include "run/run_settings.h"
-#include "run/run_texts.h"
+#include "run/settings/run_settings.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane::app {
 

@@ -6,8 +6,8 @@
 #include "app/control_ids.h"
 #include "app/message_box.h"
 #include "app/rename_dlg.h"
-#include "run/run_journal.h"
-#include "run/run_texts.h"
+#include "run/journal/run_journal.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane::app {
 

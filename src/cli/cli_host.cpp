@@ -6,7 +6,7 @@
 
 #include "cli/listing_text.h"
 #include "platform/file_ops.h"
-#include "run/run_texts.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane {
 

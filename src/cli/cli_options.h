@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "run/run_settings.h"
+#include "run/settings/run_settings.h"
 
 namespace tolvane {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "run/run_journal.h"
-#include "run/run_undo.h"
+#include "run/journal/run_journal.h"
+#include "run/journal/run_undo.h"
 
 namespace tolvane {
 

@@ -10,7 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
 #include "platform/cancel_event.h"
-#include "run/file_list.h"
+#include "run/collect/file_list.h"
 #include "run/rename_run.h"
 
 namespace {

@@ -5,18 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/path_parts.h"
+
 namespace tolvane {
-
-namespace {
-
-// The folder part of a path, for syncing the entry of a new file.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
 
 SyncedFile::~SyncedFile() {
     if (m_fd >= 0) close(m_fd);
@@ -28,7 +19,9 @@ bool SyncedFile::Create(const std::string& path) {
         m_error = errno;
         return false;
     }
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folderPath = FolderOf(path);
+    const int folder =
+        open(folderPath.empty() ? "/" : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 || fsync(folder) != 0) {
         m_error = errno;
         if (folder >= 0) close(folder);

@@ -1,14 +1,15 @@
-#include "rename_loop.h"
+#include "run/rename_loop.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "run/journaled_actions.h"
-#include "run/name_builder.h"
-#include "run/planning_actions.h"
-#include "run/run_texts.h"
-#include "run/shot_moment.h"
+#include "platform/path_parts.h"
+#include "run/acts/planning_actions.h"
+#include "run/journal/journaled_actions.h"
+#include "run/moment/shot_moment.h"
+#include "run/naming/name_builder.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane {
 
@@ -166,8 +167,7 @@ private:
         if (result.status == ActStatus::Done) return result;
         m_parts.journal->Refused(act.to);
         if (result.status == ActStatus::Taken) {
-            const std::size_t slash = act.to.rfind('/');
-            m_parts.names.Refused(act.to.substr(0, slash), act.to.substr(slash + 1));
+            m_parts.names.Refused(FolderOf(act.to), NameOf(act.to));
         }
         return result;
     }

@@ -4,15 +4,15 @@
 #include <cstdint>
 
 #include "platform/cancel_event.h"
-#include "run/file_actions.h"
-#include "run/file_list.h"
-#include "run/moment_lookahead.h"
-#include "run/name_index.h"
+#include "run/acts/file_actions.h"
+#include "run/acts/name_index.h"
+#include "run/collect/file_list.h"
+#include "run/journal/run_journal.h"
+#include "run/moment/moment_lookahead.h"
 #include "run/progress_bar.h"
-#include "run/rename_run.h"
 #include "run/run_host.h"
-#include "run/run_journal.h"
-#include "run/run_settings.h"
+#include "run/run_result.h"
+#include "run/settings/run_settings.h"
 
 namespace tolvane {
 

@@ -1,15 +1,17 @@
-#include "rename_run.h"
+#include "run/rename_run.h"
 
 #include <memory>
 
-#include "run/extension_lists.h"
-#include "run/file_actions.h"
-#include "run/moment_lookahead.h"
-#include "run/name_index.h"
+#include "run/acts/disk_actions.h"
+#include "run/acts/dry_run_actions.h"
+#include "run/acts/file_actions.h"
+#include "run/acts/name_index.h"
+#include "run/collect/extension_lists.h"
+#include "run/moment/moment_lookahead.h"
+#include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
 #include "run/rename_loop.h"
-#include "run/run_texts.h"
-#include "run/shot_moment.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane {
 

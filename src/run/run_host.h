@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "run/file_list.h"
+#include "run/collect/file_list.h"
 
-#include "run/shot_moment.h"
+#include "run/moment/shot_moment.h"
 
 namespace tolvane {
 

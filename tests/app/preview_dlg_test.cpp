@@ -6,7 +6,7 @@
 #include "app/control_ids.h"
 #include "app/message_box.h"
 #include "app/preview_dlg.h"
-#include "run/run_texts.h"
+#include "run/texts/run_texts.h"
 #include "run_folders.h"
 
 using namespace tolvane;

@@ -25,7 +25,7 @@
 #include "app/preview_dlg.h"
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
-#include "run/run_texts.h"
+#include "run/texts/run_texts.h"
 #include "run_folders.h"
 #include "support/container_writer.h"
 #include "support/fd_limit.h"

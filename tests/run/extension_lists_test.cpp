@@ -1,4 +1,4 @@
-#include "run/extension_lists.h"
+#include "run/collect/extension_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "run/file_list.h"
+#include "run/collect/file_list.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {

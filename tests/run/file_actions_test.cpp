@@ -1,4 +1,5 @@
-#include "run/file_actions.h"
+#include "run/acts/file_actions.h"
+#include "run/acts/disk_actions.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "run/file_list.h"
+#include "run/collect/file_list.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "run/extension_lists.h"
+#include "run/collect/extension_lists.h"
 #include "support/fd_limit.h"
 #include "support/temp_tree.h"
 

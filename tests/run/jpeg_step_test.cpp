@@ -1,4 +1,4 @@
-#include "run/jpeg_step.h"
+#include "run/moment/jpeg_step.h"
 
 #include <gtest/gtest.h>
 

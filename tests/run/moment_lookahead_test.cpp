@@ -1,4 +1,4 @@
-#include "run/moment_lookahead.h"
+#include "run/moment/moment_lookahead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,23 @@
-#include "run/name_builder.h"
+#include "run/naming/name_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "dated_photo.h"
-#include "run/run_settings.h"
+#include "run/acts/disk_actions.h"
+#include "run/acts/dry_run_actions.h"
+#include "run/settings/run_settings.h"
+#include "support/rename_one_file.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
 namespace {
 
 using test::PhotoTaken;
+using test::RenameOneFile;
 using test::TempTree;
+using tolvane::RenameOneFile;
 
 // Shot moment of TempTree::kDefaultTime in the tests' time zone.
 constexpr const char* kMoment = "20230815_143005";

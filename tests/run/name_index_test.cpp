@@ -1,4 +1,4 @@
-#include "run/name_index.h"
+#include "run/acts/name_index.h"
 
 #include <gtest/gtest.h>
 

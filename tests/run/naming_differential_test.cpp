@@ -10,11 +10,12 @@
 
 #include "dated_photo.h"
 #include "platform/file_ops.h"
+#include "platform/path_parts.h"
 #include "recording_host.h"
-#include "run/extension_lists.h"
-#include "run/name_builder.h"
+#include "run/collect/extension_lists.h"
+#include "run/moment/shot_moment.h"
+#include "run/naming/name_builder.h"
 #include "run/rename_run.h"
-#include "run/shot_moment.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -34,7 +35,7 @@ std::string Digits(unsigned long long value, int width) {
 std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
     const std::string moment = ShotMomentOf(path, VideoTime::File).text;
     const std::string video = IsVideoFile(path) ? "VID_" : "";
-    const std::string folder = s.saveDir.empty() ? DirectoryOf(path) : s.saveDir;
+    const std::string folder = s.saveDir.empty() ? FolderOf(path) : s.saveDir;
     for (unsigned long long counter = 1;; ++counter) {
         std::string name;
         switch (s.mode) {

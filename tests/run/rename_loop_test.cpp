@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "recording_host.h"
-#include "run/extension_lists.h"
-#include "run/run_undo.h"
+#include "run/acts/disk_actions.h"
+#include "run/collect/extension_lists.h"
+#include "run/journal/run_undo.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {

@@ -1,4 +1,5 @@
 #include "run/rename_run.h"
+#include "platform/path_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 
 #include "platform/file_ops.h"
 #include "recording_host.h"
-#include "run/name_builder.h"
-#include "run/run_texts.h"
+#include "run/naming/name_builder.h"
+#include "run/texts/run_texts.h"
 #include "support/container_writer.h"
 #include "support/fd_limit.h"
 #include "support/temp_tree.h"
@@ -342,7 +343,7 @@ public:
     void Progress(std::uint32_t position, std::uint32_t high) override {
         if (progressCalls == 0) {
             for (const std::string& path : m_paths) {
-                const std::string fifo = DirectoryOf(path) + "/.fifo";
+                const std::string fifo = FolderOf(path) + "/.fifo";
                 ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
                 TempTree::SetMtime(fifo, m_fifoTime);
                 ASSERT_EQ(rename(fifo.c_str(), path.c_str()), 0);

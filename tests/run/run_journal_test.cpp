@@ -1,4 +1,4 @@
-#include "run/run_journal.h"
+#include "run/journal/run_journal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/run_texts.h"
+#include "run/texts/run_texts.h"
 
 #include <gtest/gtest.h>
 

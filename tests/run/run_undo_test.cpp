@@ -1,4 +1,4 @@
-#include "run/run_undo.h"
+#include "run/journal/run_undo.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

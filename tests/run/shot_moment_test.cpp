@@ -1,4 +1,4 @@
-#include "run/shot_moment.h"
+#include "run/moment/shot_moment.h"
 
 #include <gtest/gtest.h>
 

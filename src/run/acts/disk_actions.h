@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/file_ops.h"
+#include "platform/unique_fd.h"
+#include "run/acts/file_actions.h"
+#include "run/acts/root_folder.h"
+
+namespace tolvane {
+
+// The real file system, acted on below the run's source folder and, in a
+// copy run, its save folder: a path that leads out of its root, or through
+// a link, fails with the errno of why and changes nothing. A copy is made
+// once per source and folder, and offered to one candidate name after
+// another until a free one takes it.
+class DiskActions : public FileActions {
+public:
+    // Opens the roots: the run's acts happen below the folders these are now.
+    explicit DiskActions(const std::string& sourceRoot, const std::string& saveRoot = {})
+        : m_source(sourceRoot), m_save(saveRoot) {}
+
+    // Renames a file below the source to a name below the source.
+    ActResult Rename(const std::string& from, const std::string& to) override;
+    // Copies a regular file (not a link) below the source to a new file below
+    // the save folder.
+    ActResult Copy(const std::string& from, const std::string& to) override;
+    ActResult Flush() override;
+
+private:
+    RootFolder m_source;
+    RootFolder m_save;
+    PendingCopy m_pending;
+    // Folders that received copies since the last flush, open to be flushed.
+    std::map<std::string, UniqueFd> m_copiedInto;
+    std::string m_pendingFrom;
+    std::string m_pendingFolder;
+};
+
+}  // namespace tolvane

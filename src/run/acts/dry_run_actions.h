@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "run/acts/file_actions.h"
+#include "run/acts/name_index.h"
+
+namespace tolvane {
+
+// Changes nothing on disk. The run's name index keeps the names this run
+// would have taken and vacated; a name the index leaves open is taken when
+// something has it on disk and the run has not vacated it.
+class DryRunActions : public FileActions {
+public:
+    explicit DryRunActions(const NameIndex& names) : m_names(names) {}
+    ActResult Rename(const std::string& from, const std::string& to) override;
+    ActResult Copy(const std::string& from, const std::string& to) override;
+
+private:
+    ActResult WouldTake(const std::string& to) const;
+
+    const NameIndex& m_names;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_ops.h"
+
+namespace tolvane {
+
+// The two acts of the name builder. Each refuses a taken name with
+// ActStatus::Taken, so the act is also the probe for a free name.
+class FileActions {
+public:
+    virtual ~FileActions() = default;
+    virtual ActResult Rename(const std::string& from, const std::string& to) = 0;
+    virtual ActResult Copy(const std::string& from, const std::string& to) = 0;
+    // Puts the copies made so far on disk; a copy run is done only after it.
+    virtual ActResult Flush() { return {ActStatus::Done, 0}; }
+};
+
+}  // namespace tolvane

@@ -1,0 +1,137 @@
+#include "run/acts/name_index.h"
+
+#include <cstdio>
+
+#include "platform/directory_search.h"
+
+namespace tolvane {
+
+namespace {
+
+// A counter wider than this could not have come from the 64-bit counter.
+constexpr std::size_t kMaxCounterDigits = 19;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The counter that digits spell, when they are the way CounterText writes
+// one: exactly the minimum width, or wider without a leading zero. 0 otherwise.
+std::uint64_t CounterFromDigits(std::string_view digits) {
+    const std::size_t width = digits.size();
+    if (width < NameIndex::kCounterDigits || width > kMaxCounterDigits) return 0;
+    if (width > NameIndex::kCounterDigits && digits[0] == '0') return 0;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (!IsDigit(c)) return 0;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string NameIndex::CounterText(std::uint64_t counter) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llu", kCounterDigits,
+                  static_cast<unsigned long long>(counter));
+    return text;
+}
+
+std::string NameIndex::StemKey(std::string_view head, std::string_view tail) {
+    std::string key;
+    key.reserve(head.size() + 1 + tail.size());
+    key.append(head).append(1, '\0').append(tail);
+    return key;
+}
+
+std::uint64_t NameIndex::CounterOf(std::string_view name, std::string_view head,
+                                   std::string_view tail) {
+    if (name.size() < head.size() + tail.size()) return 0;
+    if (name.substr(0, head.size()) != head) return 0;
+    if (name.substr(name.size() - tail.size()) != tail) return 0;
+    return CounterFromDigits(name.substr(head.size(), name.size() - head.size() - tail.size()));
+}
+
+NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
+    const auto found = m_folders.find(folder);
+    if (found != m_folders.end()) return found->second;
+    Folder& entry = m_folders[folder];
+    // Every entry counts, whatever its kind: a folder or a link blocks a name
+    // as much as a file does. A folder that cannot be listed leaves the index
+    // empty, and every act then probes for itself.
+    DirectorySearch search;
+    if (search.Open(folder)) {
+        DirectoryEntry listed;
+        while (search.Next(listed)) entry.names.emplace(listed.name, NameState::Taken);
+    }
+    return entry;
+}
+
+bool NameIndex::IsTaken(const std::string& folder, const std::string& name) {
+    const Folder& entry = FolderFor(folder);
+    const auto found = entry.names.find(name);
+    return found != entry.names.end() && found->second != NameState::Vacated;
+}
+
+bool NameIndex::WasVacated(const std::string& folder, const std::string& name) const {
+    const auto entry = m_folders.find(folder);
+    if (entry == m_folders.end()) return false;
+    const auto found = entry->second.names.find(name);
+    return found != entry->second.names.end() && found->second == NameState::Vacated;
+}
+
+void NameIndex::Created(const std::string& folder, const std::string& name) {
+    FolderFor(folder).names[name] = NameState::Taken;
+}
+
+void NameIndex::Refused(const std::string& folder, const std::string& name) {
+    Folder& entry = FolderFor(folder);
+    NameState& state = entry.names[name];
+    if (state == NameState::Refused) return;
+    state = NameState::Refused;
+    entry.refused.push_back(name);
+}
+
+void NameIndex::Vacated(const std::string& folder, const std::string& name) {
+    Folder& entry = FolderFor(folder);
+    entry.names[name] = NameState::Vacated;
+    Freed(entry, name);
+    for (const std::string& refused : entry.refused) {
+        const auto found = entry.names.find(refused);
+        if (found == entry.names.end() || found->second != NameState::Refused) continue;
+        entry.names.erase(found);
+        Freed(entry, refused);
+    }
+    entry.refused.clear();
+}
+
+void NameIndex::Freed(Folder& folder, std::string_view name) {
+    if (folder.resume.empty()) return;
+    // The tail of a stem is the source's extension: empty, or a dot and no
+    // other dot. So the counter ends at the name's end or at its last dot.
+    const std::size_t lastDot = name.rfind('.');
+    for (const std::size_t end : {name.size(), lastDot}) {
+        if (end == std::string_view::npos) continue;
+        std::size_t digitsStart = end;
+        while (digitsStart > 0 && IsDigit(name[digitsStart - 1])) --digitsStart;
+        for (std::size_t start = digitsStart; start < end; ++start) {
+            const std::uint64_t counter = CounterFromDigits(name.substr(start, end - start));
+            if (counter == 0) continue;
+            const auto found = folder.resume.find(StemKey(name.substr(0, start), name.substr(end)));
+            if (found != folder.resume.end() && counter < found->second) found->second = counter;
+        }
+    }
+}
+
+std::uint64_t NameIndex::ResumePoint(const std::string& folder, std::string_view head,
+                                     std::string_view tail) {
+    const Folder& entry = FolderFor(folder);
+    const auto found = entry.resume.find(StemKey(head, tail));
+    return found == entry.resume.end() ? 1 : found->second;
+}
+
+void NameIndex::SetResumePoint(const std::string& folder, std::string_view head,
+                               std::string_view tail, std::uint64_t resume) {
+    FolderFor(folder).resume[StemKey(head, tail)] = resume;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,89 @@
+#include "run/collect/file_list.h"
+
+#include <cerrno>
+#include <climits>
+
+#include "run/collect/extension_lists.h"
+
+namespace tolvane {
+
+namespace {
+
+// The deepest folder collected, counted from the folder collected: each level
+// holds one folder open (and a frame of the walk), so the walk stays within
+// what it took when a whole path had to be shorter than PATH_MAX. Deeper
+// folders are reported, with ENAMETOOLONG.
+constexpr int kDeepestLevel = PATH_MAX / 2;
+
+}  // namespace
+
+std::uint32_t CFileList::Collect(const std::string& folder, const std::string& filter,
+                                 bool recurse) {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    const std::string filterCopy = filter.find("*.*") == std::string::npos ? filter : std::string();
+    DirectorySearch search;
+    if (search.Open(folder))
+        CollectInto(search, base, filterCopy, recurse, 0);
+    else
+        m_unreadable.push_back({folder, search.Error()});
+    return static_cast<std::uint32_t>(m_paths.size());
+}
+
+void CFileList::LeaveOut(const std::string& folder) {
+    FolderId id;
+    if (!folder.empty() && FolderIdOf(folder, id))
+        m_leftOut = id;
+    else
+        m_leftOut.reset();
+}
+
+bool CFileList::MatchesFilter(const std::string& name, const std::string& filter) {
+    if (filter.empty() || filter.find("*.*") != std::string::npos) return true;
+    return MatchesList(name, filter);
+}
+
+void CFileList::Clear() {
+    std::vector<std::string>().swap(m_paths);
+    std::vector<UnreadableFolder>().swap(m_unreadable);
+    m_linksLeftOut = 0;
+    m_leftOut.reset();
+}
+
+// search lists folder, which ends with "/"; filter is empty or a list text.
+// Each subfolder is opened from its parent's descriptor, so no path is ever
+// handed to the system whole and its length does not matter. level is how
+// far search lies below the collected folder (0: that folder itself).
+void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
+                            const std::string& filter, bool recurse, int level) {
+    if (m_leftOut && search.Id() == *m_leftOut) return;
+    DirectoryEntry entry;
+    while (search.Next(entry)) {
+        if (entry.name.empty() || entry.name[0] == '.') continue;
+        switch (entry.kind) {
+        case EntryKind::Directory: {
+            if (!recurse) break;
+            DirectorySearch sub;
+            if (level == kDeepestLevel)
+                m_unreadable.push_back({folder + entry.name, ENAMETOOLONG});
+            else if (sub.OpenAt(search.Fd(), entry.name))
+                CollectInto(sub, folder + entry.name + '/', filter, recurse, level + 1);
+            else
+                m_unreadable.push_back({folder + entry.name, sub.Error()});
+            break;
+        }
+        case EntryKind::File:
+            if (filter.empty() || MatchesList(entry.name, filter))
+                m_paths.push_back(folder + entry.name);
+            break;
+        case EntryKind::LinkToFile:
+            if (filter.empty() || MatchesList(entry.name, filter)) ++m_linksLeftOut;
+            break;
+        case EntryKind::Other: break;
+        }
+    }
+    if (search.Error() != 0)
+        m_unreadable.push_back({folder.substr(0, folder.size() - 1), search.Error()});
+}
+
+}  // namespace tolvane

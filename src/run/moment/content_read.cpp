@@ -1,0 +1,21 @@
+#include "run/moment/content_read.h"
+
+#include <cerrno>
+
+#include "platform/file_ops.h"
+
+namespace tolvane {
+
+FileForReading OpenContent(const std::string& path, ContentRead* read) {
+    FileForReading file = OpenForReading(path);
+    if (file.fd.IsOpen() || read == nullptr) return file;
+    if (file.error == EINTR) {
+        read->interrupted = true;
+    } else {
+        read->unreadable = true;
+        read->reason = file.notRegular ? "not a regular file" : ErrorText(file.error);
+    }
+    return file;
+}
+
+}  // namespace tolvane

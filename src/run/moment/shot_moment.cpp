@@ -1,0 +1,47 @@
+#include "run/moment/shot_moment.h"
+
+#include <cerrno>
+
+#include "run/collect/extension_lists.h"
+#include "run/moment/jpeg_step.h"
+#include "run/moment/media_step.h"
+#include "run/moment/moment_text.h"
+
+namespace tolvane {
+
+std::string_view MomentSourceName(MomentSource source) {
+    switch (source) {
+    case MomentSource::Exif: return "exif";
+    case MomentSource::Media: return "media";
+    case MomentSource::File: break;
+    }
+    return "file";
+}
+
+ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime) {
+    ShotMoment moment;
+    ContentRead read;
+    if (IsJpegExtension(ExtensionOf(path))) {
+        moment.text = ShotMomentFromJpeg(path, &read);
+        moment.source = MomentSource::Exif;
+    } else if (videoTime == VideoTime::Media && IsVideoFile(path)) {
+        moment.text = ShotMomentFromMedia(path, &read);
+        moment.source = MomentSource::Media;
+    }
+    if (read.interrupted) {
+        moment.interrupted = true;
+        moment.error = EINTR;
+        return moment;
+    }
+    if (moment.text.empty()) {
+        moment.text = ShotMomentText(path);
+        moment.source = MomentSource::File;
+    }
+    if (moment.text.empty())
+        moment.error = errno;
+    else if (read.unreadable)
+        moment.unreadReason = read.reason;
+    return moment;
+}
+
+}  // namespace tolvane

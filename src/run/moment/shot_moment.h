@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/settings/run_settings.h"
+
+namespace tolvane {
+
+// What a file's shot moment was taken from.
+enum class MomentSource { Exif, Media, File };
+
+// "exif", "media" or "file".
+std::string_view MomentSourceName(MomentSource source);
+
+// The shot moment of one file, or why it has none.
+struct ShotMoment {
+    std::string text;  // YYYYMMDD_hhmmss, or the EXIF date's own text; empty on failure
+    MomentSource source = MomentSource::File;
+    int error = 0;  // errno of the failure when text is empty
+    // Why the file's content, where its moment is first sought, could not be
+    // read; empty when it was read or not needed. The moment is then the
+    // last-write time.
+    std::string unreadReason{};
+    // A signal broke off the reading of the file's content: the moment is
+    // unknown, and text is empty.
+    bool interrupted = false;
+};
+
+// Works out a file's shot moment: a JPEG's EXIF date when it has a usable
+// one; a video's recording moment from its container when videoTime asks
+// for it and the container holds one; else the file's last-write time in
+// local time. A file that cannot be opened for reading (or is no regular
+// file) is never waited for: its moment is its last-write time. Keeps no state: safe to call from
+// several threads at once, as the look-ahead of a run does.
+ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime);
+
+}  // namespace tolvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tolvane {
+
+// How a run ended and what it did.
+enum class RunEnd {
+    Completed,     // every collected file was done
+    NothingFound,  // no file matched
+    Stopped,       // the user confirmed the stop question
+    Failed,        // a file could not be renamed or copied
+};
+
+struct RunResult {
+    RunEnd end = RunEnd::Completed;
+    std::uint32_t doneCount = 0;
+    std::uint32_t nextSequence = 0;
+    std::uint32_t linksLeftOut = 0;     // links to files that were not collected
+    std::size_t unreadableFolders = 0;  // folders that could not be read
+};
+
+}  // namespace tolvane

@@ -1,0 +1,24 @@
+#include "run/settings/run_settings.h"
+
+#include "run/texts/run_texts.h"
+
+namespace tolvane {
+
+std::uint32_t ParseStartNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Digits accumulate modulo 2^32, which keeps the 32-bit pattern of the number.
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    return negative ? 0u - value : value;
+}
+
+std::optional<std::string> PrefixProblem(std::string_view prefix) {
+    if (prefix.find('/') != std::string_view::npos) return std::string(kPrefixRefusedText);
+    return std::nullopt;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,40 @@
+#include "run/texts/run_texts.h"
+
+namespace tolvane {
+
+std::string_view ModeName(int mode) {
+    switch (mode) {
+    case 1: return "按拍摄时间";
+    case 2: return "前缀+拍摄时间";
+    case 3: return "前缀+序号";
+    case 4: return "前缀+拍摄日期+序号";
+    default: return {};
+    }
+}
+
+std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder) {
+    std::string text = "共" + std::to_string(doneCount) + "个相片、图片或视频文件完成\"";
+    text.append(ModeName(mode));
+    text += "\"方式重命名\r\n\r\n详细重命名结果请查看目录:\"" + folder + "\"";
+    return text;
+}
+
+std::string WithPlainLineBreaks(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        plain += text[i];
+    }
+    return plain;
+}
+
+std::string FormatLinksLeftOut(std::uint32_t links) {
+    return "跳过" + std::to_string(links) + "个符号链接：链接不重命名";
+}
+
+std::string FormatUnreadableFolders(std::size_t folders) {
+    return "有" + std::to_string(folders) + "个文件夹无法读取，其中的文件没有重命名";
+}
+
+}  // namespace tolvane
