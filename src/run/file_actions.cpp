@@ -77,7 +77,9 @@ ActResult DryRunActions::WouldTake(const std::string& to) const {
         return {ActStatus::Taken, 0};
     // The real act would be refused for a name too long for the folder's file
     // system, or in a folder this process may not change: so is this one.
-    return CheckCanCreate(folder, std::string_view(to).substr(slash + 1));
+    // The folder is checked as the act reaches it, "/" kept: the index's key
+    // of the root folder is empty.
+    return CheckCanCreate(SplitPath(to).folder, std::string_view(to).substr(slash + 1));
 }
 
 ActResult DryRunActions::Rename(const std::string& from, const std::string& to) {
