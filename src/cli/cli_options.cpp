@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "run/run_texts.h"
+
 namespace tolvane {
 
 const char* const kCliUsage =
@@ -249,7 +251,8 @@ std::optional<std::string> CheckCliOptions(const CliOptions& options) {
         if (access(s.saveDir.c_str(), W_OK | X_OK) != 0)
             return "save folder \"" + s.saveDir + "\" cannot be written";
     }
-    if (const auto problem = PrefixProblem(s.prefix)) return *problem;
+    if (const auto problem = SettingsProblemOf(s))
+        return std::string(SettingsProblemText(*problem));
     return std::nullopt;
 }
 

@@ -190,7 +190,7 @@ TEST(Cli, BadArgumentsTouchNothing) {
         {"--mode", "5", src},
         {"--mode", "two", src},
         {"--mode"},
-        {"--prefix", "a/b", src},
+        {"--mode", "2", "--prefix", "a/b", src},
         {src, src},
         {"--video=yes", src},
         {"--version=2", src},
