@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::fputs(tolvane::kCliUsage, stdout);
+        std::fputs(tolvane::CliUsage().c_str(), stdout);
         return 0;
     }
     if (options->version) {
