@@ -116,9 +116,9 @@ std::vector<CliOption> MakeTable() {
              &CliOptions::verbose),
         Flag("--null",
              "print the list as old path, a zero byte, new path, a zero\n"
-             "byte per file (for scripts); the summary goes to standard error;\n"
-             "with --list-runs, each run's seven fields, each followed by a\n"
-             "zero byte (an empty save folder or \"undo of\": none)",
+             "byte per file (for scripts); the summary goes to standard error\n"
+             "(with --list-runs: each run's seven fields, each followed by a\n"
+             "zero byte; an empty save folder or \"undo of\": none)",
              &CliOptions::nullSeparated),
         {"--jobs", OptionValue::Required, "N",
          "threads that read shot moments ahead of the renaming (0 = none;\n"
