@@ -69,8 +69,8 @@ void CRenameDlg::OnStartRename() {
 }
 
 std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
-    if (const auto problem = PrefixProblem(m_strPrefix.toStdString())) {
-        MessageBox::Show(this, FromRun(*problem));
+    if (const auto problem = PrefixProblem(ModeOfIndex(m_nModeIndex), m_strPrefix.toStdString())) {
+        MessageBox::Show(this, FromRun(SettingsProblemText(*problem)));
         return std::nullopt;
     }
     // Copies into the source folder would be taken up again by every later

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "cli/listing_text.h"
 #include "platform/file_ops.h"
 #include "run/texts/run_texts.h"
 
@@ -15,7 +14,8 @@ CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool listSource
                  std::function<void()> outputClosed)
     : m_out(out), m_err(err), m_bListFiles(listFiles), m_bListSources(listSources),
       m_bDrawProgress(drawProgress), m_interrupted(interrupted),
-      m_outputClosed(std::move(outputClosed)) {}
+      m_outputClosed(std::move(outputClosed)), m_outStyle(PathStyle::For(out)),
+      m_errStyle(PathStyle::For(err)) {}
 
 // A write error stays set on the stream; its errno is taken the first time.
 void CliHost::NoteOutputResult() {
@@ -52,9 +52,17 @@ void CliHost::EraseProgress() {
     m_bProgressShown = false;
 }
 
+const PathStyle& CliHost::StyleOf(std::FILE* stream) const {
+    return stream == m_out ? m_outStyle : m_errStyle;
+}
+
 void CliHost::PrintText(std::FILE* stream, const std::string& text) {
+    PrintLine(stream, StyleOf(stream).Text(text));
+}
+
+void CliHost::PrintLine(std::FILE* stream, const std::string& line) {
     EraseProgress();
-    std::fprintf(stream, "%s\n", WithPlainLineBreaks(text).c_str());
+    std::fprintf(stream, "%s\n", line.c_str());
     std::fflush(stream);
     if (stream == m_out) NoteOutputResult();
 }
@@ -69,7 +77,7 @@ void CliHost::ShowNoFiles(const std::string& text) { PrintText(m_err, text); }
 
 void CliHost::ShowFailure(const std::string& text, const std::string& path,
                           const std::string& reason) {
-    PrintText(m_err, text + "\n" + path + ": " + reason);
+    PrintLine(m_err, m_errStyle.Text(text) + "\n" + m_errStyle.Path(path) + ": " + reason);
 }
 
 void CliHost::FileDone(const std::string& from, const std::string& to, MomentSource source) {
@@ -80,12 +88,9 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
     const std::string sourceColumn =
         m_bListSources ? "\t" + std::string(sourceName) : std::string();
     switch (m_listing) {
-    case Listing::Plain:
-        std::fprintf(m_out, "%s\t%s%s\n", from.c_str(), to.c_str(), sourceColumn.c_str());
-        break;
-    case Listing::Escaped:
-        std::fprintf(m_out, "%s\t%s%s\n", EscapedForTerminal(from).c_str(),
-                     EscapedForTerminal(to).c_str(), sourceColumn.c_str());
+    case Listing::Lines:
+        std::fprintf(m_out, "%s\t%s%s\n", m_outStyle.Path(from).c_str(),
+                     m_outStyle.Path(to).c_str(), sourceColumn.c_str());
         break;
     case Listing::NullSeparated:
         std::fwrite(from.c_str(), 1, from.size() + 1, m_out);
@@ -98,8 +103,8 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
 
 // On standard error, so that a listing on standard output stays clean.
 void CliHost::ContentUnreadable(const std::string& path, const std::string& reason) {
-    PrintText(m_err, "tolvane-cli: " + path + ": " + std::string(kUnreadableContentText) + "（" +
-                         reason + "）");
+    PrintLine(m_err, "tolvane-cli: " + m_errStyle.Path(path) + ": " +
+                         std::string(kUnreadableContentText) + "（" + reason + "）");
 }
 
 void CliHost::RunEnding() {
@@ -121,8 +126,8 @@ void CliHost::SetSummary(const std::string& text) { PrintText(ReportStream(), te
 void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
     EraseProgress();
     for (const UnreadableFolder& folder : folders)
-        std::fprintf(m_err, "tolvane-cli: cannot read folder %s: %s\n", folder.path.c_str(),
-                     ErrorText(folder.error).c_str());
+        std::fprintf(m_err, "tolvane-cli: cannot read folder %s: %s\n",
+                     m_errStyle.Path(folder.path).c_str(), ErrorText(folder.error).c_str());
     if (!folders.empty())
         std::fprintf(m_err, "%s\n", FormatUnreadableFolders(folders.size()).c_str());
     if (links > 0) std::fprintf(m_err, "%s\n", FormatLinksLeftOut(links).c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "cli/listing_text.h"
 #include "run/run_host.h"
 
 namespace tolvane {
@@ -36,9 +37,9 @@ public:
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
 
     // How the "old, new" lines of the listing are written: a tab between the
-    // paths and a line feed after them, the same with control bytes escaped
-    // (for a terminal), or each path followed by a zero byte (for scripts).
-    enum class Listing { Plain, Escaped, NullSeparated };
+    // paths and a line feed after them (the paths escaped on a terminal, as
+    // every path printed), or each path followed by a zero byte (for scripts).
+    enum class Listing { Lines, NullSeparated };
     void SetListing(Listing listing) { m_listing = listing; }
 
     // The errno of the first failed write to out, flushed at the end of the
@@ -50,7 +51,11 @@ private:
     std::FILE* ReportStream() const;
     void DrawProgress();
     void EraseProgress();
+    const PathStyle& StyleOf(std::FILE* stream) const;
+    // A text of the run, its paths shown in the stream's style.
     void PrintText(std::FILE* stream, const std::string& text);
+    // A line already in the stream's style.
+    void PrintLine(std::FILE* stream, const std::string& line);
 
     std::FILE* m_out;
     std::FILE* m_err;
@@ -61,7 +66,9 @@ private:
     const std::atomic<bool>& m_interrupted;
     std::function<void()> m_outputClosed;
     int m_outputError = 0;
-    Listing m_listing = Listing::Plain;
+    PathStyle m_outStyle;
+    PathStyle m_errStyle;
+    Listing m_listing = Listing::Lines;
     std::uint32_t m_range = 0;
     std::uint32_t m_position = 0;
 };

@@ -26,7 +26,9 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
 // the problem, or nothing when the run may go ahead.
 std::optional<std::string> CheckCliOptions(const CliOptions& options);
 
-extern const char* const kCliUsage;
+// The answer to --help: the usage, the options as their table declares
+// them, the exit statuses.
+std::string CliUsage();
 
 // The answer to --version: the program's name and version, one line.
 extern const char* const kCliVersion;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "cli/listing_text.h"
+#include "platform/path_parts.h"
 #include "run/journal/run_journal.h"
 #include "run/journal/run_undo.h"
 
@@ -27,56 +29,84 @@ std::string JournalPathOf(const std::string& run, const std::string& folder) {
     return LastJournalPath(folder);
 }
 
-std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+// One run of --list-runs as a line of tab-separated fields.
+void PrintRunLine(std::FILE* out, const PathStyle& style, const std::string& name,
+                  const Journal& journal) {
+    const JournalHeader& header = journal.header;
+    std::fprintf(out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
+                 header.started.c_str(), header.mode, style.Path(header.sourceDir).c_str(),
+                 header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(),
+                 journal.acts.size());
+    if (!header.undoOf.empty())
+        std::fprintf(out, "\tundo of %s", style.Path(header.undoOf).c_str());
+    std::fputc('\n', out);
+}
+
+// One run of --list-runs --null: seven fields as they are, each followed by
+// a zero byte; an empty save folder renames in place, an empty last field
+// is a run that undoes none.
+void PrintRunFields(std::FILE* out, const std::string& name, const Journal& journal) {
+    const JournalHeader& header = journal.header;
+    const std::string fields[] = {name,
+                                  header.started,
+                                  std::to_string(header.mode),
+                                  header.sourceDir,
+                                  header.saveDir,
+                                  std::to_string(journal.acts.size()),
+                                  header.undoOf};
+    for (const std::string& field : fields) std::fwrite(field.c_str(), 1, field.size() + 1, out);
+}
 
 }  // namespace
 
 int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err) {
+    const PathStyle outStyle = PathStyle::For(out);
+    const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
     const std::string path = JournalPathOf(run, folder);
     if (path.empty()) {
-        std::fprintf(err, "tolvane-cli: no run to undo in %s\n", folder.c_str());
+        std::fprintf(err, "tolvane-cli: no run to undo in %s\n", errStyle.Path(folder).c_str());
         return 2;
     }
     std::string error;
     const auto journal = ReadJournal(path, error);
     if (!journal) {
-        std::fprintf(err, "tolvane-cli: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(), error.c_str());
         return 2;
     }
     if (journal->damagedLine != 0)
         std::fprintf(err,
                      "tolvane-cli: %s: line %zu cannot be read; the acts from there on are "
                      "not reverted\n",
-                     path.c_str(), journal->damagedLine);
+                     errStyle.Path(path).c_str(), journal->damagedLine);
     const UndoResult result = UndoJournal(*journal, folder, [err](const std::string& reason) {
         std::fprintf(err, "tolvane-cli: the undo keeps no journal and cannot be undone: %s\n",
                      reason.c_str());
     });
     for (const UndoLeft& left : result.left) {
-        std::fprintf(err, "left alone: %s: %s%s%s\n", left.path.c_str(), ProblemText(left.problem),
-                     left.error.empty() ? "" : ": ", left.error.c_str());
+        std::fprintf(err, "left alone: %s: %s%s%s\n", errStyle.Path(left.path).c_str(),
+                     ProblemText(left.problem), left.error.empty() ? "" : ": ", left.error.c_str());
     }
     std::fprintf(out, "%u of %zu files reverted (%s)\n", result.reverted, journal->acts.size(),
-                 FileName(path).c_str());
+                 outStyle.Path(NameOf(path)).c_str());
     return result.left.empty() && journal->damagedLine == 0 ? 0 : 1;
 }
 
-int ListRunsCommand(std::FILE* out, std::FILE* err) {
+int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
+    const PathStyle outStyle = PathStyle::For(out);
+    const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
     for (const std::string& path : JournalPaths(folder)) {
         std::string error;
         const auto journal = ReadJournal(path, error);
         if (!journal) {
-            std::fprintf(err, "tolvane-cli: %s: %s\n", path.c_str(), error.c_str());
+            std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(), error.c_str());
             continue;
         }
-        const JournalHeader& header = journal->header;
-        std::fprintf(out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", FileName(path).c_str(),
-                     header.started.c_str(), header.mode, header.sourceDir.c_str(),
-                     header.saveDir.empty() ? "-" : header.saveDir.c_str(), journal->acts.size());
-        if (!header.undoOf.empty()) std::fprintf(out, "\tundo of %s", header.undoOf.c_str());
-        std::fputc('\n', out);
+        if (nullSeparated)
+            PrintRunFields(out, NameOf(path), *journal);
+        else
+            PrintRunLine(out, outStyle, NameOf(path), *journal);
     }
     return 0;
 }

@@ -11,7 +11,9 @@ namespace tolvane {
 // 2 no such journal.
 int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err);
 
-// --list-runs: one line per journal, oldest first. Returns the exit status.
-int ListRunsCommand(std::FILE* out, std::FILE* err);
+// --list-runs: one line per journal, oldest first; with nullSeparated
+// (--null) each journal's fields as they are, each followed by a zero byte.
+// Returns the exit status.
+int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated);
 
 }  // namespace tolvane

@@ -1,5 +1,7 @@
 #include "cli/listing_text.h"
 
+#include <unistd.h>
+
 namespace tolvane {
 
 std::string EscapedForTerminal(std::string_view path) {
@@ -24,6 +26,23 @@ std::string EscapedForTerminal(std::string_view path) {
         }
     }
     return text;
+}
+
+PathStyle PathStyle::For(std::FILE* stream) { return PathStyle(isatty(fileno(stream)) != 0); }
+
+std::string PathStyle::Path(std::string_view path) const {
+    return m_escaped ? EscapedForTerminal(path) : std::string(path);
+}
+
+std::string PathStyle::Text(std::string_view text) const {
+    std::string shown;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find("\r\n", start);
+        shown += Path(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return shown;
+        shown += '\n';
+        start = end + 2;
+    }
 }
 
 }  // namespace tolvane

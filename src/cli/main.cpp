@@ -9,6 +9,7 @@
 #include "cli/cli_host.h"
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
+#include "cli/listing_text.h"
 #include "platform/cancel_event.h"
 #include "run/collect/file_list.h"
 #include "run/rename_run.h"
@@ -57,11 +58,13 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = tolvane::ParseCliOptions(argc - 1, argv + 1, error);
     if (!options) {
-        std::fprintf(stderr, "tolvane-cli: %s\nTry 'tolvane-cli --help'.\n", error.c_str());
+        // The messages quote the arguments, which may be paths.
+        std::fprintf(stderr, "tolvane-cli: %s\nTry 'tolvane-cli --help'.\n",
+                     tolvane::PathStyle::For(stderr).Path(error).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(tolvane::kCliUsage, stdout);
+        std::fputs(tolvane::CliUsage().c_str(), stdout);
         return 0;
     }
     if (options->version) {
@@ -69,9 +72,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->undo) return tolvane::UndoCommand(options->undoRun, stdout, stderr);
-    if (options->listRuns) return tolvane::ListRunsCommand(stdout, stderr);
+    if (options->listRuns) return tolvane::ListRunsCommand(stdout, stderr, options->nullSeparated);
     if (const auto problem = tolvane::CheckCliOptions(*options)) {
-        std::fprintf(stderr, "tolvane-cli: %s\n", problem->c_str());
+        std::fprintf(stderr, "tolvane-cli: %s\n",
+                     tolvane::PathStyle::For(stderr).Path(*problem).c_str());
         return 2;
     }
 
@@ -80,10 +84,7 @@ int main(int argc, char** argv) {
     const bool listSources = options->verbose && options->settings.dryRun;
     tolvane::CliHost host(stdout, stderr, listFiles, listSources, isatty(STDERR_FILENO) != 0,
                           g_interrupted, [] { OnStopSignal(SIGPIPE); });
-    if (options->nullSeparated)
-        host.SetListing(tolvane::CliHost::Listing::NullSeparated);
-    else if (isatty(STDOUT_FILENO) != 0)
-        host.SetListing(tolvane::CliHost::Listing::Escaped);
+    if (options->nullSeparated) host.SetListing(tolvane::CliHost::Listing::NullSeparated);
     tolvane::CFileList fileList;
     const tolvane::RunResult result =
         tolvane::RunRename(options->settings, g_cancel, fileList, host);

@@ -1,6 +1,5 @@
 #include "run/rename_loop.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -135,7 +134,9 @@ private:
             if (m_ended || AskedToStop()) return RefuseFrom(batch, k);
             const PlannedFile& file = batch[k];
             const std::string& path = m_files.GetAt(file.index);
-            m_used = std::max(m_used, file.sequenceAfter);
+            // Each file's numbers follow the ones before it; they wrap past
+            // 4294967295 to 0, so the later number is not the larger one.
+            m_used = file.sequenceAfter;
             const ActResult act = Act(file);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
@@ -150,7 +151,7 @@ private:
             if (AskedToStop()) return;
             const std::string& path = m_files.GetAt(file->index);
             const RenameOutcome outcome = NameFile(path, file->moment, live);
-            m_used = std::max(m_used, m_sequence);
+            m_used = m_sequence;
             Finished(path, outcome, file->moment.source);
             if (m_ended) return;
         }

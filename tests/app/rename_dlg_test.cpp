@@ -442,7 +442,8 @@ private slots:
 
         QVERIFY(!dlg.HasWorker());
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
-        QCOMPARE(MessageBox::Answered()[0].text, QString::fromStdString(*PrefixProblem("a/b")));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 Text(SettingsProblemText(SettingsProblem::PrefixWithSlash)));
         QCOMPARE(Caption(dlg), Text(kStartCaption));
         QCOMPARE(Info(dlg), QStringLiteral("earlier"));
         QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
@@ -1182,7 +1183,8 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!opened);
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
-        QCOMPARE(MessageBox::Answered()[0].text, QString::fromStdString(*PrefixProblem("a/b")));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 Text(SettingsProblemText(SettingsProblem::PrefixWithSlash)));
         QVERIFY(!dlg.HasWorker());
     }
 

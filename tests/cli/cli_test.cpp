@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
+#include "cli/cli_options.h"
+#include "cli/option_table.h"
 #include "process.h"
+#include "run/collect/extension_lists.h"
 #include "support/temp_state_home.h"
 #include "support/temp_tree.h"
 
@@ -190,7 +194,7 @@ TEST(Cli, BadArgumentsTouchNothing) {
         {"--mode", "5", src},
         {"--mode", "two", src},
         {"--mode"},
-        {"--prefix", "a/b", src},
+        {"--mode", "2", "--prefix", "a/b", src},
         {src, src},
         {"--video=yes", src},
         {"--version=2", src},
@@ -309,6 +313,39 @@ TEST(Cli, FoldersThatCannotServeAreRefusedWithTheirReason) {
         EXPECT_TRUE(result.out.empty());
         EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a.jpg"}));
     }
+}
+
+// The containers --help names for "--video-time media" are the ones a run
+// collects: each is a video file by its extension.
+TEST(Cli, HelpNamesOnlyContainersThatAreCollected) {
+    const auto help = RunProcess(kCli, {"--help"});
+    ASSERT_EQ(help.status, 0);
+    const std::size_t open = help.out.find("container stores (");
+    ASSERT_NE(open, std::string::npos) << help.out;
+    const std::size_t close = help.out.find(')', open);
+    std::istringstream names(help.out.substr(open + 18, close - open - 18));
+    std::vector<std::string> containers;
+    for (std::string name; names >> name;) {
+        if (name.back() == ',') name.pop_back();
+        containers.push_back(name);
+        std::string extension = "clip.";
+        for (const char c : name) extension += static_cast<char>(std::tolower(c));
+        EXPECT_TRUE(IsVideoFile(extension))
+            << name << " is named but " << extension << " is not collected";
+    }
+    EXPECT_GE(containers.size(), 8u);
+}
+
+// Every option of the table is in --help, at the start of its line.
+TEST(Cli, HelpListsEveryOptionOfTheTable) {
+    const std::string help = CliUsage();
+    for (const CliOption& option : CliOptionTable()) {
+        std::string head = "\n  " + std::string(option.name);
+        if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+        EXPECT_NE(help.find(head), std::string::npos) << option.name;
+        EXPECT_EQ(FindCliOption(option.name), &option);
+    }
+    EXPECT_EQ(RunProcess(kCli, {"--help"}).out, help);
 }
 
 TEST(Cli, ExitStatusTellsHowTheRunEnded) {

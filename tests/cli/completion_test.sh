@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sources the bash completion of tolvane-cli and asks it for the words a user
 # would get on Tab, in a folder holding two folders and a file.
-#   completion_test.sh COMPLETION_FILE
+# With the program as well, the options it completes are the ones its
+# --help lists.
+#   completion_test.sh COMPLETION_FILE [TOLVANE_CLI]
 set -uo pipefail
 
 completion=$1
+cli=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/Album 2023" "$work/DCIM"
@@ -55,6 +58,10 @@ expect "--j" "--jobs"
 expect "--n" "--null"
 expect "-- --m" ""
 expect "--mode 1 A" "Album 2023"
+
+if [[ -n $cli ]]; then
+    expect "--" "$("$cli" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p' | sort | paste -sd'|')"
+fi
 
 if ((failures)); then
     echo "$failures completion case(s) failed"

@@ -4,9 +4,12 @@
 #include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -73,6 +76,44 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     close(in);
     result.out = Slurp(out);
     result.err = Slurp(err);
+    return result;
+}
+
+ProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args) {
+    ProcessResult result;
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return result;
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios raw;
+    if (side < 0 || tcgetattr(side, &raw) != 0) return result;
+    // As written: no line feed turned into carriage return and line feed.
+    cfmakeraw(&raw);
+    tcsetattr(side, TCSANOW, &raw);
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = Start(program, argv, in, side, side, std::nullopt);
+    close(side);
+    close(in);
+    // The terminal's reads end (EIO) once the program and its side are gone.
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n > 0) {
+            result.out.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(terminal);
+    if (pid > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     return result;
 }
 

@@ -20,4 +20,9 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          std::optional<uid_t> user = std::nullopt);
 
+// Runs a program to its end with its standard output and standard error on
+// one terminal (a pseudo-terminal in raw mode) and no standard input;
+// everything it wrote there is in out.
+ProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args);
+
 }  // namespace tolvane::test

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "process.h"
@@ -82,6 +83,58 @@ TEST(VideoTime, RealRunNamesVideosByTheirRecordingTime) {
                   "src/T_VID_20230815_143005001.mp4", "src/T_VID_20230815_143005001.mkv",
                   "src/T_VID_20230815_143005001.wmv", "src/T_VID_20230815_143005001.avi",
                   "src/T_VID_20230815_153005001.mpg"}));
+}
+
+// The time zone of the programs this test starts, for its life.
+class ChildZone {
+public:
+    explicit ChildZone(const char* zone) {
+        if (const char* saved = std::getenv("TZ")) m_saved = saved;
+        setenv("TZ", zone, 1);
+    }
+    ~ChildZone() {
+        if (m_saved)
+            setenv("TZ", m_saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+    }
+    ChildZone(const ChildZone&) = delete;
+    ChildZone& operator=(const ChildZone&) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// The name holds the local moment, so the years 1970 to 9999 bound the
+// local moment, not the instant: one past either end in the zone falls
+// back to the last-write time (2023-08-15 13:30:05 UTC) like a video
+// without a moment.
+TEST(VideoTime, LocalMomentOutsideTheNameableYearsFallsBack) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        std::int64_t recorded;  // UTC
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"LastLocalSecond", "Asia/Kathmandu", 253402280099, "VID_99991231_235959001.mp4\tmedia"},
+        {"PastTheYear9999", "Asia/Kathmandu", 253402300799, "VID_20230815_191505001.mp4\tfile"},
+        {"FirstLocalSecond", "America/St_Johns", 12601, "VID_19700101_000001001.mp4\tmedia"},
+        {"Before1970", "America/St_Johns", 1, "VID_20230815_110005001.mp4\tfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.File("src/a.mp4", Content(IsoFile(Movie({MovieHeader(1, Since1904(c.recorded))}))),
+                  kWritten);
+        const std::string src = tree.Path("src");
+        const ChildZone zone(c.zone);
+        const auto result =
+            RunProcess(kCli, {"--video", "--video-time", "media", "--dry-run", "--verbose", src});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(FileLines(result.out, src),
+                  (std::map<std::string, std::string>{{"a.mp4", c.expected}}));
+    }
 }
 
 // The ffmpeg program on the PATH; empty when there is none.

@@ -144,15 +144,34 @@ TEST(NameBuilder, CopiesFromNestedFoldersIntoOneSaveFolder) {
     EXPECT_EQ(TempTree::Read(second), "2");
 }
 
+// In every mode a file that already bears the name it would be given keeps
+// it, untouched; modes 3 and 4 use up the number of that name.
 TEST(NameBuilder, FileThatAlreadyHasItsNameKeepsIt) {
-    TempTree tree;
-    const std::string path = tree.File(std::string(kMoment) + "001.jpg", "same");
-    std::uint32_t sequence = 0;
-    DiskActions disk(tree.Root());
-    const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
-    ASSERT_TRUE(outcome.ok);
-    EXPECT_EQ(outcome.newPath, path);
-    EXPECT_EQ(tree.Files(), (std::set<std::string>{std::string(kMoment) + "001.jpg"}));
+    struct Case {
+        int mode;
+        std::string name;
+        std::uint32_t sequenceAfter;
+    };
+    const std::string date = std::string(kMoment).substr(0, 8);
+    const Case cases[] = {
+        {1, std::string(kMoment) + "001.jpg", 7},
+        {2, "P_" + std::string(kMoment) + "001.jpg", 7},
+        {3, "P_07.jpg", 8},
+        {4, "P_" + date + "_07.jpg", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempTree tree;
+        const std::string path = tree.File(c.name, "same");
+        std::uint32_t sequence = 7;
+        DiskActions disk(tree.Root());
+        const RenameOutcome outcome = RenameOneFile(path, c.mode, "P", &sequence, "", disk);
+        ASSERT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.newPath, path);
+        EXPECT_EQ(sequence, c.sequenceAfter);
+        EXPECT_EQ(tree.Files(), (std::set<std::string>{c.name}));
+        EXPECT_EQ(TempTree::Read(path), "same");
+    }
 }
 
 // Stands for another process that creates the chosen name just before the

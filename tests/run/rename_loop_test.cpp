@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "recording_host.h"
 #include "run/acts/disk_actions.h"
@@ -83,6 +85,42 @@ struct LoopCase {
 
 class JournalledLoop : public testing::TestWithParam<LoopCase> {};
 
+// The number in a name of mode 3 or 4: between its last "_" and its extension.
+std::uint32_t NumberIn(const std::string& path) {
+    const std::size_t underscore = path.rfind('_');
+    return static_cast<std::uint32_t>(
+        std::stoul(path.substr(underscore + 1, path.rfind('.') - underscore - 1)));
+}
+
+// Modes 3 and 4 number the files in the order collected, from 1. A name
+// another process took costs its number, and its file is given the number
+// after the last one planned in its batch; the next start number follows
+// every number tried.
+void ExpectNumbersInOrder(const LoopCase& c, const CFileList& files, const RecordingHost& host,
+                          const RunResult& result) {
+    std::map<std::string, std::uint32_t> numberOf;  // by old path
+    for (const auto& [from, to] : host.done) numberOf[from] = NumberIn(to);
+    const auto n = static_cast<std::uint32_t>(c.files);
+    const auto taken = static_cast<std::uint32_t>(c.takenBeforeAct);
+    std::uint32_t retried = 0;
+    if (taken > 0) {
+        const auto batchEnd = static_cast<std::uint32_t>(((taken - 1) / kActBatch + 1) * kActBatch);
+        retried = std::min(batchEnd, n) + 1;
+    }
+    std::uint32_t next = 1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (next == retried) ++next;
+        const std::string& from = files.GetAt(i);
+        if (i + 1 == taken) {
+            ++next;  // the number of the name taken
+            EXPECT_EQ(numberOf[from], retried) << from;
+            continue;
+        }
+        EXPECT_EQ(numberOf[from], next++) << from;
+    }
+    EXPECT_EQ(result.nextSequence, n + 1 + (taken > 0 ? 1 : 0));
+}
+
 // Every act of a journalled run happens after its line is on disk, in
 // batches and when a name taken by someone else makes the run try again;
 // the journal then lists exactly the acts that happened, so the undo
@@ -128,6 +166,8 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
         for (const auto& [from, to] : host.done) EXPECT_NE(to, intruder) << from;
     }
 
+    if (c.mode == 3 || c.mode == 4) ExpectNumbersInOrder(c, files, host, result);
+
     std::string error;
     const auto listed = ReadJournal(journal.Path(), error);
     ASSERT_TRUE(listed) << error;
@@ -154,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Batches, JournalledLoop,
                                          LoopCase{"SeveralBatchesCopied", 150, 4, true, 0},
                                          LoopCase{"NameTakenInTheFirstBatch", 150, 1, false, 3},
                                          LoopCase{"NameTakenInALaterBatch", 150, 3, false, 100},
-                                         LoopCase{"CopyNameTaken", 150, 2, true, 70}),
+                                         LoopCase{"CopyNameTaken", 150, 2, true, 70},
+                                         LoopCase{"DatedNumberTakenInPlace", 150, 4, false, 3},
+                                         LoopCase{"NumberTakenWhenCopied", 100, 3, true, 90}),
                          [](const testing::TestParamInfo<LoopCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tolvane {
 namespace {
 
@@ -16,11 +18,35 @@ TEST(ParseStartNumber, ReadsLikeTheDialogsStartNumber) {
     for (const auto& [text, number] : cases) EXPECT_EQ(ParseStartNumber(text), number) << text;
 }
 
-TEST(PrefixProblem, RefusesOnlyAPathSeparator) {
-    EXPECT_FALSE(PrefixProblem(""));
-    EXPECT_FALSE(PrefixProblem("Trip 2023 .. 旅行"));
-    EXPECT_TRUE(PrefixProblem("a/b"));
-    EXPECT_TRUE(PrefixProblem("/"));
+// Modes 2 to 4 put the prefix first in every name: a "/" would reach into
+// other folders, a leading "." would hide the names from every later run.
+// Mode 1 uses no prefix and takes any.
+TEST(PrefixProblem, RefusesASlashOrALeadingDotInTheModesThatUseIt) {
+    struct Case {
+        int mode;
+        const char* prefix;
+        std::optional<SettingsProblem> problem;
+    };
+    const Case cases[] = {
+        {2, "", std::nullopt},
+        {2, "Trip 2023 .. 旅行", std::nullopt},
+        {3, "x.", std::nullopt},
+        {2, "a/b", SettingsProblem::PrefixWithSlash},
+        {3, "/", SettingsProblem::PrefixWithSlash},
+        {4, "../P", SettingsProblem::PrefixWithSlash},
+        {2, ".x", SettingsProblem::PrefixWithLeadingDot},
+        {3, ".", SettingsProblem::PrefixWithLeadingDot},
+        {4, "..", SettingsProblem::PrefixWithLeadingDot},
+        {1, "a/b", std::nullopt},
+        {1, ".x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrefixProblem(c.mode, c.prefix), c.problem) << c.mode << " " << c.prefix;
+        RunSettings settings;
+        settings.mode = c.mode;
+        settings.prefix = c.prefix;
+        EXPECT_EQ(SettingsProblemOf(settings), c.problem) << c.mode << " " << c.prefix;
+    }
 }
 
 }  // namespace

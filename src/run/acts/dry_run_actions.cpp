@@ -12,7 +12,9 @@ ActResult DryRunActions::WouldTake(const std::string& to) const {
     if (!m_names.WasVacated(folder, name) && PathExists(to)) return {ActStatus::Taken, 0};
     // The real act would be refused for a name too long for the folder's file
     // system, or in a folder this process may not change: so is this one.
-    return CheckCanCreate(folder, name);
+    // The folder is checked as the act reaches it, "/" kept: the index's key
+    // of the root folder is empty.
+    return CheckCanCreate(folder.empty() ? std::string("/") : folder, name);
 }
 
 ActResult DryRunActions::Rename(const std::string& from, const std::string& to) {

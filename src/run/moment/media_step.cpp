@@ -4,6 +4,7 @@
 
 #include "media/media_moment.h"
 #include "media/media_source.h"
+#include "media/moment_values.h"
 #include "platform/file_time.h"
 #include "run/moment/moment_text.h"
 
@@ -16,14 +17,19 @@ std::string ShotMomentFromMedia(const std::string& path, ContentRead* read) {
     const auto moment = ReadMediaMoment(source);
     if (source.Interrupted() && read != nullptr) read->interrupted = true;
     if (!moment) return {};
-    CalendarTime calendar;
+    WallClock clock;
     if (const auto* instant = std::get_if<UtcSeconds>(&*moment)) {
-        if (!ToLocalCalendar(FileTime{instant->seconds}, calendar)) return {};
+        CalendarTime local;
+        if (!ToLocalCalendar(FileTime{instant->seconds}, local)) return {};
+        clock = {local.year, local.month, local.day, local.hour, local.minute, local.second};
     } else {
-        const WallClock& clock = std::get<WallClock>(*moment);
-        calendar = {clock.year, clock.month, clock.day, clock.hour, clock.minute, clock.second};
+        clock = std::get<WallClock>(*moment);
     }
-    return MomentText(calendar);
+    // The name holds the local moment: an instant the reader accepts may lie
+    // outside the years 1970 to 9999 in the local zone, and is then as
+    // unusable as no moment at all.
+    if (!CheckedWallClock(clock)) return {};
+    return MomentText({clock.year, clock.month, clock.day, clock.hour, clock.minute, clock.second});
 }
 
 }  // namespace tolvane

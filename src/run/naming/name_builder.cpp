@@ -6,6 +6,7 @@
 #include "run/collect/extension_lists.h"
 #include "run/moment/shot_moment.h"
 #include "run/settings/run_settings.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane {
 
@@ -36,7 +37,8 @@ RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& moment, i
 
     if (moment.text.empty()) return Failure(ErrorText(moment.error));
     if (mode < 1 || mode > 4) return Failure("unknown naming mode " + std::to_string(mode));
-    if (const auto problem = PrefixProblem(prefix)) return Failure(*problem);
+    if (const auto problem = PrefixProblem(mode, prefix))
+        return Failure(std::string(SettingsProblemText(*problem)));
 
     const std::string videoPart = IsVideoFile(path) ? "VID_" : "";
     const std::string datePart = moment.text.size() > 8 ? moment.text.substr(0, 8) : std::string();

@@ -1,7 +1,5 @@
 #include "run/settings/run_settings.h"
 
-#include "run/texts/run_texts.h"
-
 namespace tolvane {
 
 std::uint32_t ParseStartNumber(std::string_view text) {
@@ -16,9 +14,15 @@ std::uint32_t ParseStartNumber(std::string_view text) {
     return negative ? 0u - value : value;
 }
 
-std::optional<std::string> PrefixProblem(std::string_view prefix) {
-    if (prefix.find('/') != std::string_view::npos) return std::string(kPrefixRefusedText);
+std::optional<SettingsProblem> PrefixProblem(int mode, std::string_view prefix) {
+    if (mode == 1) return std::nullopt;
+    if (prefix.find('/') != std::string_view::npos) return SettingsProblem::PrefixWithSlash;
+    if (!prefix.empty() && prefix.front() == '.') return SettingsProblem::PrefixWithLeadingDot;
     return std::nullopt;
+}
+
+std::optional<SettingsProblem> SettingsProblemOf(const RunSettings& settings) {
+    return PrefixProblem(settings.mode, settings.prefix);
 }
 
 }  // namespace tolvane

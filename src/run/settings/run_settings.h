@@ -33,7 +33,19 @@ struct RunSettings {
 // without leading digits gives 0. Negative numbers keep their 32-bit pattern.
 std::uint32_t ParseStartNumber(std::string_view text);
 
-// Why a prefix cannot be used, or nothing when it can.
-std::optional<std::string> PrefixProblem(std::string_view prefix);
+// Why a run cannot be started with its settings.
+enum class SettingsProblem {
+    PrefixWithSlash,       // the names would reach into other folders
+    PrefixWithLeadingDot,  // the names would be hidden, and every later run would skip them
+};
+
+// Why a prefix cannot be used in a naming mode, or nothing when it can.
+// Mode 1 uses no prefix, so any prefix will do there.
+std::optional<SettingsProblem> PrefixProblem(int mode, std::string_view prefix);
+
+// Why a run cannot be started with these settings, or nothing when it can;
+// both front ends ask before a run. The folders are checked by the front
+// ends, each with its own words.
+std::optional<SettingsProblem> SettingsProblemOf(const RunSettings& settings);
 
 }  // namespace tolvane

@@ -12,6 +12,14 @@ std::string_view ModeName(int mode) {
     }
 }
 
+std::string_view SettingsProblemText(SettingsProblem problem) {
+    switch (problem) {
+    case SettingsProblem::PrefixWithSlash: return "前缀不能包含“/”，请修改前缀！";
+    case SettingsProblem::PrefixWithLeadingDot: return "前缀不能以“.”开头，请修改前缀！";
+    }
+    return {};
+}
+
 std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder) {
     std::string text = "共" + std::to_string(doneCount) + "个相片、图片或视频文件完成\"";
     text.append(ModeName(mode));

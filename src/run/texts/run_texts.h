@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/settings/run_settings.h"
+
 namespace tolvane {
 
 inline constexpr std::string_view kNoFilesText =
@@ -14,7 +16,9 @@ inline constexpr std::string_view kStartCaption = "开始重命名";
 inline constexpr std::string_view kCancelCaption = "取消重命名";
 inline constexpr std::string_view kJournalFailedText = "无法写入重命名记录，本次重命名将不能撤销。";
 inline constexpr std::string_view kUnreadableContentText = "无法读取，按修改时间命名";
-inline constexpr std::string_view kPrefixRefusedText = "前缀不能包含“/”，请修改前缀！";
+
+// What a front end says of settings a run cannot start with.
+std::string_view SettingsProblemText(SettingsProblem problem);
 
 // The name of a naming mode (1 to 4); empty for any other value.
 std::string_view ModeName(int mode);

@@ -1,0 +1,191 @@
+#include "cli/option_table.h"
+
+#include <algorithm>
+
+#include "cli/cli_options.h"
+
+namespace tolvane {
+
+namespace {
+
+// Up to 256 threads: more could only be a typing slip.
+constexpr unsigned kMaxJobs = 256;
+
+std::optional<unsigned> ParseJobs(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    unsigned jobs = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (jobs > kMaxJobs) return std::nullopt;
+    return jobs;
+}
+
+std::optional<int> ParseMode(std::string_view text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '4') return std::nullopt;
+    return text[0] - '0';
+}
+
+std::optional<VideoTime> ParseVideoTime(std::string_view text) {
+    if (text == "file") return VideoTime::File;
+    if (text == "media") return VideoTime::Media;
+    return std::nullopt;
+}
+
+// An option that sets a flag.
+CliOption Flag(std::string_view name, std::string_view help, bool CliOptions::*flag) {
+    return {name,
+            OptionValue::None,
+            {},
+            help,
+            [flag](CliOptions& options, const std::string&) -> std::optional<std::string> {
+                options.*flag = true;
+                return std::nullopt;
+            }};
+}
+
+std::vector<CliOption> MakeTable() {
+    using Problem = std::optional<std::string>;
+    return {
+        {"--save", OptionValue::Required, "DIR",
+         "copy the files into DIR under their new names; SOURCE stays untouched",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             // An empty save folder would mean renaming in place: not what
+             // anyone asking for copies wants.
+             if (text.empty()) return "--save needs a folder name, not an empty text";
+             options.settings.saveDir = text;
+             return std::nullopt;
+         }},
+        {"--mode", OptionValue::Required, "N",
+         "naming mode (default 1):\n"
+         "  1 shot time                20230815_143005001.jpg\n"
+         "  2 prefix + shot time       IMG_20230815_143005001.jpg\n"
+         "  3 prefix + number          IMG_07.jpg\n"
+         "  4 prefix + date + number   IMG_20230815_07.jpg",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             const auto mode = ParseMode(text);
+             if (!mode) return "--mode takes 1, 2, 3 or 4, not \"" + text + "\"";
+             options.settings.mode = *mode;
+             return std::nullopt;
+         }},
+        {"--prefix", OptionValue::Required, "TEXT",
+         "the prefix of modes 2 to 4 (must not contain \"/\"\n"
+         "nor begin with \".\")",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             options.settings.prefix = text;
+             return std::nullopt;
+         }},
+        {"--start", OptionValue::Required, "TEXT", "the first number of modes 3 and 4 (default 1)",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             options.settings.sequence = ParseStartNumber(text);
+             return std::nullopt;
+         }},
+        {"--video",
+         OptionValue::None,
+         {},
+         "include video files (their names get \"VID_\")",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.renameVideo = true;
+             return std::nullopt;
+         }},
+        {"--video-time", OptionValue::Required, "SOURCE",
+         "what a video's shot time is taken from (default file):\n"
+         "  file   its last-write time\n"
+         "  media  the recording time its container stores (MP4, MOV, M4V,\n"
+         "         3GP, MKV, WMV, ASF, AVI); the last-write time when it\n"
+         "         stores none",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             const auto videoTime = ParseVideoTime(text);
+             if (!videoTime) return "--video-time takes file or media, not \"" + text + "\"";
+             options.settings.videoTime = *videoTime;
+             return std::nullopt;
+         }},
+        {"--dry-run",
+         OptionValue::None,
+         {},
+         "change nothing; print the names a real run would give",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.dryRun = true;
+             return std::nullopt;
+         }},
+        Flag("--verbose",
+             "print one line per file: old path, a tab, new path; with\n"
+             "--dry-run a third column tells what the shot time came from\n"
+             "(exif, media or file)",
+             &CliOptions::verbose),
+        Flag("--null",
+             "print the list as old path, a zero byte, new path, a zero\n"
+             "byte per file (for scripts); the summary goes to standard error\n"
+             "(with --list-runs: each run's seven fields, each followed by a\n"
+             "zero byte; an empty save folder or \"undo of\": none)",
+             &CliOptions::nullSeparated),
+        {"--jobs", OptionValue::Required, "N",
+         "threads that read shot moments ahead of the renaming (0 = none;\n"
+         "default: twice the cores, 4 to 16; runs under 64 files use none)",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             options.settings.jobs = ParseJobs(text);
+             if (!options.settings.jobs)
+                 return "--jobs takes a number from 0 to " + std::to_string(kMaxJobs) + ", not \"" +
+                        text + "\"";
+             return std::nullopt;
+         }},
+        {"--undo", OptionValue::Attached, "[RUN]",
+         "revert the last run, or the run RUN (a name from --list-runs or\n"
+         "a journal's path): files get their old names back, copies are\n"
+         "removed; a file changed since, or whose old name is taken, is\n"
+         "left alone and listed. The undo can itself be undone.",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             options.undo = true;
+             options.undoRun = text;
+             return std::nullopt;
+         }},
+        Flag("--list-runs",
+             "list the runs kept, oldest first: name, start (UTC), mode,\n"
+             "source, save folder, number of files, tab-separated",
+             &CliOptions::listRuns),
+        Flag("--help", "show this text", &CliOptions::help),
+        Flag("--version", "show the version number", &CliOptions::version),
+    };
+}
+
+// The column where an option's help begins.
+constexpr std::size_t kHelpColumn = 17;
+
+}  // namespace
+
+const std::vector<CliOption>& CliOptionTable() {
+    static const std::vector<CliOption> table = MakeTable();
+    return table;
+}
+
+const CliOption* FindCliOption(std::string_view name) {
+    const std::vector<CliOption>& table = CliOptionTable();
+    const auto found = std::find_if(table.begin(), table.end(), [name](const CliOption& option) {
+        return option.name == name;
+    });
+    return found == table.end() ? nullptr : &*found;
+}
+
+std::string OptionsHelp(const std::vector<CliOption>& options) {
+    std::string text;
+    for (const CliOption& option : options) {
+        std::string head = "  " + std::string(option.name);
+        if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+        // The help begins beside the head when two spaces are left, else below it.
+        if (head.size() + 2 > kHelpColumn) {
+            text += head + "\n";
+            head.clear();
+        }
+        std::string_view help = option.help;
+        for (std::size_t end = 0; end != std::string_view::npos; head.clear()) {
+            end = help.find('\n');
+            text += head + std::string(kHelpColumn - head.size(), ' ');
+            text.append(help.substr(0, end)).append("\n");
+            if (end != std::string_view::npos) help.remove_prefix(end + 1);
+        }
+    }
+    return text;
+}
+
+}  // namespace tolvane
