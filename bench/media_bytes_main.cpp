@@ -17,7 +17,7 @@
 #include <string>
 
 #include "media/media_moment.h"
-#include "media/media_source.h"
+#include "bytes/byte_source.h"
 #include "platform/file_for_reading.h"
 #include "run/extension_lists.h"
 #include "support/container_writer.h"

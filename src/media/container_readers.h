@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "media/media_moment.h"
-#include "media/media_source.h"
+#include "bytes/byte_source.h"
 
 namespace tolvane {
 

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "media/media_moment.h"
-#include "media/media_source.h"
+#include "bytes/byte_source.h"
 #include "platform/file_time.h"
 #include "run/name_builder.h"
 
