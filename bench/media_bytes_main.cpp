@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "media/media_moment.h"
 #include "bytes/byte_source.h"
+#include "media/media_moment.h"
 #include "platform/file_for_reading.h"
 #include "run/extension_lists.h"
 #include "support/container_writer.h"

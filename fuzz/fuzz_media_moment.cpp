@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <variant>
 
-#include "media/media_moment.h"
 #include "bytes/byte_source.h"
+#include "media/media_moment.h"
 
 namespace {
 

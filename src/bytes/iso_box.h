@@ -33,8 +33,7 @@ std::optional<IsoBox> BoxFromHeader(ByteView head, std::uint64_t offset, std::ui
 
 // The box at offset inside a parent ending at parentEnd, its header read
 // through the reader.
-std::optional<IsoBox> ReadBox(BoundedReader& reader, std::uint64_t offset,
-                              std::uint64_t parentEnd);
+std::optional<IsoBox> ReadBox(BoundedReader& reader, std::uint64_t offset, std::uint64_t parentEnd);
 
 // The first box of a type among the boxes from begin to end, after at most
 // maxBoxes boxes. Every step moves past a whole box of at least eight bytes,

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "exif/exif_reader.h"
 #include "bytes/source_cursor.h"
+#include "exif/exif_reader.h"
 #include "exif/reader_problems.h"
 
 namespace tolvane {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "media/media_moment.h"
 #include "bytes/byte_source.h"
+#include "media/media_moment.h"
 
 namespace tolvane {
 

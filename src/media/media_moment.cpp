@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
 #include "media/container_readers.h"
-#include "bytes/byte_source.h"
 
 namespace tolvane {
 

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "media/media_moment.h"
 #include "bytes/byte_source.h"
+#include "media/media_moment.h"
 #include "platform/file_time.h"
 #include "run/name_builder.h"
 

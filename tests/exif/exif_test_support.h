@@ -30,7 +30,8 @@ struct ParsedBlock {
 // Bytes in memory, kept by this object, read as a file.
 class MemoryStream {
 public:
-    explicit MemoryStream(const Bytes& bytes) : m_bytes(bytes), m_source(m_bytes.data(), m_bytes.size()) {}
+    explicit MemoryStream(const Bytes& bytes)
+        : m_bytes(bytes), m_source(m_bytes.data(), m_bytes.size()) {}
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
 
