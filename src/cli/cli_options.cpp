@@ -30,6 +30,10 @@ const char* const kCliUsage =
     "                   media  the recording time its container stores (MP4, MOV, M4V,\n"
     "                          3GP, MKV, WebM, WMV, ASF, AVI); the last-write time\n"
     "                          when it stores none\n"
+    "  --more-formats also collect HEIC, HEIF, HIF, AVIF, WebP, TIFF and camera raw\n"
+    "                 photos (DNG, CR2, CR3, NEF, NRW, ARW, ORF, RW2, RAF, PEF, SRW), in\n"
+    "                 any letter case, and with --video WebM videos; these and PNG\n"
+    "                 photos are named by their EXIF shot date like JPEG files\n"
     "  --dry-run      change nothing; print the names a real run would give\n"
     "  --verbose      print one line per file: old path, a tab, new path; on a\n"
     "                 terminal, control bytes in paths show as \\t \\n \\r \\xNN\n"
@@ -145,6 +149,9 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         } else if (name == "--video") {
             if (!noValue()) return std::nullopt;
             options.settings.renameVideo = true;
+        } else if (name == "--more-formats") {
+            if (!noValue()) return std::nullopt;
+            options.settings.photoFormats = PhotoFormats::More;
         } else if (name == "--undo") {
             options.undo = true;
             if (inlineValue) options.undoRun = *inlineValue;
