@@ -144,7 +144,9 @@ struct ToolFile {
 };
 
 // Files that Debian's tools write from a small picture of ImageMagick's, with
-// the EXIF date written by exiftool and read back by it as the oracle.
+// the EXIF date written by exiftool and read back by it as the oracle. A
+// file whose tool is not installed is left out, and the test then says so
+// as skipped (scripts/install-deps.sh installs them all).
 TEST(MoreFormats, FilesWrittenByDebiansTools) {
     const std::string exiftool = ToolPath("exiftool");
     const std::string convert = ToolPath("convert");
@@ -164,10 +166,11 @@ TEST(MoreFormats, FilesWrittenByDebiansTools) {
         {"big-endian.tiff", {"convert", "IN", "-endian", "MSB", "OUT"}},
     };
     std::map<std::string, std::string> expected;
+    std::string missing;
     for (const ToolFile& file : files) {
         const std::string tool = ToolPath(file.command[0]);
         if (tool.empty()) {
-            ADD_FAILURE() << file.command[0] << " is not installed (scripts/install-deps.sh)";
+            missing += " " + file.command[0];
             continue;
         }
         const std::string out = src + "/" + file.name;
@@ -195,6 +198,7 @@ TEST(MoreFormats, FilesWrittenByDebiansTools) {
     std::map<std::string, std::string> lines;
     ASSERT_EQ(DryRun({"--more-formats"}, src, lines), "");
     EXPECT_EQ(lines, expected);
+    if (!missing.empty()) GTEST_SKIP() << "files of tools not installed left out:" << missing;
 }
 
 }  // namespace
