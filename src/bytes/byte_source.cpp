@@ -38,7 +38,6 @@ SourceRead BoundedReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> b
     if (length == 0) return {};
     const SourceRead got = m_source.ReadAt(offset, bytes.first(static_cast<std::size_t>(length)));
     m_read += got.count;
-    if (got.error != ByteError::None) m_error = got.error;
     return got;
 }
 
@@ -53,10 +52,7 @@ std::optional<std::vector<std::uint8_t>> BoundedReader::ReadUpTo(std::uint64_t o
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     const SourceRead got = m_source.ReadAt(offset, bytes);
     m_read += got.count;
-    if (got.error != ByteError::None) {
-        m_error = got.error;
-        return std::nullopt;
-    }
+    if (got.error != ByteError::None) return std::nullopt;
     bytes.resize(got.count);
     return bytes;
 }

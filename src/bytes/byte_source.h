@@ -67,8 +67,6 @@ public:
     std::uint64_t FileSize() const { return m_source.Size(); }
     std::uint64_t BytesRead() const { return m_read; }
     std::uint64_t BudgetLeft() const { return m_budget - m_read; }
-    // The error of the last read that failed.
-    ByteError Error() const { return m_error; }
 
     // Exactly length bytes from offset; nothing when they pass the end of
     // the file or the budget, or the read fails.
@@ -83,7 +81,6 @@ private:
     ByteSource& m_source;
     std::uint64_t m_budget;
     std::uint64_t m_read = 0;
-    ByteError m_error = ByteError::None;
 };
 
 }  // namespace tolvane

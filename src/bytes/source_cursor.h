@@ -24,8 +24,6 @@ public:
     // Exactly bytes.size() next bytes; false when the source ends first or
     // a read fails.
     bool Take(std::span<std::uint8_t> bytes);
-    // The error of the read that failed, if one did.
-    ByteError Error() const { return m_error; }
 
 private:
     bool Fill();

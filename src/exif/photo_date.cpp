@@ -64,7 +64,7 @@ std::optional<std::string> ReadPhotoDate(ByteSource& source) {
     auto head = reader.ReadUpTo(0, kHeadBytes);
     if (!head) return std::nullopt;
     switch (Sniff(ByteView{head->data(), head->size()})) {
-    case Photo::Jpeg: return ReadJpegFileDate(reader, 0);
+    case Photo::Jpeg: return ReadJpegFileDate(reader);
     case Photo::Tiff: return ReadTiffFileDate(reader);
     case Photo::Raf: return ReadRafDate(reader);
     case Photo::Heif: return ReadHeifDate(reader);

@@ -11,7 +11,7 @@ namespace tolvane {
 // kind (see photo_date.cpp for how they are told apart), reads it through
 // the bounded reader only, and gives the shot date by the rule of a JPEG
 // file, a real date-time only.
-std::optional<std::string> ReadJpegFileDate(BoundedReader& reader, std::uint64_t start);
+std::optional<std::string> ReadJpegFileDate(BoundedReader& reader);
 std::optional<std::string> ReadTiffFileDate(BoundedReader& reader);
 std::optional<std::string> ReadRafDate(BoundedReader& reader);
 std::optional<std::string> ReadHeifDate(BoundedReader& reader);

@@ -14,11 +14,11 @@
 
 namespace tolvane {
 
-std::optional<std::string> ReadJpegFileDate(BoundedReader& reader, std::uint64_t start) {
+std::optional<std::string> ReadJpegFileDate(BoundedReader& reader) {
     ExifRecord record{};
     {
         CExifReader jpeg(&record);
-        jpeg.ReadJpegSections(reader, start);
+        jpeg.ReadJpegSections(reader);
     }
     if (!record.hasExif) return std::nullopt;
     const std::string_view stored(record.shotDateTime, sizeof record.shotDateTime);
@@ -46,7 +46,7 @@ std::optional<std::string> ReadRafDate(BoundedReader& reader) {
     if (offset > reader.FileSize() || length > reader.FileSize() - offset) return std::nullopt;
     ExtentSource jpeg(reader, {{offset, length}});
     BoundedReader within(jpeg, length);
-    return ReadJpegFileDate(within, 0);
+    return ReadJpegFileDate(within);
 }
 
 }  // namespace tolvane
