@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
+#include "bytes/byte_source.h"
 #include "media/media_moment.h"
-#include "media/media_source.h"
 #include "platform/file_for_reading.h"
 #include "run/collect/extension_lists.h"
 #include "support/container_writer.h"

@@ -2,7 +2,6 @@
 // any Exif segment to the EXIF directory reader.
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,23 +19,16 @@ void RequireTerminated(const char (&text)[N]) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
-        return 0;  // a stream over memory needs at least one byte
-    }
-    std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (stream == nullptr) {
-        return 0;
-    }
+    tolvane::MemorySource source(data, size);
     tolvane::ExifRecord record{};
     {
         tolvane::CExifReader reader(&record);
-        reader.ReadJpegSections(stream);
+        reader.ReadJpegSections(source);
         if (reader.SectionCount() < 0 ||
             reader.SectionCount() > tolvane::CExifReader::kMaxSections) {
             std::abort();
         }
     }
-    std::fclose(stream);
 
     RequireTerminated(record.exifVersion);
     RequireTerminated(record.cameraMake);

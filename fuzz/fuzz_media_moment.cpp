@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <variant>
 
+#include "bytes/byte_source.h"
 #include "media/media_moment.h"
-#include "media/media_source.h"
 
 namespace {
 
 // The bytes in memory, with a count of what the reader takes from them.
-class CountingSource : public tolvane::MediaSource {
+class CountingSource : public tolvane::ByteSource {
 public:
     CountingSource(const std::uint8_t* data, std::size_t size) : m_memory(data, size) {}
     std::uint64_t Size() const override { return m_memory.Size(); }
-    long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
-        const long long got = m_memory.ReadAt(offset, buffer, length);
-        if (got > 0) bytes += static_cast<std::uint64_t>(got);
+    tolvane::SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+        const tolvane::SourceRead got = m_memory.ReadAt(offset, buffer);
+        bytes += got.count;
         return got;
     }
     std::uint64_t bytes = 0;

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Sanitizer and fuzz checks, built with clang:
 #   build-asan  every test of the tree under AddressSanitizer and UBSan;
-#   build-fuzz  fuzz_jpeg_sections for JPEG_FUZZ_SECONDS (default 40) and
-#               fuzz_media_moment for MEDIA_FUZZ_SECONDS (default 30), each on
-#               a fresh seed corpus of its own.
+#   build-fuzz  fuzz_jpeg_sections for JPEG_FUZZ_SECONDS (default 30),
+#               fuzz_media_moment for MEDIA_FUZZ_SECONDS (default 20) and
+#               fuzz_photo_date for PHOTO_FUZZ_SECONDS (default 20), each on a
+#               fresh seed corpus of its own.
 # Exits non-zero on a failing build or test, or on any fuzzer finding.
 # Needs clang, libclang-rt, GoogleTest, cmake and ninja already installed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jpeg_fuzz_seconds=${JPEG_FUZZ_SECONDS:-40}
-media_fuzz_seconds=${MEDIA_FUZZ_SECONDS:-30}
+jpeg_fuzz_seconds=${JPEG_FUZZ_SECONDS:-30}
+media_fuzz_seconds=${MEDIA_FUZZ_SECONDS:-20}
+photo_fuzz_seconds=${PHOTO_FUZZ_SECONDS:-20}
 export CC=clang CXX=clang++
 
 echo "== sanitizer build and tests (build-asan)"
@@ -21,7 +23,7 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j2
 echo "== fuzz build (build-fuzz)"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DTOLVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTOLVANE_BUILD_APP=OFF
 cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg_sections make_seed_corpus \
-    fuzz_media_moment make_media_seed_corpus
+    fuzz_media_moment make_media_seed_corpus fuzz_photo_date make_photo_seed_corpus
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,4 +49,5 @@ fuzz() {
 
 fuzz fuzz_jpeg_sections make_seed_corpus "$jpeg_fuzz_seconds"
 fuzz fuzz_media_moment make_media_seed_corpus "$media_fuzz_seconds"
+fuzz fuzz_photo_date make_photo_seed_corpus "$photo_fuzz_seconds"
 echo "exif checks passed"

@@ -17,5 +17,8 @@ inline constexpr char kRenameVideoKey[] = "renameVideo";
 // "media": videos are named by the recording time their container stores;
 // "file" (or nothing): by their last-write time.
 inline constexpr char kVideoTimeKey[] = "videoTime";
+// true: runs also collect HEIC, camera raw and the like, and name them (and
+// PNG files) by their EXIF shot date.
+inline constexpr char kMorePhotoFormatsKey[] = "morePhotoFormats";
 
 }  // namespace tolvane::app

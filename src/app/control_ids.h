@@ -39,5 +39,8 @@ inline constexpr unsigned IDM_VIDEO_TIME = 32;
 // ("menu0034", also Ctrl+P).
 inline constexpr unsigned IDM_UNDO_LAST_RUN = 33;
 inline constexpr unsigned IDM_PREVIEW = 34;
+// The item that also collects HEIC, camera raw and the other photo formats
+// of today's phones and cameras ("menu0035").
+inline constexpr unsigned IDM_MORE_PHOTO_FORMATS = 35;
 
 }  // namespace tolvane::app

@@ -226,6 +226,7 @@ void CRenameDlg::LoadSettings() {
     m_strStartNo = settings.value(kStartNoKey, m_strStartNo).toString();
     m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
     m_bVideoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
+    m_morePhotoFormats = settings.value(kMorePhotoFormatsKey, false).toBool();
 }
 
 void CRenameDlg::SaveSettings() {
@@ -237,6 +238,7 @@ void CRenameDlg::SaveSettings() {
     settings.setValue(kStartNoKey, m_strStartNo);
     settings.setValue(kRenameVideoKey, m_bRenameVideo);
     SaveVideoTime(settings);
+    settings.setValue(kMorePhotoFormatsKey, m_morePhotoFormats);
 }
 
 void CRenameDlg::SaveVideoTime(QSettings& settings) const {
@@ -348,6 +350,15 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
         m_bVideoTimeMedia = checked;
         QSettings settings = AppSettings();
         SaveVideoTime(settings);
+    });
+    QAction* moreFormats = menu->addAction(QString::fromUtf8(kMorePhotoFormatsMenuItem));
+    moreFormats->setObjectName(
+        QStringLiteral("menu%1").arg(IDM_MORE_PHOTO_FORMATS, 4, 10, QLatin1Char('0')));
+    moreFormats->setCheckable(true);
+    moreFormats->setChecked(m_morePhotoFormats);
+    connect(moreFormats, &QAction::toggled, this, [this](bool checked) {
+        m_morePhotoFormats = checked;
+        AppSettings().setValue(kMorePhotoFormatsKey, checked);
     });
     menu->addSeparator();
     const bool idle = !m_thread;

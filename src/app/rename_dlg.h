@@ -124,7 +124,8 @@ private:
     QString m_strPrefix;
     QString m_strStartNo;
     bool m_bRenameVideo = false;
-    bool m_bVideoTimeMedia = false;  // videos named by their container's recording time
+    bool m_bVideoTimeMedia = false;   // videos named by their container's recording time
+    bool m_morePhotoFormats = false;  // HEIC, camera raw and the like collected too
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 

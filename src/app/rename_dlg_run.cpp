@@ -93,6 +93,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
     settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
+    settings.photoFormats = m_morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
     return settings;
 }
 

@@ -101,6 +101,17 @@ std::vector<CliOption> MakeTable() {
              options.settings.videoTime = *videoTime;
              return std::nullopt;
          }},
+        {"--more-formats",
+         OptionValue::None,
+         {},
+         "also collect HEIC, HEIF, HIF, AVIF, WebP, TIFF and camera raw\n"
+         "photos (DNG, CR2, CR3, NEF, NRW, ARW, ORF, RW2, RAF, PEF, SRW), in\n"
+         "any letter case, and with --video WebM videos; these and PNG\n"
+         "photos are named by their EXIF shot date like JPEG files",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.photoFormats = PhotoFormats::More;
+             return std::nullopt;
+         }},
         {"--dry-run",
          OptionValue::None,
          {},

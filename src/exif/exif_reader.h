@@ -2,14 +2,16 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
 #include "exif/exif_record.h"
 
 namespace tolvane {
+
+class SourceCursor;
 
 // One kept marker segment of a JPEG file.
 struct JpegSection {
@@ -36,11 +38,14 @@ public:
     CExifReader(const CExifReader&) = delete;
     CExifReader& operator=(const CExifReader&) = delete;
 
-    // Reads from the stream's current position, which must be the start of
+    // Reads the source front to back from start, which must be the start of
     // image. True when the start-of-scan segment was reached. Reads no
-    // segment that ends beyond the first 16 MiB of the file. Does not close
-    // the stream.
-    bool ReadJpegSections(std::FILE* stream);
+    // segment that ends beyond the first 16 MiB of the file.
+    bool ReadJpegSections(ByteSource& source, std::uint64_t start = 0);
+    // The bytes from the start of image to the end of the last segment
+    // kept by the last read (to the end of the start of scan after a true
+    // return: where the image data begins).
+    std::uint64_t HeadLength() const { return m_headLength; }
 
     // Parses an APP1 payload (beginning with "Exif") into the record. The
     // payload holds segmentLength - 2 bytes; UserComment's trailing spaces are
@@ -69,7 +74,7 @@ private:
     std::optional<std::uint16_t> Read16(ByteView block, std::uint64_t offset) const;
     std::optional<std::uint32_t> Read32(ByteView block, std::uint64_t offset) const;
 
-    bool StoreNextSegment(std::FILE* stream, int markerCode);
+    bool StoreNextSegment(SourceCursor& cursor, int markerCode);
     void DiscardLastSection();
     void ReadFrameHeader(ByteView segment, int markerCode);
     void StoreComment(ByteView segment);
@@ -85,6 +90,7 @@ private:
     std::array<JpegSection, kMaxSections> m_sections;
     std::int32_t m_nSections;
     bool m_bOwnsRecord;
+    std::uint64_t m_headLength = 0;
 };
 
 }  // namespace tolvane

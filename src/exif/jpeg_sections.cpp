@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <string>
 
+#include "bytes/source_cursor.h"
 #include "exif/exif_reader.h"
 #include "exif/reader_problems.h"
 
@@ -17,6 +19,15 @@ constexpr std::uint64_t kCommentSegmentLimit = 1000;
 // smaller; a file made of segment after segment is not read to its end.
 constexpr std::uint64_t kMaxHeadBytes = 16 * 1024 * 1024;
 
+// What the marker reader takes for the code of a marker cut off by the end.
+constexpr int kEndOfFile = -1;
+
+// The next byte, or kEndOfFile.
+int NextByte(SourceCursor& cursor) {
+    const auto byte = cursor.Byte();
+    return byte ? *byte : kEndOfFile;
+}
+
 bool IsStartOfFrame(int markerCode) {
     return markerCode >= 0xC0 && markerCode <= 0xCF && markerCode != 0xC4 && markerCode != 0xC8 &&
            markerCode != 0xCC;
@@ -25,9 +36,9 @@ bool IsStartOfFrame(int markerCode) {
 // A marker is a code byte after up to six 0xFF fill bytes (also after none).
 // At the end of the file the code is EOF. Nothing when a seventh fill byte
 // follows. Every byte read is counted in headBytes.
-std::optional<int> ReadMarkerCode(std::FILE* stream, std::uint64_t& headBytes) {
+std::optional<int> ReadMarkerCode(SourceCursor& cursor, std::uint64_t& headBytes) {
     for (int padding = 0;; ++padding) {
-        const int byte = std::fgetc(stream);
+        const int byte = NextByte(cursor);
         ++headBytes;
         if (byte != 0xFF) {
             return byte;
@@ -71,13 +82,13 @@ void CExifReader::ForgetThumbnailInStoredSegments() {
 // A segment after its marker: a 2-byte big-endian length that counts itself,
 // then length - 2 payload bytes. The whole segment, length bytes included,
 // goes into the next free slot.
-bool CExifReader::StoreNextSegment(std::FILE* stream, int markerCode) {
+bool CExifReader::StoreNextSegment(SourceCursor& cursor, int markerCode) {
     JpegSection& slot = m_sections[m_nSections];
     slot.type = markerCode;
 
-    const int high = std::fgetc(stream);
-    const int low = std::fgetc(stream);
-    if (high == EOF || low == EOF || high * 256 + low < 2) {
+    const int high = NextByte(cursor);
+    const int low = NextByte(cursor);
+    if (high == kEndOfFile || low == kEndOfFile || high * 256 + low < 2) {
         NoteProblem(kInvalidMarker);
         return false;
     }
@@ -91,7 +102,7 @@ bool CExifReader::StoreNextSegment(std::FILE* stream, int markerCode) {
     slot.data[0] = static_cast<std::uint8_t>(high);
     slot.data[1] = static_cast<std::uint8_t>(low);
     const auto payloadLength = static_cast<std::size_t>(length - 2);
-    if (std::fread(slot.data.get() + 2, 1, payloadLength, stream) != payloadLength) {
+    if (!cursor.Take({slot.data.get() + 2, payloadLength})) {
         NoteProblem(kPrematureEnd);
         return false;
     }
@@ -104,8 +115,10 @@ void CExifReader::DiscardLastSection() {
     m_sections[m_nSections].data.reset();
 }
 
-bool CExifReader::ReadJpegSections(std::FILE* stream) {
-    if (std::fgetc(stream) != 0xFF || std::fgetc(stream) != 0xD8) {
+bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
+    SourceCursor cursor(source, start);
+    m_headLength = 0;
+    if (cursor.Byte() != 0xFF || cursor.Byte() != 0xD8) {
         return false;
     }
     if (m_nSections >= kMaxSections) {
@@ -116,12 +129,12 @@ bool CExifReader::ReadJpegSections(std::FILE* stream) {
     bool commentStored = false;
     std::uint64_t headBytes = 2;
     for (;;) {
-        const auto markerCode = ReadMarkerCode(stream, headBytes);
+        const auto markerCode = ReadMarkerCode(cursor, headBytes);
         if (!markerCode) {
             std::fputs(kTooMuchPadding, stderr);
             return false;
         }
-        if (!StoreNextSegment(stream, *markerCode)) {
+        if (!StoreNextSegment(cursor, *markerCode)) {
             return false;
         }
         const JpegSection& section = m_sections[m_nSections - 1];
@@ -132,6 +145,7 @@ bool CExifReader::ReadJpegSections(std::FILE* stream) {
             NoteProblem(kHeadTooLong);
             return false;
         }
+        m_headLength = headBytes;
         const ByteView segment{section.data.get(), static_cast<std::size_t>(section.size)};
 
         switch (*markerCode) {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "bytes/byte_source.h"
 #include "media/media_moment.h"
-#include "media/media_source.h"
 
 namespace tolvane {
 

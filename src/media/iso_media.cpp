@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "bytes/byte_view.h"
+#include "bytes/iso_box.h"
 #include "media/container_readers.h"
 #include "media/moment_values.h"
 
@@ -10,67 +11,13 @@ namespace tolvane {
 
 namespace {
 
-// ISO base media box: a u32 big-endian size (header included) and a
-// four-character type; size 1 means a u64 size follows the type, size 0 that
-// the box runs to the end of its parent (of the file at the top level).
-struct Box {
-    std::uint32_t type = 0;
-    std::uint64_t contentBegin = 0;
-    std::uint64_t end = 0;
-};
-
-constexpr std::uint32_t FourCc(std::string_view code) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
-}
+using Box = IsoBox;
 
 constexpr std::string_view kAppleCreationDateKey = "com.apple.quicktime.creationdate";
 // The keys box is read whole; a camera's holds a few hundred bytes.
 constexpr std::uint64_t kMaxKeysSize = 8 * 1024;
 // A date text is some thirty bytes; anything longer is not one.
 constexpr std::uint64_t kMaxDateValueSize = 64;
-
-// The box at offset inside a parent ending at parentEnd. Nothing when its
-// header does not fit, or its size is smaller than its header or passes the
-// parent's end.
-std::optional<Box> ReadBox(BoundedReader& reader, std::uint64_t offset, std::uint64_t parentEnd) {
-    if (offset > parentEnd || parentEnd - offset < 8) return std::nullopt;
-    auto head = reader.ReadUpTo(offset, std::min<std::uint64_t>(16, parentEnd - offset));
-    if (!head) return std::nullopt;
-    const ByteView view{head->data(), head->size()};
-    const auto size32 = view.U32(0, ByteOrder::BigEndian);
-    const auto type = view.U32(4, ByteOrder::BigEndian);
-    if (!size32 || !type) return std::nullopt;
-    std::uint64_t headerSize = 8;
-    std::uint64_t size = *size32;
-    if (*size32 == 1) {
-        const auto large = view.U64(8, ByteOrder::BigEndian);
-        if (!large) return std::nullopt;
-        headerSize = 16;
-        size = *large;
-    } else if (*size32 == 0) {
-        size = parentEnd - offset;
-    }
-    if (size < headerSize || size > parentEnd - offset) return std::nullopt;
-    return Box{*type, offset + headerSize, offset + size};
-}
-
-// The first box of a type among the boxes from begin to end. Every step
-// moves past a whole box of at least eight bytes, so the walk ends; it reads
-// only headers.
-std::optional<Box> FindBox(BoundedReader& reader, std::uint64_t begin, std::uint64_t end,
-                           std::uint32_t type) {
-    std::uint64_t at = begin;
-    while (at < end) {
-        const auto box = ReadBox(reader, at, end);
-        if (!box) return std::nullopt;
-        if (box->type == type) return box;
-        at = box->end;
-    }
-    return std::nullopt;
-}
 
 // mvhd and mdhd begin alike: a u8 version and three bytes of flags, then the
 // creation time in seconds since 1904-01-01 UTC, a u32 in version 0 and a

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
 #include "media/container_readers.h"
-#include "media/media_source.h"
 
 namespace tolvane {
 
@@ -37,7 +37,7 @@ Container Sniff(ByteView head) {
 
 }  // namespace
 
-std::optional<MediaMoment> ReadMediaMoment(MediaSource& source) {
+std::optional<MediaMoment> ReadMediaMoment(ByteSource& source) {
     BoundedReader reader(source, kMediaReadBudget);
     auto head = reader.ReadUpTo(0, 16);
     if (!head) return std::nullopt;

@@ -20,7 +20,7 @@ struct WallClock {
 
 using MediaMoment = std::variant<UtcSeconds, WallClock>;
 
-class MediaSource;
+class ByteSource;
 
 // The most bytes one video's moment may cost, however large the file.
 inline constexpr std::uint64_t kMediaReadBudget = 64 * 1024;
@@ -29,6 +29,6 @@ inline constexpr std::uint64_t kMediaReadBudget = 64 * 1024;
 // M4V, 3GP), Matroska and WebM, ASF (WMV) and AVI, told apart by their
 // content. Nothing when the source cannot be read, is of another kind, holds
 // no time, holds a zero or impossible one, or would cost more than the budget.
-std::optional<MediaMoment> ReadMediaMoment(MediaSource& source);
+std::optional<MediaMoment> ReadMediaMoment(ByteSource& source);
 
 }  // namespace tolvane

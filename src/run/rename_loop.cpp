@@ -84,7 +84,7 @@ private:
         ShotMoment moment = m_moments.Take(i);
         while (moment.interrupted) {
             if (AskedToStop()) return std::nullopt;
-            moment = ShotMomentOf(path, m_parts.settings.videoTime);
+            moment = ShotMomentOf(path, m_parts.settings.videoTime, m_parts.settings.photoFormats);
         }
         if (!moment.unreadReason.empty()) m_parts.host.ContentUnreadable(path, moment.unreadReason);
         return moment;

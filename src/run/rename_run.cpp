@@ -58,7 +58,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     NameIndex names;
     RunActions actions(settings, names, host);
 
-    const std::string filter = BuildFilterText(settings.renameVideo);
+    const std::string filter =
+        BuildFilterText(settings.renameVideo, settings.photoFormats == PhotoFormats::More);
     fileList.Clear();
     // Copies are never collected again from a save folder below the source.
     fileList.LeaveOut(settings.saveDir);
@@ -70,7 +71,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     } else {
         ProgressBar bar(host, n);
         MomentLookahead moments(fileList, settings.videoTime,
-                                MomentLookahead::JobsFor(settings.jobs, n));
+                                MomentLookahead::JobsFor(settings.jobs, n),
+                                MomentLookahead::kWindow, settings.photoFormats);
         const RenameLoopParts parts{settings, cancel,         host,
                                     names,    actions.Acts(), actions.Journal()};
         RenameCollected(parts, fileList, moments, bar, result);

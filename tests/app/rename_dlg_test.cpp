@@ -29,6 +29,7 @@
 #include "run_folders.h"
 #include "support/container_writer.h"
 #include "support/fd_limit.h"
+#include "support/photo_writer.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -1232,6 +1233,49 @@ private slots:
         QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("file"));
         CRenameDlg restored;
         QVERIFY(!VideoTimeItem(*restored.CreateWindowMenu())->isChecked());
+    }
+
+    QAction* MorePhotoFormatsItem(QMenu& menu) {
+        return menu.findChild<QAction*>(QStringLiteral("menu0035"));
+    }
+
+    // The context menu's item for more photo formats: off at first,
+    // remembered between sessions, and the runs that follow collect a HEIC
+    // file and name it by its EXIF date.
+    void morePhotoFormatsItemRememberedAndUsed() {
+        RunFolders folders({});
+        const photo_fixture::Bytes heic =
+            photo_fixture::HeifFile(photo_fixture::DatedTiff("2021:07:04 09:05:33"));
+        QFile file(QDir(folders.source).filePath(QStringLiteral("IMG_0001.HEIC")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(heic.data()), qint64(heic.size()));
+        file.close();
+        {
+            CRenameDlg dlg;
+            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+            QAction* item = MorePhotoFormatsItem(*menu);
+            QVERIFY(item);
+            QCOMPARE(item->text(), QStringLiteral("包括HEIC、RAW等更多照片格式"));
+            QVERIFY(item->isCheckable());
+            QVERIFY(!item->isChecked());
+            item->trigger();
+            QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), true);
+        }
+        CRenameDlg dlg;
+        {
+            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+            QVERIFY(MorePhotoFormatsItem(*menu)->isChecked());
+        }
+        Prepare(dlg, folders.source, 0, "", "1");
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), QStringList{"20210704_090533001.HEIC"});
+        QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
+
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        MorePhotoFormatsItem(*menu)->trigger();
+        QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), false);
+        CRenameDlg restored;
+        QVERIFY(!MorePhotoFormatsItem(*restored.CreateWindowMenu())->isChecked());
     }
 };
 

@@ -40,7 +40,9 @@ expect() {
     fi
 }
 
-expect "--m" "--mode"
+expect "--m" "--mode|--more-formats"
+expect "--mod" "--mode"
+expect "--mor" "--more-formats"
 expect "--v" "--verbose|--version|--video|--video-time"
 expect "--video-time " "file|media"
 expect "--video-time=m" "--video-time=media"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "bytes/byte_source.h"
 #include "exif/exif_reader.h"
 #include "support/jpeg_file.h"
 
@@ -27,25 +27,19 @@ struct ParsedBlock {
     std::string error;
 };
 
-// A read-only stream over bytes in memory.
+// Bytes in memory, kept by this object, read as a file.
 class MemoryStream {
 public:
-    explicit MemoryStream(const Bytes& bytes) : m_bytes(bytes) {
-        m_file = m_bytes.empty() ? std::tmpfile() : fmemopen(m_bytes.data(), m_bytes.size(), "rb");
-    }
-    ~MemoryStream() {
-        if (m_file != nullptr) {
-            std::fclose(m_file);
-        }
-    }
+    explicit MemoryStream(const Bytes& bytes)
+        : m_bytes(bytes), m_source(m_bytes.data(), m_bytes.size()) {}
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
 
-    std::FILE* get() const { return m_file; }
+    ByteSource& get() { return m_source; }
 
 private:
     Bytes m_bytes;
-    std::FILE* m_file = nullptr;
+    MemorySource m_source;
 };
 
 }  // namespace tolvane::fixture

@@ -251,7 +251,7 @@ TEST(JpegSectionsTest, ReadingStopsAtTheStartOfScan) {
     MemoryStream stream(file);
     CExifReader reader(nullptr);
     ASSERT_TRUE(reader.ReadJpegSections(stream.get()));
-    EXPECT_EQ(std::ftell(stream.get()), 2 + 69 + 10);
+    EXPECT_EQ(reader.HeadLength(), 2u + 69 + 10);
 }
 
 // Twenty slots: nineteen kept segments and the start of scan fit; twenty kept

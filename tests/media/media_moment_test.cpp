@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/media_source.h"
+#include "bytes/byte_source.h"
 #include "media/moment_printers.h"
 #include "support/container_writer.h"
 #include "support/counting_source.h"
@@ -152,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Others, Containers, testing::ValuesIn(kOtherCases),
 class NoNullBufferSource : public MemorySource {
 public:
     using MemorySource::MemorySource;
-    long long ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) override {
-        if (buffer == nullptr) nullBufferReads++;
-        return MemorySource::ReadAt(offset, buffer, length);
+    SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+        if (bytes.data() == nullptr) nullBufferReads++;
+        return MemorySource::ReadAt(offset, bytes);
     }
     int nullBufferReads = 0;
 };

@@ -129,3 +129,41 @@ TEST(KnownExtensionTest, TheTableHoldsEveryListEntry) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The formats of today's phones and cameras, written out here rather than
+// taken from the list: collected in any letter case with the option only,
+// WebM only with videos as well; the lists of a run without it stay as they
+// were, mixed-case JPEGs left out as before.
+TEST(MorePhotoFormats, CollectedInAnyLetterCaseWithTheOptionOnly) {
+    const char* const photos[] = {"heic", "heif", "hif", "avif", "webp", "tif",
+                                  "tiff", "dng",  "cr2", "cr3",  "nef",  "nrw",
+                                  "arw",  "orf",  "rw2", "raf",  "pef",  "srw"};
+    for (const char* extension : photos) {
+        std::string upper = extension;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string mixed = upper;
+        mixed[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(mixed[0])));
+        for (const std::string& name :
+             {"a." + std::string(extension), "a." + upper, "a." + mixed}) {
+            EXPECT_FALSE(CFileList::MatchesFilter(name, BuildFilterText(true, false))) << name;
+            EXPECT_TRUE(CFileList::MatchesFilter(name, BuildFilterText(false, true))) << name;
+            EXPECT_FALSE(IsVideoFile("/p/" + name)) << name;
+        }
+    }
+    for (const std::string name : {"clip.webm", "clip.WEBM", "clip.WebM"}) {
+        EXPECT_FALSE(CFileList::MatchesFilter(name, BuildFilterText(false, true))) << name;
+        EXPECT_FALSE(CFileList::MatchesFilter(name, BuildFilterText(true, false))) << name;
+        EXPECT_TRUE(CFileList::MatchesFilter(name, BuildFilterText(true, true))) << name;
+        EXPECT_TRUE(IsVideoFile("/v/" + name)) << name;
+    }
+    for (const std::string name : {"a.Jpg", "a.Png", "a.heic.txt", "a.rw", "a.hei", "a.webp2"}) {
+        EXPECT_FALSE(CFileList::MatchesFilter(name, BuildFilterText(true, true))) << name;
+    }
+    EXPECT_EQ(BuildFilterText(true), BuildFilterText(true, false));
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -2,10 +2,14 @@
 
 namespace tolvane {
 
-std::string BuildFilterText(bool withVideo) {
+std::string BuildFilterText(bool withVideo, bool morePhotoFormats) {
     std::string filter;
     filter.append(kImageListLower).append(kImageListUpper);
     if (withVideo) filter.append(kVideoListLower).append(kVideoListUpper);
+    if (morePhotoFormats) {
+        filter.append(1, kAnyCaseMark).append(kMorePhotoList);
+        if (withVideo) filter.append(kMoreVideoList);
+    }
     return filter;
 }
 
@@ -17,9 +21,10 @@ std::string_view ExtensionOf(std::string_view path) {
     return path.substr(dot);
 }
 
-bool MatchesList(std::string_view text, std::string_view listText) {
-    const std::string_view extension = ExtensionOf(text);
-    if (extension.empty()) return false;
+namespace {
+
+// Whether the extension is a whole entry of the list text, compared exactly.
+bool IsEntry(std::string_view extension, std::string_view listText) {
     // Entries read ";*.ext"; the extension must fill one entry exactly.
     for (std::size_t at = listText.find(extension); at != std::string_view::npos;
          at = listText.find(extension, at + 1)) {
@@ -31,9 +36,29 @@ bool MatchesList(std::string_view text, std::string_view listText) {
     return false;
 }
 
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+bool MatchesList(std::string_view text, std::string_view listText) {
+    const std::string_view extension = ExtensionOf(text);
+    if (extension.empty()) return false;
+    const std::size_t mark = listText.find(kAnyCaseMark);
+    if (IsEntry(extension, listText.substr(0, mark))) return true;
+    return mark != std::string_view::npos &&
+           IsEntry(LowerCase(extension), listText.substr(mark + 1));
+}
+
 bool IsVideoFile(std::string_view path) {
-    static const std::string videoLists =
-        std::string(kVideoListLower) + std::string(kVideoListUpper);
+    static const std::string videoLists = std::string(kVideoListLower) +
+                                          std::string(kVideoListUpper) + kAnyCaseMark +
+                                          std::string(kMoreVideoList);
     return MatchesList(path, videoLists);
 }
 

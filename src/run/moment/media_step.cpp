@@ -2,8 +2,8 @@
 
 #include <variant>
 
+#include "bytes/byte_source.h"
 #include "media/media_moment.h"
-#include "media/media_source.h"
 #include "media/moment_values.h"
 #include "platform/file_time.h"
 #include "run/moment/moment_text.h"

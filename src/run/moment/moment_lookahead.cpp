@@ -12,8 +12,9 @@ constexpr std::size_t kMinFilesForThreads = 64;
 }  // namespace
 
 MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, unsigned jobs,
-                                 std::size_t window)
-    : m_files(files), m_videoTime(videoTime), m_window(std::max<std::size_t>(window, 1)) {
+                                 std::size_t window, PhotoFormats photoFormats)
+    : m_files(files), m_videoTime(videoTime), m_photoFormats(photoFormats),
+      m_window(std::max<std::size_t>(window, 1)) {
     if (jobs == 0) return;
     m_slots.resize(m_window);
     m_threads.reserve(jobs);
@@ -30,7 +31,7 @@ MomentLookahead::~MomentLookahead() {
 }
 
 ShotMoment MomentLookahead::Take(std::size_t index) {
-    if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime);
+    if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
     std::optional<ShotMoment>& slot = m_slots[index % m_window];
     ShotMoment moment;
     {
@@ -53,7 +54,7 @@ void MomentLookahead::Work() {
         if (m_stopping || m_next >= count) return;
         const std::size_t index = m_next++;
         lock.unlock();
-        ShotMoment moment = ShotMomentOf(m_files.GetAt(index), m_videoTime);
+        ShotMoment moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
         lock.lock();
         m_slots[index % m_window] = std::move(moment);
         m_ready.notify_one();

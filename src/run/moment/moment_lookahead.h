@@ -24,9 +24,9 @@ public:
 
     // jobs 0: no threads; Take works each moment out itself. The list must
     // stay unchanged while this lives. videoTime: where videos' moments come
-    // from.
+    // from; photoFormats: which photos are read for an EXIF date.
     MomentLookahead(const CFileList& files, VideoTime videoTime, unsigned jobs,
-                    std::size_t window = kWindow);
+                    std::size_t window = kWindow, PhotoFormats photoFormats = PhotoFormats::Common);
     ~MomentLookahead();
     MomentLookahead(const MomentLookahead&) = delete;
     MomentLookahead& operator=(const MomentLookahead&) = delete;
@@ -44,6 +44,7 @@ private:
 
     const CFileList& m_files;
     const VideoTime m_videoTime;
+    const PhotoFormats m_photoFormats;
     const std::size_t m_window;
     std::vector<std::optional<ShotMoment>> m_slots;  // file i in slot i % window
     std::mutex m_mutex;

@@ -6,6 +6,7 @@
 #include "run/moment/jpeg_step.h"
 #include "run/moment/media_step.h"
 #include "run/moment/moment_text.h"
+#include "run/moment/photo_step.h"
 
 namespace tolvane {
 
@@ -18,15 +19,20 @@ std::string_view MomentSourceName(MomentSource source) {
     return "file";
 }
 
-ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime) {
+ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoFormats photoFormats) {
     ShotMoment moment;
     ContentRead read;
     if (IsJpegExtension(ExtensionOf(path))) {
         moment.text = ShotMomentFromJpeg(path, &read);
         moment.source = MomentSource::Exif;
-    } else if (videoTime == VideoTime::Media && IsVideoFile(path)) {
-        moment.text = ShotMomentFromMedia(path, &read);
-        moment.source = MomentSource::Media;
+    } else if (IsVideoFile(path)) {
+        if (videoTime == VideoTime::Media) {
+            moment.text = ShotMomentFromMedia(path, &read);
+            moment.source = MomentSource::Media;
+        }
+    } else if (photoFormats == PhotoFormats::More) {
+        moment.text = ShotMomentFromPhoto(path, &read);
+        moment.source = MomentSource::Exif;
     }
     if (read.interrupted) {
         moment.interrupted = true;

@@ -12,6 +12,11 @@ namespace tolvane {
 // stores none).
 enum class VideoTime { File, Media };
 
+// Which photos are read for an EXIF date: JPEG files only, or also the
+// formats of today's phones and cameras (HEIC, AVIF, camera raw, WebP,
+// TIFF) and PNG.
+enum class PhotoFormats { Common, More };
+
 // The settings of one run, taken when it starts; the run never sees later
 // changes in its driver.
 struct RunSettings {
@@ -22,6 +27,7 @@ struct RunSettings {
     std::uint32_t sequence = 0;  // the first run sequence number
     bool renameVideo = false;
     VideoTime videoTime = VideoTime::File;
+    PhotoFormats photoFormats = PhotoFormats::Common;
     bool dryRun = false;  // work out every name, change nothing on disk
     // Threads that work out shot moments ahead of the run; none: as many as
     // fit the machine. Small runs use none.

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tolvane {
+
+// Why a read of outside bytes gave nothing: the one error value every
+// reader of files (photo and video containers alike) passes on.
+enum class ByteError { None, Failed, Interrupted };
+
+// What one positioned read gave: the bytes it placed (fewer than asked only
+// where the source ends, or its budget does), or why it failed.
+struct SourceRead {
+    std::size_t count = 0;
+    ByteError error = ByteError::None;
+};
+
+// Random access to the bytes of one file, or of anything read as one.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Up to bytes.size() bytes from offset into bytes.
+    virtual SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+};
+
+// An open file read with positioned reads; the descriptor stays the caller's.
+// A read broken off by a signal is not retried: it fails, and the source
+// remembers it.
+class FileSource : public ByteSource {
+public:
+    FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    std::uint64_t Size() const override { return m_size; }
+    SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+    bool Interrupted() const { return m_interrupted; }
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+    bool m_interrupted = false;
+};
+
+// Bytes in memory, read as a file.
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    std::uint64_t Size() const override { return m_size; }
+    SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+};
+
+// Reads from a source while counting the bytes it returns, and gives no byte
+// past the budget. Read and ReadUpTo refuse a read that would pass it; as a
+// source itself, it reads short there, so a sequential reader (the JPEG
+// head's) meets the budget as the end of the file.
+class BoundedReader : public ByteSource {
+public:
+    BoundedReader(ByteSource& source, std::uint64_t budget) : m_source(source), m_budget(budget) {}
+
+    std::uint64_t FileSize() const { return m_source.Size(); }
+    std::uint64_t BytesRead() const { return m_read; }
+    std::uint64_t BudgetLeft() const { return m_budget - m_read; }
+
+    // Exactly length bytes from offset; nothing when they pass the end of
+    // the file or the budget, or the read fails.
+    std::optional<std::vector<std::uint8_t>> Read(std::uint64_t offset, std::uint64_t length);
+    // As Read, but fewer bytes when the file ends sooner (none past its end).
+    std::optional<std::vector<std::uint8_t>> ReadUpTo(std::uint64_t offset, std::uint64_t length);
+
+    std::uint64_t Size() const override { return m_source.Size(); }
+    SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+
+private:
+    ByteSource& m_source;
+    std::uint64_t m_budget;
+    std::uint64_t m_read = 0;
+};
+
+}  // namespace tolvane

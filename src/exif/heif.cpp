@@ -1,0 +1,220 @@
+// HEIF still images (HEIC, HEIF, AVIF): the Exif item that the meta box
+// lists and locates.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bytes/byte_view.h"
+#include "bytes/extent_source.h"
+#include "bytes/iso_box.h"
+#include "exif/photo_readers.h"
+#include "exif/tiff_dates.h"
+
+namespace tolvane {
+
+namespace {
+
+// iinf and iloc are read whole; a phone's hold a few kilobytes.
+constexpr std::uint64_t kMaxTableSize = 32 * 1024;
+constexpr unsigned kMaxTopBoxes = 256;
+constexpr unsigned kMaxMetaBoxes = 64;
+constexpr std::uint64_t kMaxItems = 4096;
+constexpr std::uint64_t kMaxExtents = 64;
+
+// The boxes of meta that locate an item.
+struct MetaBoxes {
+    std::optional<IsoBox> iinf;
+    std::optional<IsoBox> iloc;
+    std::optional<IsoBox> idat;
+};
+
+std::optional<std::vector<std::uint8_t>> ReadContent(BoundedReader& reader, const IsoBox& box) {
+    if (box.end - box.contentBegin > kMaxTableSize) return std::nullopt;
+    return reader.Read(box.contentBegin, box.end - box.contentBegin);
+}
+
+// meta is a full box: u8 version, three bytes of flags, then its boxes.
+std::optional<MetaBoxes> FindMetaBoxes(BoundedReader& reader, const IsoBox& meta) {
+    MetaBoxes found;
+    std::uint64_t at = meta.contentBegin + 4;
+    for (unsigned walked = 0; at < meta.end && walked < kMaxMetaBoxes; ++walked) {
+        const auto box = ReadBox(reader, at, meta.end);
+        if (!box) return std::nullopt;
+        if (box->type == FourCc("iinf")) found.iinf = box;
+        if (box->type == FourCc("iloc")) found.iloc = box;
+        if (box->type == FourCc("idat")) found.idat = box;
+        at = box->end;
+    }
+    return found;
+}
+
+// iinf: u8 version, flags (3), an entry count (u16 in version 0, else u32),
+// then infe boxes. infe versions 2 and 3: u8 version, flags (3), the item ID
+// (u16 in version 2, u32 in 3), u16 protection index, the item type (4).
+// The ID of the first item of type "Exif".
+std::optional<std::uint32_t> ExifItemId(ByteView iinf, std::uint64_t contentBegin) {
+    const auto version = iinf.U8(0);
+    if (!version) return std::nullopt;
+    std::uint64_t at = *version == 0 ? 6 : 8;
+    for (std::uint64_t walked = 0; at < iinf.size() && walked < kMaxItems; ++walked) {
+        const auto box =
+            BoxFromHeader(iinf.From(at), contentBegin + at, contentBegin + iinf.size());
+        if (!box) return std::nullopt;
+        const std::uint64_t content = box->contentBegin - contentBegin;
+        if (box->type == FourCc("infe")) {
+            const auto infeVersion = iinf.U8(content);
+            if (infeVersion == 2 || infeVersion == 3) {
+                const bool wide = infeVersion == 3;
+                const std::optional<std::uint32_t> id =
+                    wide
+                        ? iinf.U32(content + 4, ByteOrder::BigEndian)
+                        : std::optional<std::uint32_t>(iinf.U16(content + 4, ByteOrder::BigEndian));
+                const auto type = iinf.U32(content + (wide ? 10 : 8), ByteOrder::BigEndian);
+                if (!id || !type) return std::nullopt;
+                if (*type == FourCc("Exif")) return *id;
+            }
+        }
+        at = box->end - contentBegin;
+    }
+    return std::nullopt;
+}
+
+// Reads numbers of 0, 4 or 8 bytes from a view, front to back.
+class FieldReader {
+public:
+    explicit FieldReader(ByteView view) : m_view(view) {}
+    std::optional<std::uint64_t> Next(unsigned size) {
+        std::optional<std::uint64_t> value;
+        switch (size) {
+        case 0: value = 0; break;
+        case 1: value = m_view.U8(m_at); break;
+        case 2: value = m_view.U16(m_at, ByteOrder::BigEndian); break;
+        case 4: value = m_view.U32(m_at, ByteOrder::BigEndian); break;
+        case 8: value = m_view.U64(m_at, ByteOrder::BigEndian); break;
+        default: return std::nullopt;
+        }
+        m_at += size;
+        return value;
+    }
+    void Skip(unsigned count) { m_at += count; }
+
+private:
+    ByteView m_view;
+    std::uint64_t m_at = 0;
+};
+
+// Where an item's bytes lie: in the file (construction method 0), or in
+// the idat box (method 1), extent offsets counted from its content.
+struct ItemPlace {
+    unsigned method = 0;
+    std::vector<Extent> extents;
+};
+
+// iloc:
+//   u8 version (0, 1, 2), flags (3)
+//   4 bits offset size, 4 bits length size, 4 bits base offset size,
+//   4 bits index size (versions 1 and 2; reserved in 0); sizes 0, 4 or 8
+//   item count: u16 (versions 0, 1), u32 (2)
+//   per item: ID (u16; u32 in version 2); in versions 1 and 2 a u16 whose
+//   low 4 bits are the construction method; u16 data reference index (0:
+//   this file); the base offset; u16 extent count; per extent: the index
+//   (versions 1 and 2, when its size is not 0), the offset and the length.
+std::optional<ItemPlace> LocateItem(ByteView iloc, std::uint32_t wanted) {
+    FieldReader fields(iloc);
+    const auto version = fields.Next(1);
+    fields.Skip(3);
+    const auto sizes = fields.Next(1);
+    const auto moreSizes = fields.Next(1);
+    if (!version || *version > 2 || !sizes || !moreSizes) return std::nullopt;
+    const unsigned offsetSize = static_cast<unsigned>(*sizes >> 4);
+    const unsigned lengthSize = static_cast<unsigned>(*sizes & 15);
+    const unsigned baseSize = static_cast<unsigned>(*moreSizes >> 4);
+    const unsigned indexSize = *version == 0 ? 0 : static_cast<unsigned>(*moreSizes & 15);
+    for (const unsigned size : {offsetSize, lengthSize, baseSize, indexSize}) {
+        if (size != 0 && size != 4 && size != 8) return std::nullopt;
+    }
+    const auto count = fields.Next(*version == 2 ? 4 : 2);
+    if (!count) return std::nullopt;
+    for (std::uint64_t item = 0; item < *count && item < kMaxItems; ++item) {
+        const auto id = fields.Next(*version == 2 ? 4 : 2);
+        const auto method = *version == 0 ? std::optional<std::uint64_t>(0) : fields.Next(2);
+        const auto reference = fields.Next(2);
+        const auto base = fields.Next(baseSize);
+        const auto extentCount = fields.Next(2);
+        if (!id || !method || !reference || !base || !extentCount) return std::nullopt;
+        ItemPlace place{static_cast<unsigned>(*method & 15), {}};
+        for (std::uint64_t extent = 0; extent < *extentCount; ++extent) {
+            const auto index = fields.Next(indexSize);
+            const auto offset = fields.Next(offsetSize);
+            const auto length = fields.Next(lengthSize);
+            if (!index || !offset || !length || *offset > UINT64_MAX - *base) return std::nullopt;
+            if (*id == wanted && place.extents.size() < kMaxExtents) {
+                place.extents.push_back({*base + *offset, *length});
+            }
+        }
+        if (*id != wanted) continue;
+        if (*reference != 0 || place.method > 1 || place.extents.empty() ||
+            *extentCount > kMaxExtents)
+            return std::nullopt;
+        return place;
+    }
+    return std::nullopt;
+}
+
+// The extents as offsets into the file, each inside the space it belongs
+// to: the file (method 0) or idat's content (method 1). An extent length of
+// 0 reaches to the end of that space. Nothing when one passes it.
+std::optional<std::vector<Extent>> FileExtents(const ItemPlace& place, std::uint64_t fileSize,
+                                               const std::optional<IsoBox>& idat) {
+    std::uint64_t spaceBegin = 0;
+    std::uint64_t spaceSize = fileSize;
+    if (place.method == 1) {
+        if (!idat) return std::nullopt;
+        spaceBegin = idat->contentBegin;
+        spaceSize = idat->end - idat->contentBegin;
+    }
+    std::vector<Extent> extents;
+    for (Extent extent : place.extents) {
+        if (extent.offset > spaceSize) return std::nullopt;
+        if (extent.length == 0) extent.length = spaceSize - extent.offset;
+        if (extent.length > spaceSize - extent.offset) return std::nullopt;
+        extents.push_back({spaceBegin + extent.offset, extent.length});
+    }
+    return extents;
+}
+
+}  // namespace
+
+// The file: boxes in any order (ftyp, meta, mdat, and others; some phones put
+// meta after mdat). The Exif item begins with a u32 big-endian count of
+// bytes to skip (usually 6, over "Exif\0\0"; also 0), then the TIFF block.
+std::optional<std::string> ReadHeifDate(BoundedReader& reader) {
+    const auto meta = FindBox(reader, 0, reader.FileSize(), FourCc("meta"), kMaxTopBoxes);
+    if (!meta || meta->end - meta->contentBegin < 4) return std::nullopt;
+    const auto boxes = FindMetaBoxes(reader, *meta);
+    if (!boxes || !boxes->iinf || !boxes->iloc) return std::nullopt;
+    auto iinf = ReadContent(reader, *boxes->iinf);
+    if (!iinf) return std::nullopt;
+    const auto id = ExifItemId(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
+    if (!id) return std::nullopt;
+    auto iloc = ReadContent(reader, *boxes->iloc);
+    if (!iloc) return std::nullopt;
+    const auto place = LocateItem(ByteView{iloc->data(), iloc->size()}, *id);
+    if (!place) return std::nullopt;
+    const auto extents = FileExtents(*place, reader.FileSize(), boxes->idat);
+    if (!extents) return std::nullopt;
+
+    ExtentSource item(reader, *extents);
+    std::array<std::uint8_t, 4> skipBytes{};
+    if (item.ReadAt(0, skipBytes).count != skipBytes.size()) return std::nullopt;
+    const std::uint64_t skip =
+        *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
+    if (skip > item.Size() - 4) return std::nullopt;
+    return ShotDateOf(ReadTiffDates(item, 4 + skip, item.Size()));
+}
+
+}  // namespace tolvane
