@@ -20,6 +20,9 @@ inline constexpr std::string_view kBrowseTitle = "请选择文件夹";
 inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
 inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";
 inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
+// A save folder that has gone, or is no folder, since it was chosen.
+inline constexpr std::string_view kSaveFolderMissingText = "保存目录不存在，请重新选择！";
+inline constexpr std::string_view kSaveFolderNotFolderText = "保存目录不是文件夹，请重新选择！";
 
 // The preview. %1: a count of files.
 inline constexpr std::string_view kPreviewMenuItem = "预览…";

@@ -135,6 +135,7 @@ private:
     std::string m_undoJournalProblem;   // likewise: why the undo cannot be undone
     bool m_bClosing = false;            // the dialog ends once the worker has
     QElapsedTimer m_sinceRunEnded;      // invalid until the first run has ended
+    QElapsedTimer m_sinceRunStarted;    // since the start of the run in progress
     int m_nPendingResult = QDialog::Rejected;
 };
 

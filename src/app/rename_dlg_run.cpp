@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QThread>
@@ -64,6 +65,11 @@ void CRenameDlg::OnStartRename() {
         }
         StartRun();
     } else if (m_pWorker) {
+        // The second click of a double click that started the run does not
+        // stop it; a later click asks as before.
+        if (m_sinceRunStarted.elapsed() < QApplication::doubleClickInterval()) {
+            return;
+        }
         m_hCancelEvent.Set();
     }
 }
@@ -79,6 +85,18 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
         IsSameFolder(m_strSaveDir.toStdString(), m_strSourceDir.toStdString())) {
         MessageBox::Show(this, QString::fromUtf8(kSameFolderText));
         return std::nullopt;
+    }
+    // A save folder that has gone since it was chosen is named before
+    // anything starts, as the command line names it.
+    if (!m_strSaveDir.isEmpty()) {
+        const QFileInfo save(m_strSaveDir);
+        if (!save.exists() || !save.isDir()) {
+            MessageBox::Show(this,
+                             QString::fromUtf8(save.exists() ? kSaveFolderNotFolderText
+                                                             : kSaveFolderMissingText),
+                             QMessageBox::Ok, std::nullopt, m_strSaveDir);
+            return std::nullopt;
+        }
     }
     m_nMode = ModeOfIndex(m_nModeIndex);
     m_nSequence = ParseStartNumber(m_strStartNo.toStdString());
@@ -138,6 +156,7 @@ void CRenameDlg::StartRun() {
         return;
     }
     m_pWorker = m_thread.get();
+    m_sinceRunStarted.start();
     SetControlText(IDC_START, FromRun(kCancelCaption));
     SetControlText(IDC_INFO, QString());
 }

@@ -870,6 +870,99 @@ private slots:
         QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
     }
 
+    // Two clicks on the start button: the second, on the run still going,
+    // stops nothing when it comes within the double-click interval of the
+    // first; a later one asks as before.
+    void secondClickOfDoubleClickStart_data() {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("delay");  // from the first click to the second
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("within the interval") << 10000 << 0 << false;
+        QTest::newRow("after the interval") << 100 << 250 << true;
+    }
+
+    void secondClickOfDoubleClickStart() {
+        QFETCH(int, interval);
+        QFETCH(int, delay);
+        QFETCH(bool, asked);
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Prepare(dlg, folders.source, 2, "W", "1");
+        QApplication::setDoubleClickInterval(interval);
+        // OK to a stop question: the run would end after its first file.
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        int renamed = 0;
+        bool runningAtSecondClick = false;
+        QPushButton* start = Ctl<QPushButton>(dlg, IDC_START);
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++renamed != 1) return;
+            QTest::qSleep(delay);
+            runningAtSecondClick = dlg.HasWorker() && Caption(dlg) == Text(kCancelCaption);
+            QTest::mouseClick(start, Qt::LeftButton);
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        QApplication::setDoubleClickInterval(0);
+
+        QVERIFY(runningAtSecondClick);
+        QCOMPARE(MessageBox::Answered().size(), size_t(asked ? 1 : 0));
+        QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^W_")),
+                 Numbered("W_", asked ? 1 : 4));
+        QCOMPARE(Info(dlg), Summary(asked ? 1 : 4, 3, folders.source));
+    }
+
+    // A save folder that has gone since it was chosen is named before
+    // anything starts, from the start button and from the preview alike.
+    void vanishedSaveFolderStartsNothing_data() {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("file");  // a file has its name now
+        QTest::newRow("start button") << false << false;
+        QTest::newRow("preview") << true << false;
+        QTest::newRow("start button, a file in its place") << false << true;
+    }
+
+    void vanishedSaveFolderStartsNothing() {
+        QFETCH(bool, preview);
+        QFETCH(bool, file);
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "M", "1", folders.save);
+        QVERIFY(QDir(folders.save).removeRecursively());
+        if (file) {
+            QFile blocker(folders.save);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QMap<QString, QByteArray> chosen = folders.Tree();
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        if (preview) {
+            dlg.OnPreview();
+        } else {
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+        }
+        QCoreApplication::processEvents();
+
+        QVERIFY(!opened);
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 file ? QStringLiteral("保存目录不是文件夹，请重新选择！")
+                      : QStringLiteral("保存目录不存在，请重新选择！"));
+        QCOMPARE(MessageBox::Answered()[0].detail, folders.save);
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        QCOMPARE(folders.Tree(), chosen);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+    }
+
     QAction* MenuItem(QMenu& menu, unsigned id) {
         return menu.findChild<QAction*>(QStringLiteral("menu%1").arg(id, 4, 10, QLatin1Char('0')));
     }
