@@ -36,6 +36,10 @@ inline constexpr std::string_view kPreviewCopyCount =
     "共%1个文件，开始重命名后将以上面列出的新名字复制到保存目录。";
 inline constexpr std::string_view kPreviewFailedText = "列出%1个文件后出现异常，重命名将在此中断！";
 inline constexpr std::string_view kPreviewStoppedText = "已列出%1个文件，列出被中止。";
+inline constexpr std::string_view kPreviewCheckingText = "正在核对列出以后文件夹是否有变化……";
+inline constexpr std::string_view kPreviewChangedText =
+    "列出以后文件夹有了变化（文件增加、删除或改动），没有开始重命名。\n"
+    "将重新列出新名字，请核对后再开始。";
 inline constexpr std::string_view kCloseCaption = "关闭";
 
 // Undoing the last run. %1: its start in local time; %2: a count of files.

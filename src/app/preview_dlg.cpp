@@ -34,6 +34,14 @@ int BarValue(std::uint32_t value) {
     return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
 }
 
+// Whether a file is still as it was: the same file, of the same size and
+// last-write time.
+bool SameStamp(const FileIdentity& listed, const FileIdentity& now) {
+    return listed.device == now.device && listed.inode == now.inode && listed.size == now.size &&
+           listed.mtimeSeconds == now.mtimeSeconds &&
+           listed.mtimeNanoseconds == now.mtimeNanoseconds && listed.regular == now.regular;
+}
+
 void Number(QWidget* control, int id) {
     control->setProperty("controlId", id);
     control->setObjectName(QStringLiteral("ctl%1").arg(id));
@@ -97,7 +105,7 @@ void CPreviewDlg::CreateControls() {
     auto* close = new QPushButton(Texted(kCloseCaption), this);
     close->setAutoDefault(false);
     Number(close, IDC_PREVIEW_CLOSE);
-    connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_start, &QPushButton::clicked, this, &CPreviewDlg::OnStart);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -113,6 +121,20 @@ void CPreviewDlg::CreateControls() {
 
 void CPreviewDlg::StartListing() {
     m_count->setText(Texted(kPreviewListingText).arg(0));
+    StartWorker(Pass::Listing);
+}
+
+void CPreviewDlg::OnStart() {
+    m_start->setEnabled(false);
+    m_count->setText(Texted(kPreviewCheckingText));
+    m_checkedRows.clear();
+    m_checkedStamps.clear();
+    StartWorker(Pass::Checking);
+}
+
+bool CPreviewDlg::StartWorker(Pass pass) {
+    m_pass = pass;
+    m_progress->setRange(0, 0);
     m_thread.reset(QThread::create(
         [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); }));
     connect(m_thread.get(), &QThread::finished, this, &CPreviewDlg::OnWorkerFinished);
@@ -121,12 +143,22 @@ void CPreviewDlg::StartListing() {
         m_thread.reset();
         m_progress->setRange(0, 1);
         m_count->setText(Texted(kStartFailedText));
+        return false;
     }
+    return true;
 }
 
 void CPreviewDlg::OnWorkerFinished() {
     m_thread->wait();
     m_thread.release()->deleteLater();
+    if (m_pass == Pass::Listing) {
+        OnListingFinished();
+    } else {
+        OnCheckFinished();
+    }
+}
+
+void CPreviewDlg::OnListingFinished() {
     TakeQueuedRows();
     const QString count = QString::number(m_rows.size());
     QString text;
@@ -145,6 +177,26 @@ void CPreviewDlg::OnWorkerFinished() {
     if (m_closing) {
         QDialog::done(m_pendingResult);
     }
+}
+
+void CPreviewDlg::OnCheckFinished() {
+    if (m_closing) {
+        QDialog::done(m_pendingResult);
+        return;
+    }
+    if (m_runResult.end == RunEnd::Completed && m_checkedRows == m_rows &&
+        std::equal(m_stamps.begin(), m_stamps.end(), m_checkedStamps.begin(), m_checkedStamps.end(),
+                   SameStamp)) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    MessageBox::Show(this, Texted(kPreviewChangedText));
+    m_list->clear();
+    m_rows.clear();
+    m_stamps.clear();
+    m_noFiles.clear();
+    m_leftOut.clear();
+    StartListing();
 }
 
 void CPreviewDlg::done(int result) {
@@ -175,15 +227,17 @@ QString CPreviewDlg::RowText(const std::string& path, const std::string& folder)
 
 void CPreviewDlg::TakeQueuedRows() {
     std::vector<Row> rows;
+    std::vector<FileIdentity> stamps;
     {
         const std::lock_guard lock(m_queueLock);
         rows.swap(m_queued);
+        stamps.swap(m_queuedStamps);
         m_takePosted = false;
     }
-    AppendRows(std::move(rows));
+    AppendRows(std::move(rows), std::move(stamps));
 }
 
-void CPreviewDlg::AppendRows(std::vector<Row> rows) {
+void CPreviewDlg::AppendRows(std::vector<Row> rows, std::vector<FileIdentity> stamps) {
     if (rows.empty()) {
         return;
     }
@@ -193,11 +247,12 @@ void CPreviewDlg::AppendRows(std::vector<Row> rows) {
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const Row& row : rows) {
         items << new QTreeWidgetItem(
-            QStringList{RowText(row.first, m_settings.sourceDir), RowText(row.second, target)});
+            QStringList{RowText(row.from, m_settings.sourceDir), RowText(row.to, target)});
     }
     m_list->addTopLevelItems(items);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.end()));
+    m_stamps.insert(m_stamps.end(), stamps.begin(), stamps.end());
     if (m_thread) {
         m_count->setText(Texted(kPreviewListingText).arg(m_rows.size()));
     }
@@ -226,6 +281,7 @@ bool CPreviewDlg::AskStop(const std::string&) {
 }
 
 void CPreviewDlg::ShowNoFiles(const std::string& text) {
+    if (m_pass == Pass::Checking) return;
     const QString said = FromRun(text);
     QMetaObject::invokeMethod(
         this, [this, said] { m_noFiles = said; }, Qt::QueuedConnection);
@@ -234,6 +290,8 @@ void CPreviewDlg::ShowNoFiles(const std::string& text) {
 // The file the real run would stop at, in the box the real run would show.
 void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
                               const std::string& reason) {
+    // A file that fails only now is a change the new listing shows.
+    if (m_pass == Pass::Checking) return;
     QMetaObject::invokeMethod(
         this,
         [&] {
@@ -247,12 +305,21 @@ void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
         Qt::BlockingQueuedConnection);
 }
 
-void CPreviewDlg::FileDone(const std::string& from, const std::string& to, MomentSource) {
+void CPreviewDlg::FileDone(const std::string& from, const std::string& to, MomentSource source) {
     KeepStoppingIfClosing();
+    // The file as it is now, right after its moment was read.
+    FileIdentity stamp;
+    IdentityOf(from, stamp);
+    if (m_pass == Pass::Checking) {
+        m_checkedRows.push_back(Row{from, to, source});
+        m_checkedStamps.push_back(stamp);
+        return;
+    }
     bool post = false;
     {
         const std::lock_guard lock(m_queueLock);
-        m_queued.emplace_back(from, to);
+        m_queued.push_back(Row{from, to, source});
+        m_queuedStamps.push_back(stamp);
         post = !std::exchange(m_takePosted, true);
     }
     // A listener, such as a test that acts between two rows, gets each row
@@ -277,6 +344,7 @@ void CPreviewDlg::SetSummary(const std::string&) {}
 void CPreviewDlg::SetStartNumber(const std::string&) {}
 
 void CPreviewDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+    if (m_pass == Pass::Checking) return;
     QString lines;
     if (!folders.empty())
         lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));

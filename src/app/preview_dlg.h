@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cancel_event.h"
+#include "platform/file_identity.h"
 #include "run/file_list.h"
 #include "run/rename_run.h"
 #include "run/run_host.h"
@@ -26,13 +27,21 @@ namespace tolvane::app {
 // The names a run with the given settings will give: once the dialog is
 // shown, a dry run on a worker thread works them out, and the list shows each file's old and new
 // name as they come. The start button, once the list is whole, ends the dialog Accepted for its
-// owner to start that run. Closing it at any time stops the dry run; the dialog ends once the
+// owner to start that run, after a second dry run has found the same names for the same files:
+// when the folders have changed since the listing (files added, removed or changed), it says so
+// and lists anew instead. Closing it at any time stops the dry run; the dialog ends once the
 // worker has.
 class CPreviewDlg : public QDialog, private RunHost {
     Q_OBJECT
 
 public:
-    using Row = std::pair<std::string, std::string>;  // old path, new path
+    // One listed file.
+    struct Row {
+        std::string from;                          // its path
+        std::string to;                            // its new path
+        MomentSource source = MomentSource::File;  // where its shot moment came from
+        bool operator==(const Row&) const = default;
+    };
 
     explicit CPreviewDlg(const RunSettings& settings, QWidget* parent = nullptr);
     ~CPreviewDlg() override;
@@ -57,12 +66,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the worker's dry run is for.
+    enum class Pass {
+        Listing,   // fills the list
+        Checking,  // finds whether the list still holds
+    };
+
     void CreateControls();
     void StartListing();
+    void OnStart();
+    // Runs the dry run for pass on a new worker; false when none could start.
+    bool StartWorker(Pass pass);
     void OnWorkerFinished();
+    void OnListingFinished();
+    void OnCheckFinished();
     // Moves the rows the worker has queued into the list.
     void TakeQueuedRows();
-    void AppendRows(std::vector<Row> rows);
+    void AppendRows(std::vector<Row> rows, std::vector<FileIdentity> stamps);
     QString RowText(const std::string& path, const std::string& folder) const;
     // Every call of the dry run renews the stop once the dialog is closing:
     // the run clears the event when it begins.
@@ -86,6 +106,7 @@ private:
     QPushButton* m_start = nullptr;
 
     std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
+    Pass m_pass = Pass::Listing;        // set before each worker starts
     CancelEvent m_cancel;
     CFileList m_fileList;
     RunResult m_runResult;  // written by the worker, read after it ended
@@ -95,9 +116,15 @@ private:
 
     std::mutex m_queueLock;
     std::vector<Row> m_queued;  // rows from the worker not yet in the list
+    std::vector<FileIdentity> m_queuedStamps;
     bool m_takePosted = false;  // a take of the queued rows is on its way
 
     std::vector<Row> m_rows;
+    // Each listed file as it was when it was listed, row by row.
+    std::vector<FileIdentity> m_stamps;
+    // What the checking pass found; written by its worker, read after it ended.
+    std::vector<Row> m_checkedRows;
+    std::vector<FileIdentity> m_checkedStamps;
     QString m_noFiles;  // why nothing is listed
     QString m_leftOut;  // what the collection left out, one line each
 };

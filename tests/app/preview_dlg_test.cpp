@@ -72,11 +72,11 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 3);
         QStringList shown;
         for (int i = 0; i < 3; ++i) {
-            const auto& [from, to] = preview.Rows()[size_t(i)];
+            const CPreviewDlg::Row& row = preview.Rows()[size_t(i)];
             QCOMPARE(list->topLevelItem(i)->text(0),
-                     source.relativeFilePath(QString::fromStdString(from)));
+                     source.relativeFilePath(QString::fromStdString(row.from)));
             QCOMPARE(list->topLevelItem(i)->text(1),
-                     source.relativeFilePath(QString::fromStdString(to)));
+                     source.relativeFilePath(QString::fromStdString(row.to)));
             shown << list->topLevelItem(i)->text(0) + " -> " + list->topLevelItem(i)->text(1);
         }
         shown.sort();
@@ -93,6 +93,8 @@ private slots:
         QSignalSpy finished(&preview, &QDialog::finished);
         QVERIFY(Button(preview, IDC_PREVIEW_START)->isEnabled());
         Button(preview, IDC_PREVIEW_START)->click();
+        // Once a second dry run has found the same names.
+        QVERIFY(finished.wait(30000));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
     }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/app_settings.h"
+#include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
 #include "app/dialog_units.h"
@@ -84,6 +85,21 @@ QMap<QString, QByteArray> Contents(const QMap<QString, QByteArray>& tree) {
     QMap<QString, QByteArray> contents;
     for (auto file = tree.begin(); file != tree.end(); ++file) {
         contents.insert(file.key(), file.value().left(file.value().lastIndexOf('@')));
+    }
+    return contents;
+}
+
+// The contents of a tree after the listed acts, done one after another.
+QMap<QString, QByteArray> AfterActs(const QMap<QString, QByteArray>& tree,
+                                    const std::vector<CPreviewDlg::Row>& rows, bool copy,
+                                    const QString& rootPath) {
+    QMap<QString, QByteArray> contents = Contents(tree);
+    const QDir root(rootPath);
+    for (const CPreviewDlg::Row& row : rows) {
+        const QString old = root.relativeFilePath(QString::fromStdString(row.from));
+        const QByteArray content = contents.value(old);
+        if (!copy) contents.remove(old);
+        contents.insert(root.relativeFilePath(QString::fromStdString(row.to)), content);
     }
     return contents;
 }
@@ -1245,16 +1261,73 @@ private slots:
         QCOMPARE(listed, 5);
         QVERIFY2(count.startsWith(QStringLiteral("共5个文件")), qPrintable(count));
         // The tree the listed acts give, act after act, is the tree the run left.
-        QMap<QString, QByteArray> expected = Contents(before);
-        const QDir root(folders.root.path());
-        for (const auto& [from, to] : rows) {
-            const QString old = root.relativeFilePath(QString::fromStdString(from));
-            const QByteArray content = expected.value(old);
-            if (!copy) expected.remove(old);
-            expected.insert(root.relativeFilePath(QString::fromStdString(to)), content);
-        }
-        QCOMPARE(Contents(folders.Tree()), expected);
+        QCOMPARE(Contents(folders.Tree()), AfterActs(before, rows, copy, folders.root.path()));
         QCOMPARE(Info(dlg), Summary(5, modeIndex + 1, copy ? folders.save : folders.source));
+    }
+
+    // The preview's start does what it listed: when the folder has changed
+    // since the listing, it says so and lists anew instead of starting; its
+    // next start then gives the new listing's names.
+    void previewStartsWhatItListed_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("file added") << "add" << false;
+        QTest::newRow("file removed") << "remove" << false;
+        QTest::newRow("file changed, same names") << "change" << false;
+        QTest::newRow("file added, copying") << "add" << true;
+    }
+
+    void previewStartsWhatItListed() {
+        QFETCH(QString, change);
+        QFETCH(bool, copy);
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "sub/e.png", "sub/deeper/pic.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 2, "DX", "7", copy ? folders.save : QString());
+
+        std::vector<CPreviewDlg::Row> listed;
+        std::vector<CPreviewDlg::Row> relisted;
+        QMap<QString, QByteArray> changed;
+        bool untouched = false;
+        bool startedAfterChange = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            auto* start = qobject_cast<QPushButton*>(preview->Control(IDC_PREVIEW_START));
+            QSignalSpy listings(preview, &CPreviewDlg::listingFinished);
+            QVERIFY(listings.wait(30000));
+            listed = preview->Rows();
+            if (change == "add") {
+                folders.Add("b2.png");
+            } else if (change == "remove") {
+                QVERIFY(QFile::remove(QDir(folders.source).filePath("c.png")));
+            } else {
+                folders.Add("c.png", "other content, same last-write time");
+            }
+            changed = folders.Tree();
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            start->click();
+            QVERIFY(listings.wait(30000));
+            startedAfterChange = dlg.HasWorker();
+            untouched = folders.Tree() == changed;
+            relisted = preview->Rows();
+            start->click();
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(finished.wait(30000));
+
+        QCOMPARE(listed.size(), size_t(6));
+        QVERIFY(!startedAfterChange);
+        QVERIFY(untouched);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(kPreviewChangedText));
+        const size_t now = change == "add" ? 7 : change == "remove" ? 5 : 6;
+        QCOMPARE(relisted.size(), now);
+        QCOMPARE(relisted == listed, change == "change");
+        QCOMPARE(Contents(folders.Tree()), AfterActs(changed, relisted, copy, folders.root.path()));
+        QCOMPARE(Info(dlg), Summary(int(now), 3, copy ? folders.save : folders.source));
     }
 
     // A setting the run would refuse is refused before any list opens.
