@@ -39,5 +39,7 @@ inline constexpr unsigned IDM_VIDEO_TIME = 32;
 // ("menu0034", also Ctrl+P).
 inline constexpr unsigned IDM_UNDO_LAST_RUN = 33;
 inline constexpr unsigned IDM_PREVIEW = 34;
+// The window menu's naming modes 1 to 4 ("menu0035" to "menu0038").
+inline constexpr unsigned IDM_MODE_FIRST = 35;
 
 }  // namespace tolvane::app

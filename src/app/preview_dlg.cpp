@@ -17,6 +17,7 @@
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
+#include "app/reason_texts.h"
 #include "run/run_texts.h"
 
 namespace tolvane::app {
@@ -299,7 +300,7 @@ void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
             if (!m_closing) {
                 MessageBox::Show(
                     this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                    QString::fromStdString(path) + QLatin1Char('\n') + FromRun(reason));
+                    QString::fromStdString(path) + QLatin1Char('\n') + ReasonText(reason));
             }
         },
         Qt::BlockingQueuedConnection);

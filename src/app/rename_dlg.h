@@ -40,8 +40,10 @@ public:
     bool HasWorker() const { return m_thread != nullptr; }
     // The dialog's context menu, which stands in for the window menu (the
     // window manager owns that): the checkable item that names videos by
-    // their container's recording time, the preview and undo items (usable
-    // while no worker runs), a separator and the About item.
+    // their container's recording time, the naming modes, the preview and
+    // undo items (usable while no worker runs), a separator and the About
+    // item. Opens with the right mouse button on the dialog and with
+    // Shift+F10 or the Menu key from every control.
     std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
@@ -72,9 +74,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
+    void AddModeItems(QMenu& menu);
+    void OpenWindowMenu(const QPoint& globalPos);
     void OnInitDialog();
     // true: controls into members; false: members into controls.
     void UpdateData(bool saveAndValidate);

@@ -13,6 +13,7 @@
 #include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/preview_dlg.h"
+#include "app/reason_texts.h"
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
 #include "platform/folder_checks.h"
@@ -246,7 +247,7 @@ void CRenameDlg::ShowFailure(const std::string& text, const std::string& path,
                              const std::string& reason) {
     OnInterfaceThread([&] {
         MessageBox::Show(this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                         FromRunExact(path) + QLatin1Char('\n') + FromRun(reason));
+                         FromRunExact(path) + QLatin1Char('\n') + ReasonText(reason));
     });
 }
 
@@ -262,7 +263,12 @@ void CRenameDlg::FileDone(const std::string& from, const std::string& to, Moment
 // summary at the end; the run goes on.
 void CRenameDlg::JournalUnavailable(const std::string& text) {
     OnInterfaceThread([&] {
-        m_strJournalProblem = FromRun(text);
+        // The text's last line is the reason.
+        const std::size_t lastLine = text.rfind('\n');
+        m_strJournalProblem = lastLine == std::string::npos
+                                  ? FromRun(text)
+                                  : FromRun(std::string_view(text).substr(0, lastLine + 1)) +
+                                        ReasonText(std::string_view(text).substr(lastLine + 1));
         SetControlText(IDC_INFO, m_strJournalProblem);
     });
 }
@@ -291,8 +297,7 @@ void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFo
         if (folders.empty()) return;
         QStringList details;
         for (const UnreadableFolder& folder : folders)
-            details << FromRunExact(folder.path) + QLatin1Char('\n') +
-                           FromRun(ErrorText(folder.error));
+            details << FromRunExact(folder.path) + QLatin1Char('\n') + ReasonText(folder.error);
         MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
                          std::nullopt, details.join(QStringLiteral("\n\n")));
     });

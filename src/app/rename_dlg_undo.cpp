@@ -5,6 +5,7 @@
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
+#include "app/reason_texts.h"
 #include "app/rename_dlg.h"
 #include "run/run_journal.h"
 #include "run/run_texts.h"
@@ -49,7 +50,7 @@ QString LeftAloneReason(const UndoLeft& left) {
     case UndoProblem::Missing: return Texted(kUndoMissingText);
     case UndoProblem::Changed: return Texted(kUndoChangedText);
     case UndoProblem::NameTaken: return Texted(kUndoNameTakenText);
-    case UndoProblem::Failed: return Exact(left.error);
+    case UndoProblem::Failed: return ReasonText(left.error);
     }
     return QString();
 }
@@ -68,7 +69,7 @@ void CRenameDlg::OnUndoLastRun() {
         journal = ReadJournal(path, error);
         if (!journal) {
             MessageBox::Show(this, Texted(kJournalUnreadableText), QMessageBox::Ok, std::nullopt,
-                             Exact(path) + QLatin1Char('\n') + Exact(error));
+                             Exact(path) + QLatin1Char('\n') + ReasonText(error));
             return;
         }
     }
@@ -112,7 +113,7 @@ void CRenameDlg::OnUndoFinished() {
     QString info = said;
     if (!m_undoJournalProblem.empty()) {
         info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +
-                Exact(m_undoJournalProblem);
+                ReasonText(m_undoJournalProblem);
     }
     SetControlText(IDC_INFO, info);
     emit undoFinished();
