@@ -30,11 +30,20 @@ inline constexpr std::string_view kPreviewMenuItem = "预览…";
 inline constexpr std::string_view kPreviewCaption = "重命名预览";
 inline constexpr std::string_view kPreviewOldColumn = "原文件";
 inline constexpr std::string_view kPreviewNewColumn = "新名字";
+// Where a file's shot moment came from, as the command line's dry run says
+// exif, media or file.
+inline constexpr std::string_view kPreviewSourceColumn = "时间来源";
+inline constexpr std::string_view kMomentFromExif = "EXIF";
+inline constexpr std::string_view kMomentFromMedia = "媒体信息";
+inline constexpr std::string_view kMomentFromFile = "修改时间";
+inline constexpr std::string_view kPreviewSourceLabel = "源目录：";
+inline constexpr std::string_view kPreviewSaveLabel = "保存目录：";
+inline constexpr std::string_view kPreviewProgressName = "列出进度";
 inline constexpr std::string_view kPreviewListingText = "正在列出新名字……已列出%1个文件";
 inline constexpr std::string_view kPreviewRenameCount =
-    "共%1个文件，开始重命名后将得到上面列出的新名字。";
+    "共%1个文件，开始重命名后将得到下面列出的新名字。";
 inline constexpr std::string_view kPreviewCopyCount =
-    "共%1个文件，开始重命名后将以上面列出的新名字复制到保存目录。";
+    "共%1个文件，开始重命名后将以下面列出的新名字复制到保存目录。";
 inline constexpr std::string_view kPreviewFailedText = "列出%1个文件后出现异常，重命名将在此中断！";
 inline constexpr std::string_view kPreviewStoppedText = "已列出%1个文件，列出被中止。";
 inline constexpr std::string_view kPreviewCheckingText = "正在核对列出以后文件夹是否有变化……";

@@ -25,6 +25,8 @@ enum ControlId : int {
     IDC_PREVIEW_PROGRESS = 1022,
     IDC_PREVIEW_START = 1023,
     IDC_PREVIEW_CLOSE = 1024,
+    IDC_PREVIEW_SOURCE = 1025,
+    IDC_PREVIEW_SAVE = 1026,
 };
 
 // The number of a control that no code addresses (labels, group boxes).

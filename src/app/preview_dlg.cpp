@@ -2,13 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,6 +49,54 @@ bool SameStamp(const FileIdentity& listed, const FileIdentity& now) {
            listed.mtimeNanoseconds == now.mtimeNanoseconds && listed.regular == now.regular;
 }
 
+enum Column { kOldColumn, kNewColumn, kSourceColumn, kColumnCount };
+
+// A cell's whole text, where it is more than the cell shows.
+constexpr int kWholeTextRole = Qt::UserRole;
+
+QString MomentSourceText(MomentSource source) {
+    switch (source) {
+    case MomentSource::Exif: return Texted(kMomentFromExif);
+    case MomentSource::Media: return Texted(kMomentFromMedia);
+    case MomentSource::File: return Texted(kMomentFromFile);
+    }
+    return QString();
+}
+
+// Cells that show their whole text (a whole path where one is kept) as a
+// tooltip, but only when the cell is too narrow for its text.
+class CutOffCellTips : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        if (!IsCutOff(view, option, index)) {
+            QToolTip::hideText();
+            return true;
+        }
+        const QString whole = index.data(kWholeTextRole).toString();
+        QToolTip::showText(event->globalPos(),
+                           whole.isEmpty() ? index.data(Qt::DisplayRole).toString() : whole,
+                           view->viewport(), view->visualRect(index));
+        return true;
+    }
+
+private:
+    bool IsCutOff(const QAbstractItemView* view, const QStyleOptionViewItem& option,
+                  const QModelIndex& index) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QStyle* style = view->style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        return cell.fontMetrics.horizontalAdvance(cell.text) > text.width() - 2 * margin;
+    }
+};
+
 void Number(QWidget* control, int id) {
     control->setProperty("controlId", id);
     control->setObjectName(QStringLiteral("ctl%1").arg(id));
@@ -60,6 +114,7 @@ void CPreviewDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
+        FitToScreen();
         StartListing();
     }
 }
@@ -80,23 +135,49 @@ CPreviewDlg::~CPreviewDlg() {
 }
 
 void CPreviewDlg::CreateControls() {
+    // The folders the list is about, each in a box that scrolls a long path.
+    auto* folders = new QFormLayout;
+    const auto addFolder = [&](std::string_view label, const std::string& path, int id) {
+        auto* box = new QLineEdit(QString::fromStdString(path), this);
+        box->setReadOnly(true);
+        box->setCursorPosition(0);
+        box->setToolTip(box->text());
+        auto* caption = new QLabel(Texted(label), this);
+        caption->setBuddy(box);
+        box->setAccessibleName(Texted(label).chopped(1));
+        Number(box, id);
+        folders->addRow(caption, box);
+    };
+    addFolder(kPreviewSourceLabel, m_settings.sourceDir, IDC_PREVIEW_SOURCE);
+    if (!m_settings.saveDir.empty()) {
+        addFolder(kPreviewSaveLabel, m_settings.saveDir, IDC_PREVIEW_SAVE);
+    }
+
     m_count = new QLabel(this);
     m_count->setTextFormat(Qt::PlainText);
     m_count->setWordWrap(true);
     Number(m_count, IDC_PREVIEW_COUNT);
 
     m_list = new QTreeWidget(this);
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({Texted(kPreviewOldColumn), Texted(kPreviewNewColumn)});
+    m_list->setColumnCount(kColumnCount);
+    m_list->setHeaderLabels(
+        {Texted(kPreviewOldColumn), Texted(kPreviewNewColumn), Texted(kPreviewSourceColumn)});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setItemDelegate(new CutOffCellTips(m_list));
+    // The user sets each column's width; the list scrolls across when they
+    // are wider than it.
+    m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->header()->setStretchLastSection(false);
+    m_list->setAccessibleName(Texted(kPreviewCaption));
     Number(m_list, IDC_PREVIEW_LIST);
 
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 0);
+    m_progress->setAccessibleName(Texted(kPreviewProgressName));
     Number(m_progress, IDC_PREVIEW_PROGRESS);
 
     m_start = new QPushButton(FromRun(kStartCaption), this);
@@ -114,10 +195,40 @@ void CPreviewDlg::CreateControls() {
     buttons->addWidget(m_start);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(folders);
     layout->addWidget(m_count);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(720, 480);
+}
+
+void CPreviewDlg::FitToScreen() {
+    // As large as it was drawn for, but never larger than the screen's free
+    // area, at whatever scale; a smaller list scrolls.
+    const QRect available =
+        (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
+    const QSize wanted(720, 480);
+    const QSize fits = wanted.boundedTo(available.size() * 9 / 10)
+                           .expandedTo(minimumSizeHint())
+                           .boundedTo(available.size());
+    resize(fits);
+    // The time source column as wide as its texts; the names share the rest.
+    QHeaderView* header = m_list->header();
+    const int sourceWidth = std::max(
+        header->sectionSizeHint(kSourceColumn),
+        m_list->fontMetrics().horizontalAdvance(Texted(kMomentFromMedia) + QStringLiteral("MM")));
+    const int names = std::max(0, m_list->viewport()->width() - sourceWidth);
+    header->resizeSection(kOldColumn, names / 2);
+    header->resizeSection(kNewColumn, names - names / 2);
+    header->resizeSection(kSourceColumn, sourceWidth);
+    // Centred over the owner, inside the free area.
+    QRect frame(QPoint(), size());
+    frame.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center()
+                                    : available.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
 }
 
 void CPreviewDlg::StartListing() {
@@ -247,8 +358,13 @@ void CPreviewDlg::AppendRows(std::vector<Row> rows, std::vector<FileIdentity> st
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const Row& row : rows) {
-        items << new QTreeWidgetItem(
-            QStringList{RowText(row.from, m_settings.sourceDir), RowText(row.to, target)});
+        auto* item =
+            new QTreeWidgetItem(QStringList{RowText(row.from, m_settings.sourceDir),
+                                            RowText(row.to, target), MomentSourceText(row.source)});
+        // The whole paths, for a cell too narrow for its text.
+        item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(row.from));
+        item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(row.to));
+        items << item;
     }
     m_list->addTopLevelItems(items);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),

@@ -73,6 +73,8 @@ private:
     };
 
     void CreateControls();
+    // Sizes the dialog and its columns to the screen it opens on.
+    void FitToScreen();
     void StartListing();
     void OnStart();
     // Runs the dry run for pass on a new worker; false when none could start.
