@@ -1,7 +1,6 @@
 #include "app/preview_dlg.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,28 +17,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
 #include "app/reason_texts.h"
+#include "app/run_texts_shown.h"
 #include "run/run_texts.h"
 
 namespace tolvane::app {
 
 namespace {
-
-QString Texted(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A text of the run as the window shows it.
-QString FromRun(std::string_view text) { return QString::fromStdString(WithPlainLineBreaks(text)); }
-
-int BarValue(std::uint32_t value) {
-    return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
-}
 
 // Whether a file is still as it was: the same file, of the same size and
 // last-write time.
@@ -120,18 +108,13 @@ void CPreviewDlg::showEvent(QShowEvent* event) {
 }
 
 CPreviewDlg::~CPreviewDlg() {
-    if (!m_thread) {
+    if (!m_worker.Active()) {
         return;
     }
-    // Stop the dry run and serve its last calls until it has ended; they are
-    // delivered here directly, as a destructor may run inside another
-    // event's delivery.
-    disconnect(m_thread.get(), nullptr, this, nullptr);
+    // Stop the dry run and serve its last calls until it has ended.
     m_closing = true;
     m_cancel.Set();
-    while (!m_thread->wait(QDeadlineTimer(20))) {
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    }
+    m_worker.WaitServing(this);
 }
 
 void CPreviewDlg::CreateControls() {
@@ -244,25 +227,19 @@ void CPreviewDlg::OnStart() {
     StartWorker(Pass::Checking);
 }
 
-bool CPreviewDlg::StartWorker(Pass pass) {
+void CPreviewDlg::StartWorker(Pass pass) {
     m_pass = pass;
     m_progress->setRange(0, 0);
-    m_thread.reset(QThread::create(
-        [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); }));
-    connect(m_thread.get(), &QThread::finished, this, &CPreviewDlg::OnWorkerFinished);
-    m_thread->start();
-    if (!m_thread->isRunning() && !m_thread->isFinished()) {
-        m_thread.reset();
+    const bool started = m_worker.Start(
+        this, [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); },
+        [this] { OnWorkerFinished(); });
+    if (!started) {
         m_progress->setRange(0, 1);
         m_count->setText(Texted(kStartFailedText));
-        return false;
     }
-    return true;
 }
 
 void CPreviewDlg::OnWorkerFinished() {
-    m_thread->wait();
-    m_thread.release()->deleteLater();
     if (m_pass == Pass::Listing) {
         OnListingFinished();
     } else {
@@ -312,7 +289,7 @@ void CPreviewDlg::OnCheckFinished() {
 }
 
 void CPreviewDlg::done(int result) {
-    if (m_thread) {
+    if (m_worker.Active()) {
         // The dialog ends once the dry run has stopped, after the file in
         // progress; no question is asked.
         m_closing = true;
@@ -370,7 +347,7 @@ void CPreviewDlg::AppendRows(std::vector<Row> rows, std::vector<FileIdentity> st
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.end()));
     m_stamps.insert(m_stamps.end(), stamps.begin(), stamps.end());
-    if (m_thread) {
+    if (m_worker.Active()) {
         m_count->setText(Texted(kPreviewListingText).arg(m_rows.size()));
     }
 }

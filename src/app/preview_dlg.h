@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QThread>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/worker_thread.h"
 #include "platform/cancel_event.h"
 #include "platform/file_identity.h"
 #include "run/file_list.h"
@@ -48,7 +48,7 @@ public:
 
     // The control with the given number, or nullptr.
     QWidget* Control(int id) const;
-    bool HasWorker() const { return m_thread != nullptr; }
+    bool HasWorker() const { return m_worker.Active(); }
     // The rows listed so far, exactly as the run gave them.
     const std::vector<Row>& Rows() const { return m_rows; }
 
@@ -77,8 +77,8 @@ private:
     void FitToScreen();
     void StartListing();
     void OnStart();
-    // Runs the dry run for pass on a new worker; false when none could start.
-    bool StartWorker(Pass pass);
+    // Runs the dry run for pass on a new worker; says so when none could start.
+    void StartWorker(Pass pass);
     void OnWorkerFinished();
     void OnListingFinished();
     void OnCheckFinished();
@@ -107,8 +107,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_start = nullptr;
 
-    std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
-    Pass m_pass = Pass::Listing;        // set before each worker starts
+    WorkerThread m_worker;        // the dry run, from its start until it has ended
+    Pass m_pass = Pass::Listing;  // set before each worker starts
     CancelEvent m_cancel;
     CFileList m_fileList;
     RunResult m_runResult;  // written by the worker, read after it ended

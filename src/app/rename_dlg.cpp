@@ -401,7 +401,7 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     });
     AddModeItems(*menu);
     menu->addSeparator();
-    const bool idle = !m_thread;
+    const bool idle = !m_worker.Active();
     QAction* preview = menu->addAction(QString::fromUtf8(kPreviewMenuItem));
     preview->setObjectName(QStringLiteral("menu%1").arg(IDM_PREVIEW, 4, 10, QLatin1Char('0')));
     preview->setShortcut(kPreviewShortcut);
