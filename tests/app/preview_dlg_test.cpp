@@ -324,6 +324,26 @@ private slots:
         QCOMPARE(folders.Tree(), before);
     }
 
+    // Closed while it checks the folders after its start, it stops the check
+    // and ends Rejected: nothing is started.
+    void closedWhileChecking() {
+        RunFolders folders({"a.png", "b.png"});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        QSignalSpy finished(&preview, &QDialog::finished);
+        preview.show();
+        QVERIFY(listed.wait(30000));
+        Button(preview, IDC_PREVIEW_START)->click();
+        QVERIFY(preview.HasWorker());
+        preview.reject();
+        QVERIFY(finished.wait(30000) || !finished.isEmpty());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), int(QDialog::Rejected));
+        QVERIFY(!preview.HasWorker());
+        QCOMPARE(listed.size(), 1);
+        QVERIFY(MessageBox::Answered().empty());
+    }
+
     // Closed as soon as it is shown, before the dry run has begun, it still
     // stops it.
     void closedAtOnce() {
