@@ -456,8 +456,9 @@ bool CRenameDlg::eventFilter(QObject* watched, QEvent* event) {
         }
         // The mode radios sit left of the check box, on its line: its Left
         // key moves to the checked one.
-        if (event->type() == QEvent::KeyPress && control == Control(IDC_RENAME_VIDEO) &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left &&
+            control == Control(IDC_RENAME_VIDEO)) {
             for (int id : kModeRadios) {
                 if (qobject_cast<QRadioButton*>(Control(id))->isChecked()) {
                     Control(id)->setFocus(Qt::OtherFocusReason);
