@@ -10,6 +10,7 @@ inline constexpr std::string_view kAboutCaption = "关于 Tolvane";
 inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";
 inline constexpr std::string_view kVideoTimeMenuItem = "视频按媒体信息中的拍摄时间命名";
 inline constexpr std::string_view kMorePhotoFormatsMenuItem = "包括HEIC、RAW等更多照片格式";
+inline constexpr std::string_view kModeMenuItem = "命名方式";
 // %1: the version the program is built as.
 inline constexpr std::string_view kAboutVersionLine = "Tolvane %1 版";
 inline constexpr std::string_view kAboutNotice =
@@ -21,19 +22,35 @@ inline constexpr std::string_view kBrowseTitle = "请选择文件夹";
 inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
 inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";
 inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
+// A save folder that has gone, or is no folder, since it was chosen.
+inline constexpr std::string_view kSaveFolderMissingText = "保存目录不存在，请重新选择！";
+inline constexpr std::string_view kSaveFolderNotFolderText = "保存目录不是文件夹，请重新选择！";
 
 // The preview. %1: a count of files.
 inline constexpr std::string_view kPreviewMenuItem = "预览…";
 inline constexpr std::string_view kPreviewCaption = "重命名预览";
 inline constexpr std::string_view kPreviewOldColumn = "原文件";
 inline constexpr std::string_view kPreviewNewColumn = "新名字";
+// Where a file's shot moment came from, as the command line's dry run says
+// exif, media or file.
+inline constexpr std::string_view kPreviewSourceColumn = "时间来源";
+inline constexpr std::string_view kMomentFromExif = "EXIF";
+inline constexpr std::string_view kMomentFromMedia = "媒体信息";
+inline constexpr std::string_view kMomentFromFile = "修改时间";
+inline constexpr std::string_view kPreviewSourceLabel = "源目录：";
+inline constexpr std::string_view kPreviewSaveLabel = "保存目录：";
+inline constexpr std::string_view kPreviewProgressName = "列出进度";
 inline constexpr std::string_view kPreviewListingText = "正在列出新名字……已列出%1个文件";
 inline constexpr std::string_view kPreviewRenameCount =
-    "共%1个文件，开始重命名后将得到上面列出的新名字。";
+    "共%1个文件，开始重命名后将得到下面列出的新名字。";
 inline constexpr std::string_view kPreviewCopyCount =
-    "共%1个文件，开始重命名后将以上面列出的新名字复制到保存目录。";
+    "共%1个文件，开始重命名后将以下面列出的新名字复制到保存目录。";
 inline constexpr std::string_view kPreviewFailedText = "列出%1个文件后出现异常，重命名将在此中断！";
 inline constexpr std::string_view kPreviewStoppedText = "已列出%1个文件，列出被中止。";
+inline constexpr std::string_view kPreviewCheckingText = "正在核对列出以后文件夹是否有变化……";
+inline constexpr std::string_view kPreviewChangedText =
+    "列出以后文件夹有了变化（文件增加、删除或改动），没有开始重命名。\n"
+    "将重新列出新名字，请核对后再开始。";
 inline constexpr std::string_view kCloseCaption = "关闭";
 
 // Undoing the last run. %1: its start in local time; %2: a count of files.

@@ -25,6 +25,8 @@ enum ControlId : int {
     IDC_PREVIEW_PROGRESS = 1022,
     IDC_PREVIEW_START = 1023,
     IDC_PREVIEW_CLOSE = 1024,
+    IDC_PREVIEW_SOURCE = 1025,
+    IDC_PREVIEW_SAVE = 1026,
 };
 
 // The number of a control that no code addresses (labels, group boxes).
@@ -42,5 +44,7 @@ inline constexpr unsigned IDM_PREVIEW = 34;
 // The item that also collects HEIC, camera raw and the other photo formats
 // of today's phones and cameras ("menu0035").
 inline constexpr unsigned IDM_MORE_PHOTO_FORMATS = 35;
+// The window menu's naming modes 1 to 4 ("menu0036" to "menu0039").
+inline constexpr unsigned IDM_MODE_FIRST = 36;
 
 }  // namespace tolvane::app

@@ -1,38 +1,89 @@
 #include "app/preview_dlg.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
 
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
+#include "app/reason_texts.h"
+#include "app/run_texts_shown.h"
 #include "run/texts/run_texts.h"
 
 namespace tolvane::app {
 
 namespace {
 
-QString Texted(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// Whether a file is still as it was: the same file, of the same size and
+// last-write time.
+bool SameStamp(const FileIdentity& listed, const FileIdentity& now) {
+    return listed.device == now.device && listed.inode == now.inode && listed.size == now.size &&
+           listed.mtimeSeconds == now.mtimeSeconds &&
+           listed.mtimeNanoseconds == now.mtimeNanoseconds && listed.regular == now.regular;
 }
 
-// A text of the run as the window shows it.
-QString FromRun(std::string_view text) { return QString::fromStdString(WithPlainLineBreaks(text)); }
+enum Column { kOldColumn, kNewColumn, kSourceColumn, kColumnCount };
 
-int BarValue(std::uint32_t value) {
-    return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
+// A cell's whole text, where it is more than the cell shows.
+constexpr int kWholeTextRole = Qt::UserRole;
+
+QString MomentSourceText(MomentSource source) {
+    switch (source) {
+    case MomentSource::Exif: return Texted(kMomentFromExif);
+    case MomentSource::Media: return Texted(kMomentFromMedia);
+    case MomentSource::File: return Texted(kMomentFromFile);
+    }
+    return QString();
 }
+
+// Cells that show their whole text (a whole path where one is kept) as a
+// tooltip, but only when the cell is too narrow for its text.
+class CutOffCellTips : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        if (!IsCutOff(view, option, index)) {
+            QToolTip::hideText();
+            return true;
+        }
+        const QString whole = index.data(kWholeTextRole).toString();
+        QToolTip::showText(event->globalPos(),
+                           whole.isEmpty() ? index.data(Qt::DisplayRole).toString() : whole,
+                           view->viewport(), view->visualRect(index));
+        return true;
+    }
+
+private:
+    bool IsCutOff(const QAbstractItemView* view, const QStyleOptionViewItem& option,
+                  const QModelIndex& index) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QStyle* style = view->style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        return cell.fontMetrics.horizontalAdvance(cell.text) > text.width() - 2 * margin;
+    }
+};
 
 void Number(QWidget* control, int id) {
     control->setProperty("controlId", id);
@@ -51,43 +102,65 @@ void CPreviewDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
+        FitToScreen();
         StartListing();
     }
 }
 
 CPreviewDlg::~CPreviewDlg() {
-    if (!m_thread) {
+    if (!m_worker.Active()) {
         return;
     }
-    // Stop the dry run and serve its last calls until it has ended; they are
-    // delivered here directly, as a destructor may run inside another
-    // event's delivery.
-    disconnect(m_thread.get(), nullptr, this, nullptr);
+    // Stop the dry run and serve its last calls until it has ended.
     m_closing = true;
     m_cancel.Set();
-    while (!m_thread->wait(QDeadlineTimer(20))) {
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    }
+    m_worker.WaitServing(this);
 }
 
 void CPreviewDlg::CreateControls() {
+    // The folders the list is about, each in a box that scrolls a long path.
+    auto* folders = new QFormLayout;
+    const auto addFolder = [&](std::string_view label, const std::string& path, int id) {
+        auto* box = new QLineEdit(QString::fromStdString(path), this);
+        box->setReadOnly(true);
+        box->setCursorPosition(0);
+        box->setToolTip(box->text());
+        auto* caption = new QLabel(Texted(label), this);
+        caption->setBuddy(box);
+        box->setAccessibleName(Texted(label).chopped(1));
+        Number(box, id);
+        folders->addRow(caption, box);
+    };
+    addFolder(kPreviewSourceLabel, m_settings.sourceDir, IDC_PREVIEW_SOURCE);
+    if (!m_settings.saveDir.empty()) {
+        addFolder(kPreviewSaveLabel, m_settings.saveDir, IDC_PREVIEW_SAVE);
+    }
+
     m_count = new QLabel(this);
     m_count->setTextFormat(Qt::PlainText);
     m_count->setWordWrap(true);
     Number(m_count, IDC_PREVIEW_COUNT);
 
     m_list = new QTreeWidget(this);
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({Texted(kPreviewOldColumn), Texted(kPreviewNewColumn)});
+    m_list->setColumnCount(kColumnCount);
+    m_list->setHeaderLabels(
+        {Texted(kPreviewOldColumn), Texted(kPreviewNewColumn), Texted(kPreviewSourceColumn)});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setItemDelegate(new CutOffCellTips(m_list));
+    // The user sets each column's width; the list scrolls across when they
+    // are wider than it.
+    m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->header()->setStretchLastSection(false);
+    m_list->setAccessibleName(Texted(kPreviewCaption));
     Number(m_list, IDC_PREVIEW_LIST);
 
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 0);
+    m_progress->setAccessibleName(Texted(kPreviewProgressName));
     Number(m_progress, IDC_PREVIEW_PROGRESS);
 
     m_start = new QPushButton(FromRun(kStartCaption), this);
@@ -97,7 +170,7 @@ void CPreviewDlg::CreateControls() {
     auto* close = new QPushButton(Texted(kCloseCaption), this);
     close->setAutoDefault(false);
     Number(close, IDC_PREVIEW_CLOSE);
-    connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_start, &QPushButton::clicked, this, &CPreviewDlg::OnStart);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -105,28 +178,76 @@ void CPreviewDlg::CreateControls() {
     buttons->addWidget(m_start);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(folders);
     layout->addWidget(m_count);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(720, 480);
+}
+
+void CPreviewDlg::FitToScreen() {
+    // As large as it was drawn for, but never larger than the screen's free
+    // area, at whatever scale; a smaller list scrolls.
+    const QRect available =
+        (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
+    const QSize wanted(720, 480);
+    const QSize fits = wanted.boundedTo(available.size() * 9 / 10)
+                           .expandedTo(minimumSizeHint())
+                           .boundedTo(available.size());
+    resize(fits);
+    // The time source column as wide as its texts; the names share the rest.
+    QHeaderView* header = m_list->header();
+    const int sourceWidth = std::max(
+        header->sectionSizeHint(kSourceColumn),
+        m_list->fontMetrics().horizontalAdvance(Texted(kMomentFromMedia) + QStringLiteral("MM")));
+    const int names = std::max(0, m_list->viewport()->width() - sourceWidth);
+    header->resizeSection(kOldColumn, names / 2);
+    header->resizeSection(kNewColumn, names - names / 2);
+    header->resizeSection(kSourceColumn, sourceWidth);
+    // Centred over the owner, inside the free area.
+    QRect frame(QPoint(), size());
+    frame.moveCenter(parentWidget() ? parentWidget()->frameGeometry().center()
+                                    : available.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
 }
 
 void CPreviewDlg::StartListing() {
     m_count->setText(Texted(kPreviewListingText).arg(0));
-    m_thread.reset(QThread::create(
-        [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); }));
-    connect(m_thread.get(), &QThread::finished, this, &CPreviewDlg::OnWorkerFinished);
-    m_thread->start();
-    if (!m_thread->isRunning() && !m_thread->isFinished()) {
-        m_thread.reset();
+    StartWorker(Pass::Listing);
+}
+
+void CPreviewDlg::OnStart() {
+    m_start->setEnabled(false);
+    m_count->setText(Texted(kPreviewCheckingText));
+    m_checkedRows.clear();
+    m_checkedStamps.clear();
+    StartWorker(Pass::Checking);
+}
+
+void CPreviewDlg::StartWorker(Pass pass) {
+    m_pass = pass;
+    m_progress->setRange(0, 0);
+    const bool started = m_worker.Start(
+        this, [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); },
+        [this] { OnWorkerFinished(); });
+    if (!started) {
         m_progress->setRange(0, 1);
         m_count->setText(Texted(kStartFailedText));
     }
 }
 
 void CPreviewDlg::OnWorkerFinished() {
-    m_thread->wait();
-    m_thread.release()->deleteLater();
+    if (m_pass == Pass::Listing) {
+        OnListingFinished();
+    } else {
+        OnCheckFinished();
+    }
+}
+
+void CPreviewDlg::OnListingFinished() {
     TakeQueuedRows();
     const QString count = QString::number(m_rows.size());
     QString text;
@@ -147,8 +268,28 @@ void CPreviewDlg::OnWorkerFinished() {
     }
 }
 
+void CPreviewDlg::OnCheckFinished() {
+    if (m_closing) {
+        QDialog::done(m_pendingResult);
+        return;
+    }
+    if (m_runResult.end == RunEnd::Completed && m_checkedRows == m_rows &&
+        std::equal(m_stamps.begin(), m_stamps.end(), m_checkedStamps.begin(), m_checkedStamps.end(),
+                   SameStamp)) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
+    MessageBox::Show(this, Texted(kPreviewChangedText));
+    m_list->clear();
+    m_rows.clear();
+    m_stamps.clear();
+    m_noFiles.clear();
+    m_leftOut.clear();
+    StartListing();
+}
+
 void CPreviewDlg::done(int result) {
-    if (m_thread) {
+    if (m_worker.Active()) {
         // The dialog ends once the dry run has stopped, after the file in
         // progress; no question is asked.
         m_closing = true;
@@ -175,15 +316,17 @@ QString CPreviewDlg::RowText(const std::string& path, const std::string& folder)
 
 void CPreviewDlg::TakeQueuedRows() {
     std::vector<Row> rows;
+    std::vector<FileIdentity> stamps;
     {
         const std::lock_guard lock(m_queueLock);
         rows.swap(m_queued);
+        stamps.swap(m_queuedStamps);
         m_takePosted = false;
     }
-    AppendRows(std::move(rows));
+    AppendRows(std::move(rows), std::move(stamps));
 }
 
-void CPreviewDlg::AppendRows(std::vector<Row> rows) {
+void CPreviewDlg::AppendRows(std::vector<Row> rows, std::vector<FileIdentity> stamps) {
     if (rows.empty()) {
         return;
     }
@@ -192,13 +335,19 @@ void CPreviewDlg::AppendRows(std::vector<Row> rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const Row& row : rows) {
-        items << new QTreeWidgetItem(
-            QStringList{RowText(row.first, m_settings.sourceDir), RowText(row.second, target)});
+        auto* item =
+            new QTreeWidgetItem(QStringList{RowText(row.from, m_settings.sourceDir),
+                                            RowText(row.to, target), MomentSourceText(row.source)});
+        // The whole paths, for a cell too narrow for its text.
+        item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(row.from));
+        item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(row.to));
+        items << item;
     }
     m_list->addTopLevelItems(items);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.end()));
-    if (m_thread) {
+    m_stamps.insert(m_stamps.end(), stamps.begin(), stamps.end());
+    if (m_worker.Active()) {
         m_count->setText(Texted(kPreviewListingText).arg(m_rows.size()));
     }
 }
@@ -226,6 +375,7 @@ bool CPreviewDlg::AskStop(const std::string&) {
 }
 
 void CPreviewDlg::ShowNoFiles(const std::string& text) {
+    if (m_pass == Pass::Checking) return;
     const QString said = FromRun(text);
     QMetaObject::invokeMethod(
         this, [this, said] { m_noFiles = said; }, Qt::QueuedConnection);
@@ -234,6 +384,8 @@ void CPreviewDlg::ShowNoFiles(const std::string& text) {
 // The file the real run would stop at, in the box the real run would show.
 void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
                               const std::string& reason) {
+    // A file that fails only now is a change the new listing shows.
+    if (m_pass == Pass::Checking) return;
     QMetaObject::invokeMethod(
         this,
         [&] {
@@ -241,18 +393,27 @@ void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
             if (!m_closing) {
                 MessageBox::Show(
                     this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                    QString::fromStdString(path) + QLatin1Char('\n') + FromRun(reason));
+                    QString::fromStdString(path) + QLatin1Char('\n') + ReasonText(reason));
             }
         },
         Qt::BlockingQueuedConnection);
 }
 
-void CPreviewDlg::FileDone(const std::string& from, const std::string& to, MomentSource) {
+void CPreviewDlg::FileDone(const std::string& from, const std::string& to, MomentSource source) {
     KeepStoppingIfClosing();
+    // The file as it is now, right after its moment was read.
+    FileIdentity stamp;
+    IdentityOf(from, stamp);
+    if (m_pass == Pass::Checking) {
+        m_checkedRows.push_back(Row{from, to, source});
+        m_checkedStamps.push_back(stamp);
+        return;
+    }
     bool post = false;
     {
         const std::lock_guard lock(m_queueLock);
-        m_queued.emplace_back(from, to);
+        m_queued.push_back(Row{from, to, source});
+        m_queuedStamps.push_back(stamp);
         post = !std::exchange(m_takePosted, true);
     }
     // A listener, such as a test that acts between two rows, gets each row
@@ -277,6 +438,7 @@ void CPreviewDlg::SetSummary(const std::string&) {}
 void CPreviewDlg::SetStartNumber(const std::string&) {}
 
 void CPreviewDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+    if (m_pass == Pass::Checking) return;
     QString lines;
     if (!folders.empty())
         lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));

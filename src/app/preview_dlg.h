@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QThread>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -10,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/worker_thread.h"
 #include "platform/cancel_event.h"
+#include "platform/file_identity.h"
 #include "run/collect/file_list.h"
 #include "run/rename_run.h"
 #include "run/run_host.h"
@@ -26,20 +27,28 @@ namespace tolvane::app {
 // The names a run with the given settings will give: once the dialog is
 // shown, a dry run on a worker thread works them out, and the list shows each file's old and new
 // name as they come. The start button, once the list is whole, ends the dialog Accepted for its
-// owner to start that run. Closing it at any time stops the dry run; the dialog ends once the
+// owner to start that run, after a second dry run has found the same names for the same files:
+// when the folders have changed since the listing (files added, removed or changed), it says so
+// and lists anew instead. Closing it at any time stops the dry run; the dialog ends once the
 // worker has.
 class CPreviewDlg : public QDialog, private RunHost {
     Q_OBJECT
 
 public:
-    using Row = std::pair<std::string, std::string>;  // old path, new path
+    // One listed file.
+    struct Row {
+        std::string from;                          // its path
+        std::string to;                            // its new path
+        MomentSource source = MomentSource::File;  // where its shot moment came from
+        bool operator==(const Row&) const = default;
+    };
 
     explicit CPreviewDlg(const RunSettings& settings, QWidget* parent = nullptr);
     ~CPreviewDlg() override;
 
     // The control with the given number, or nullptr.
     QWidget* Control(int id) const;
-    bool HasWorker() const { return m_thread != nullptr; }
+    bool HasWorker() const { return m_worker.Active(); }
     // The rows listed so far, exactly as the run gave them.
     const std::vector<Row>& Rows() const { return m_rows; }
 
@@ -57,12 +66,25 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the worker's dry run is for.
+    enum class Pass {
+        Listing,   // fills the list
+        Checking,  // finds whether the list still holds
+    };
+
     void CreateControls();
+    // Sizes the dialog and its columns to the screen it opens on.
+    void FitToScreen();
     void StartListing();
+    void OnStart();
+    // Runs the dry run for pass on a new worker; says so when none could start.
+    void StartWorker(Pass pass);
     void OnWorkerFinished();
+    void OnListingFinished();
+    void OnCheckFinished();
     // Moves the rows the worker has queued into the list.
     void TakeQueuedRows();
-    void AppendRows(std::vector<Row> rows);
+    void AppendRows(std::vector<Row> rows, std::vector<FileIdentity> stamps);
     QString RowText(const std::string& path, const std::string& folder) const;
     // Every call of the dry run renews the stop once the dialog is closing:
     // the run clears the event when it begins.
@@ -85,7 +107,8 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_start = nullptr;
 
-    std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
+    WorkerThread m_worker;        // the dry run, from its start until it has ended
+    Pass m_pass = Pass::Listing;  // set before each worker starts
     CancelEvent m_cancel;
     CFileList m_fileList;
     RunResult m_runResult;  // written by the worker, read after it ended
@@ -95,9 +118,15 @@ private:
 
     std::mutex m_queueLock;
     std::vector<Row> m_queued;  // rows from the worker not yet in the list
+    std::vector<FileIdentity> m_queuedStamps;
     bool m_takePosted = false;  // a take of the queued rows is on its way
 
     std::vector<Row> m_rows;
+    // Each listed file as it was when it was listed, row by row.
+    std::vector<FileIdentity> m_stamps;
+    // What the checking pass found; written by its worker, read after it ended.
+    std::vector<Row> m_checkedRows;
+    std::vector<FileIdentity> m_checkedStamps;
     QString m_noFiles;  // why nothing is listed
     QString m_leftOut;  // what the collection left out, one line each
 };

@@ -16,4 +16,8 @@ bool InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
     return true;
 }
 
+bool InstallChineseQtTranslations(QCoreApplication& app) {
+    return InstallQtTranslations(app, QLocale(QLocale::Chinese, QLocale::China));
+}
+
 }  // namespace tolvane::app

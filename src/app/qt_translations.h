@@ -10,4 +10,8 @@ namespace tolvane::app {
 // for it, and Qt's texts stay in English.
 bool InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
 
+// Loads Qt's Chinese texts, whatever the locale, so that the window, which is
+// Chinese, speaks one language; false when they are not installed.
+bool InstallChineseQtTranslations(QCoreApplication& app);
+
 }  // namespace tolvane::app

@@ -16,7 +16,7 @@ namespace tolvane::app {
 CRenameApp::CRenameApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/tolvane.png")));
-    InstallQtTranslations(*this, QLocale::system());
+    InstallChineseQtTranslations(*this);
 }
 
 bool CRenameApp::InitInstance() {

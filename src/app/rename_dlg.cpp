@@ -1,5 +1,6 @@
 #include "app/rename_dlg.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -87,10 +88,13 @@ void WidenToText(QWidget* control) {
     }
 }
 
-// A read-only box that centres each line and shows no scroll bars.
+// A read-only box that centres each line and shows no scroll bars. Its text
+// can be selected and scrolled from the keyboard too, and with the focus it
+// shows the text cursor, as a box that can be typed in does.
 QTextEdit* MakeReadOnlyBox(QWidget* parent) {
     auto* box = new QTextEdit(parent);
     box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setAcceptRichText(false);
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,6 +149,38 @@ QWidget* MakeControl(const ControlTemplate& tmpl, QWidget* parent) {
 constexpr int kModeRadios[] = {IDC_MODE_SHOT_TIME, IDC_MODE_PREFIX_TIME, IDC_MODE_PREFIX_NO,
                                IDC_MODE_PREFIX_DATE_NO};
 
+// The names a screen reader gives the controls that show no text of their
+// own: the folder, prefix and start number boxes take theirs from the label
+// before them, the information box from its frame.
+struct ControlName {
+    int id;
+    const char* name;
+};
+constexpr ControlName kControlNames[] = {
+    {IDC_INFO, "操作信息"},
+    {IDC_PROGRESS, "重命名进度"},
+};
+
+// A label's text as a name: without the colon that ends it on screen.
+QString NameOfLabel(const QString& text) {
+    QString name = text;
+    if (name.endsWith(QChar(0xFF1A))) name.chop(1);
+    return name;
+}
+
+// Shift+F10 and the Menu key ask for the window's menu from the keyboard.
+bool AsksForMenu(const QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        return static_cast<const QContextMenuEvent*>(event)->reason() ==
+               QContextMenuEvent::Keyboard;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 }  // namespace
 
 CRenameDlg::CRenameDlg(QWidget* parent)
@@ -163,8 +199,16 @@ void CRenameDlg::CreateControls() {
 
     auto* modes = new QButtonGroup(this);
     QWidget* previousTabStop = nullptr;
+    QLabel* label = nullptr;  // the label just made, naming the box after it
     for (const ControlTemplate& tmpl : kControls) {
         QWidget* control = MakeControl(tmpl, this);
+        // The window's menu opens from the keyboard wherever the focus is.
+        control->installEventFilter(this);
+        if (label && (tmpl.kind == Kind::ReadOnlyBox || tmpl.kind == Kind::LineEdit)) {
+            label->setBuddy(control);
+            control->setAccessibleName(NameOfLabel(label->text()));
+        }
+        label = qobject_cast<QLabel*>(control);
         control->setGeometry(DialogRectToPixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, units));
         WidenToText(control);
         control->setProperty("controlId", tmpl.id);
@@ -184,6 +228,12 @@ void CRenameDlg::CreateControls() {
             previousTabStop = control;
         }
     }
+
+    for (const ControlName& named : kControlNames) {
+        Control(named.id)->setAccessibleName(QString::fromUtf8(named.name));
+    }
+    // The information box can hold more lines than it shows.
+    qobject_cast<QTextEdit*>(Control(IDC_INFO))->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     m_progress = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS));
     connect(qobject_cast<QPushButton*>(Control(IDC_SELECT_SOURCE)), &QPushButton::clicked, this,
@@ -360,8 +410,9 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
         m_morePhotoFormats = checked;
         AppSettings().setValue(kMorePhotoFormatsKey, checked);
     });
+    AddModeItems(*menu);
     menu->addSeparator();
-    const bool idle = !m_thread;
+    const bool idle = !m_worker.Active();
     QAction* preview = menu->addAction(QString::fromUtf8(kPreviewMenuItem));
     preview->setObjectName(QStringLiteral("menu%1").arg(IDM_PREVIEW, 4, 10, QLatin1Char('0')));
     preview->setShortcut(kPreviewShortcut);
@@ -377,11 +428,64 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     return menu;
 }
 
-void CRenameDlg::contextMenuEvent(QContextMenuEvent* event) {
-    CreateWindowMenu()->exec(event->globalPos());
+// The naming modes as a submenu of radio items, for a keyboard: choosing one
+// checks its radio button and gives it the focus, where the arrow keys move
+// between the modes.
+void CRenameDlg::AddModeItems(QMenu& menu) {
+    QMenu* modes = menu.addMenu(QString::fromUtf8(kModeMenuItem));
+    auto* group = new QActionGroup(modes);
+    for (int index = 0; index < static_cast<int>(std::size(kModeRadios)); ++index) {
+        auto* radio = qobject_cast<QRadioButton*>(Control(kModeRadios[index]));
+        QAction* item = modes->addAction(radio->text());
+        item->setObjectName(QStringLiteral("menu%1").arg(IDM_MODE_FIRST + unsigned(index), 4, 10,
+                                                         QLatin1Char('0')));
+        item->setCheckable(true);
+        item->setChecked(radio->isChecked());
+        item->setActionGroup(group);
+        connect(item, &QAction::triggered, radio, [radio] {
+            radio->setChecked(true);
+            radio->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void CRenameDlg::OpenWindowMenu(const QPoint& globalPos) { CreateWindowMenu()->exec(globalPos); }
+
+void CRenameDlg::contextMenuEvent(QContextMenuEvent* event) { OpenWindowMenu(event->globalPos()); }
+
+bool CRenameDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control && control->parentWidget() == this) {
+        if (AsksForMenu(event)) {
+            OpenWindowMenu(control->mapToGlobal(control->rect().center()));
+            return true;
+        }
+        // A radio that had the focus is no tab stop afterwards: the radios
+        // keep out of the dialog's tab order.
+        if (event->type() == QEvent::FocusOut && qobject_cast<QRadioButton*>(control)) {
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
+        // The mode radios sit left of the check box, on its line: its Left
+        // key moves to the checked one.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left &&
+            control == Control(IDC_RENAME_VIDEO)) {
+            for (int id : kModeRadios) {
+                if (qobject_cast<QRadioButton*>(Control(id))->isChecked()) {
+                    Control(id)->setFocus(Qt::OtherFocusReason);
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CRenameDlg::keyPressEvent(QKeyEvent* event) {
+    if (AsksForMenu(event)) {
+        OpenWindowMenu(mapToGlobal(rect().center()));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,11 +4,11 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QString>
-#include <QThread>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "app/worker_thread.h"
 #include "platform/cancel_event.h"
 #include "run/collect/file_list.h"
 #include "run/journal/run_undo.h"
@@ -37,11 +37,13 @@ public:
     // The control with the given number, or nullptr.
     QWidget* Control(int id) const;
     // Whether a worker thread exists (from a start until the worker has ended).
-    bool HasWorker() const { return m_thread != nullptr; }
+    bool HasWorker() const { return m_worker.Active(); }
     // The dialog's context menu, which stands in for the window menu (the
     // window manager owns that): the checkable item that names videos by
-    // their container's recording time, the preview and undo items (usable
-    // while no worker runs), a separator and the About item.
+    // their container's recording time, the naming modes, the preview and
+    // undo items (usable while no worker runs), a separator and the About
+    // item. Opens with the right mouse button on the dialog and with
+    // Shift+F10 or the Menu key from every control.
     std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
@@ -72,9 +74,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
+    void AddModeItems(QMenu& menu);
+    void OpenWindowMenu(const QPoint& globalPos);
     void OnInitDialog();
     // true: controls into members; false: members into controls.
     void UpdateData(bool saveAndValidate);
@@ -113,7 +118,6 @@ private:
     void RestoreStartCaption() override;
     void OpenFolder(const std::string& folder) override;
 
-    QThread* m_pWorker = nullptr;  // the run in progress; cleared when it ends
     int m_nMode = 1;
     CFileList m_fileList;
     CancelEvent m_hCancelEvent;
@@ -129,13 +133,15 @@ private:
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 
-    std::unique_ptr<QThread> m_thread;  // owns the worker until it has ended
-    RunResult m_runResult;              // written by the worker, read after it ended
-    QString m_strJournalProblem;        // why this run cannot be undone; empty when it can
-    UndoResult m_undoResult;            // written by the undo's worker, read after it ended
-    std::string m_undoJournalProblem;   // likewise: why the undo cannot be undone
-    bool m_bClosing = false;            // the dialog ends once the worker has
-    QElapsedTimer m_sinceRunEnded;      // invalid until the first run has ended
+    WorkerThread m_worker;             // the run, the undo; from a start until it has ended
+    bool m_runEnded = false;           // the run's worker is over, though not yet ended
+    RunResult m_runResult;             // written by the worker, read after it ended
+    QString m_strJournalProblem;       // why this run cannot be undone; empty when it can
+    UndoResult m_undoResult;           // written by the undo's worker, read after it ended
+    std::string m_undoJournalProblem;  // likewise: why the undo cannot be undone
+    bool m_bClosing = false;           // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;     // invalid until the first run has ended
+    QElapsedTimer m_sinceRunStarted;   // since the start of the run in progress
     int m_nPendingResult = QDialog::Rejected;
 };
 

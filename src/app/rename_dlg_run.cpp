@@ -1,18 +1,17 @@
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QProgressBar>
-#include <QThread>
 #include <QUrl>
-#include <algorithm>
-#include <climits>
 
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
 #include "app/message_box.h"
 #include "app/preview_dlg.h"
+#include "app/reason_texts.h"
 #include "app/rename_dlg.h"
+#include "app/run_texts_shown.h"
 #include "platform/file_ops.h"
 #include "platform/folder_checks.h"
 #include "run/settings/run_settings.h"
@@ -25,32 +24,17 @@ namespace {
 // The naming mode of a radio button index; no button checked gives mode 1.
 int ModeOfIndex(int index) { return index >= 0 && index <= 3 ? index + 1 : 1; }
 
-int BarValue(std::uint32_t value) {
-    return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
-}
-
-// A text of the run as the window shows it.
-QString FromRun(std::string_view text) { return QString::fromStdString(WithPlainLineBreaks(text)); }
-
-// A path or a number from the run, exactly as it came.
-QString FromRunExact(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 CRenameDlg::~CRenameDlg() {
-    if (!m_thread) {
+    if (!m_worker.Active()) {
         return;
     }
     // The dialog goes away while a run is in progress: stop it and serve its
-    // last calls until it has ended. The calls are delivered to this dialog
-    // directly, since a destructor may run inside another event's delivery,
-    // where a nested event loop does not always see newly posted events.
-    disconnect(m_thread.get(), nullptr, this, nullptr);
+    // last calls until it has ended.
     m_bClosing = true;
     m_hCancelEvent.Set();
-    while (!m_thread->wait(QDeadlineTimer(20))) {
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    }
+    m_worker.WaitServing(this);
 }
 
 void CRenameDlg::OnStartRename() {
@@ -63,7 +47,12 @@ void CRenameDlg::OnStartRename() {
             return;
         }
         StartRun();
-    } else if (m_pWorker) {
+    } else if (m_worker.Active() && !m_runEnded) {
+        // The second click of a double click that started the run does not
+        // stop it; a later click asks as before.
+        if (m_sinceRunStarted.elapsed() < QApplication::doubleClickInterval()) {
+            return;
+        }
         m_hCancelEvent.Set();
     }
 }
@@ -79,6 +68,18 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
         IsSameFolder(m_strSaveDir.toStdString(), m_strSourceDir.toStdString())) {
         MessageBox::Show(this, QString::fromUtf8(kSameFolderText));
         return std::nullopt;
+    }
+    // A save folder that has gone since it was chosen is named before
+    // anything starts, as the command line names it.
+    if (!m_strSaveDir.isEmpty()) {
+        const QFileInfo save(m_strSaveDir);
+        if (!save.exists() || !save.isDir()) {
+            MessageBox::Show(this,
+                             QString::fromUtf8(save.exists() ? kSaveFolderNotFolderText
+                                                             : kSaveFolderMissingText),
+                             QMessageBox::Ok, std::nullopt, m_strSaveDir);
+            return std::nullopt;
+        }
     }
     m_nMode = ModeOfIndex(m_nModeIndex);
     m_nSequence = ParseStartNumber(m_strStartNo.toStdString());
@@ -98,7 +99,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
 }
 
 void CRenameDlg::OnPreview() {
-    if (m_thread) {
+    if (m_worker.Active()) {
         return;
     }
     UpdateData(true);
@@ -118,7 +119,7 @@ void CRenameDlg::OnPreview() {
 }
 
 void CRenameDlg::StartRun() {
-    if (m_thread) {
+    if (m_worker.Active()) {
         return;  // the previous worker has restored the caption but not yet ended
     }
     const std::optional<RunSettings> settings = AcceptedRunSettings();
@@ -126,28 +127,24 @@ void CRenameDlg::StartRun() {
         return;
     }
     m_strJournalProblem.clear();
-    m_thread.reset(QThread::create([this, settings = *settings] {
-        m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
-    }));
-    connect(m_thread.get(), &QThread::finished, this, &CRenameDlg::OnWorkerFinished);
-    m_thread->start();
-    // Every call of the run waits for this thread, so none is handled
-    // before this handler has returned.
-    if (!m_thread->isRunning() && !m_thread->isFinished()) {
-        m_thread.reset();
+    m_runEnded = false;
+    const bool started = m_worker.Start(
+        this,
+        [this, settings = *settings] {
+            m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
+        },
+        [this] { OnWorkerFinished(); });
+    if (!started) {
         MessageBox::Show(this, QString::fromUtf8(kStartFailedText));
         return;
     }
-    m_pWorker = m_thread.get();
+    m_sinceRunStarted.start();
     SetControlText(IDC_START, FromRun(kCancelCaption));
     SetControlText(IDC_INFO, QString());
 }
 
 void CRenameDlg::OnWorkerFinished() {
-    m_thread->wait();
     m_nSequence = m_runResult.nextSequence;
-    m_thread.release()->deleteLater();
-    m_pWorker = nullptr;
     SaveSettings();
     emit runFinished();
     if (m_bClosing) {
@@ -157,7 +154,7 @@ void CRenameDlg::OnWorkerFinished() {
 }
 
 void CRenameDlg::done(int result) {
-    if (m_thread) {
+    if (m_worker.Active()) {
         m_bClosing = true;
         m_nPendingResult = result;
         m_hCancelEvent.Set();
@@ -228,7 +225,7 @@ void CRenameDlg::ShowFailure(const std::string& text, const std::string& path,
                              const std::string& reason) {
     OnInterfaceThread([&] {
         MessageBox::Show(this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                         FromRunExact(path) + QLatin1Char('\n') + FromRun(reason));
+                         Exact(path) + QLatin1Char('\n') + ReasonText(reason));
     });
 }
 
@@ -244,13 +241,18 @@ void CRenameDlg::FileDone(const std::string& from, const std::string& to, Moment
 // summary at the end; the run goes on.
 void CRenameDlg::JournalUnavailable(const std::string& text) {
     OnInterfaceThread([&] {
-        m_strJournalProblem = FromRun(text);
+        // The text's last line is the reason.
+        const std::size_t lastLine = text.rfind('\n');
+        m_strJournalProblem = lastLine == std::string::npos
+                                  ? FromRun(text)
+                                  : FromRun(std::string_view(text).substr(0, lastLine + 1)) +
+                                        ReasonText(std::string_view(text).substr(lastLine + 1));
         SetControlText(IDC_INFO, m_strJournalProblem);
     });
 }
 
 void CRenameDlg::RunEnding() {
-    OnInterfaceThread([&] { m_pWorker = nullptr; });
+    OnInterfaceThread([&] { m_runEnded = true; });
 }
 
 void CRenameDlg::SetSummary(const std::string& text) {
@@ -273,8 +275,7 @@ void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFo
         if (folders.empty()) return;
         QStringList details;
         for (const UnreadableFolder& folder : folders)
-            details << FromRunExact(folder.path) + QLatin1Char('\n') +
-                           FromRun(ErrorText(folder.error));
+            details << Exact(folder.path) + QLatin1Char('\n') + ReasonText(folder.error);
         MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
                          std::nullopt, details.join(QStringLiteral("\n\n")));
     });
@@ -282,7 +283,7 @@ void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFo
 
 void CRenameDlg::SetStartNumber(const std::string& text) {
     OnInterfaceThread([&] {
-        m_strStartNo = FromRunExact(text);
+        m_strStartNo = Exact(text);
         SetControlText(IDC_START_NO, m_strStartNo);
     });
 }
@@ -302,7 +303,7 @@ void CRenameDlg::OpenFolder(const std::string& folder) {
     OnInterfaceThread([&] {
         // Nothing is opened for a dialog that the user is ending.
         if (!m_bClosing && !folder.empty()) {
-            DesktopOpen::Open(QUrl::fromLocalFile(FromRunExact(folder)));
+            DesktopOpen::Open(QUrl::fromLocalFile(Exact(folder)));
         }
     });
 }

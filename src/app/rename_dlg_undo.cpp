@@ -1,24 +1,18 @@
 #include <QDateTime>
 #include <QStringList>
-#include <QThread>
 
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
+#include "app/reason_texts.h"
 #include "app/rename_dlg.h"
+#include "app/run_texts_shown.h"
 #include "run/journal/run_journal.h"
 #include "run/texts/run_texts.h"
 
 namespace tolvane::app {
 
 namespace {
-
-QString Texted(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A path or a reason, exactly as the journal or the system gave it.
-QString Exact(const std::string& text) { return QString::fromStdString(text); }
 
 // The start of a journal, "2026-12-15T17:30:05Z", in local time.
 QString LocalStart(const std::string& started) {
@@ -49,7 +43,7 @@ QString LeftAloneReason(const UndoLeft& left) {
     case UndoProblem::Missing: return Texted(kUndoMissingText);
     case UndoProblem::Changed: return Texted(kUndoChangedText);
     case UndoProblem::NameTaken: return Texted(kUndoNameTakenText);
-    case UndoProblem::Failed: return Exact(left.error);
+    case UndoProblem::Failed: return ReasonText(left.error);
     }
     return QString();
 }
@@ -57,7 +51,7 @@ QString LeftAloneReason(const UndoLeft& left) {
 }  // namespace
 
 void CRenameDlg::OnUndoLastRun() {
-    if (m_thread) {
+    if (m_worker.Active()) {
         return;  // a run or an undo is in progress
     }
     const std::string folder = RunsFolder();
@@ -68,7 +62,7 @@ void CRenameDlg::OnUndoLastRun() {
         journal = ReadJournal(path, error);
         if (!journal) {
             MessageBox::Show(this, Texted(kJournalUnreadableText), QMessageBox::Ok, std::nullopt,
-                             Exact(path) + QLatin1Char('\n') + Exact(error));
+                             Exact(path) + QLatin1Char('\n') + ReasonText(error));
             return;
         }
     }
@@ -85,14 +79,15 @@ void CRenameDlg::OnUndoLastRun() {
     // until it has ended.
     m_undoResult = UndoResult();
     m_undoJournalProblem.clear();
-    m_thread.reset(QThread::create([this, journal = std::move(*journal), folder] {
-        m_undoResult = UndoJournal(
-            journal, folder, [this](const std::string& reason) { m_undoJournalProblem = reason; });
-    }));
-    connect(m_thread.get(), &QThread::finished, this, &CRenameDlg::OnUndoFinished);
-    m_thread->start();
-    if (!m_thread->isRunning() && !m_thread->isFinished()) {
-        m_thread.reset();
+    const bool started = m_worker.Start(
+        this,
+        [this, journal = std::move(*journal), folder] {
+            m_undoResult = UndoJournal(journal, folder, [this](const std::string& reason) {
+                m_undoJournalProblem = reason;
+            });
+        },
+        [this] { OnUndoFinished(); });
+    if (!started) {
         MessageBox::Show(this, Texted(kStartFailedText));
         return;
     }
@@ -101,8 +96,6 @@ void CRenameDlg::OnUndoLastRun() {
 }
 
 void CRenameDlg::OnUndoFinished() {
-    m_thread->wait();
-    m_thread.release()->deleteLater();
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 
     const UndoResult& result = m_undoResult;
@@ -112,7 +105,7 @@ void CRenameDlg::OnUndoFinished() {
     QString info = said;
     if (!m_undoJournalProblem.empty()) {
         info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +
-                Exact(m_undoJournalProblem);
+                ReasonText(m_undoJournalProblem);
     }
     SetControlText(IDC_INFO, info);
     emit undoFinished();

@@ -1,13 +1,21 @@
+#include <QAccessible>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "app/control_ids.h"
 #include "app/message_box.h"
 #include "app/preview_dlg.h"
+#include "exif/exif_tags.h"
 #include "run/texts/run_texts.h"
 #include "run_folders.h"
+#include "support/container_writer.h"
+#include "support/jpeg_file.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -72,11 +80,11 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 3);
         QStringList shown;
         for (int i = 0; i < 3; ++i) {
-            const auto& [from, to] = preview.Rows()[size_t(i)];
+            const CPreviewDlg::Row& row = preview.Rows()[size_t(i)];
             QCOMPARE(list->topLevelItem(i)->text(0),
-                     source.relativeFilePath(QString::fromStdString(from)));
+                     source.relativeFilePath(QString::fromStdString(row.from)));
             QCOMPARE(list->topLevelItem(i)->text(1),
-                     source.relativeFilePath(QString::fromStdString(to)));
+                     source.relativeFilePath(QString::fromStdString(row.to)));
             shown << list->topLevelItem(i)->text(0) + " -> " + list->topLevelItem(i)->text(1);
         }
         shown.sort();
@@ -86,15 +94,165 @@ private slots:
         QVERIFY(
             QRegularExpression("^sub/c\\.png -> sub/P_0[123]\\.png$").match(shown[2]).hasMatch());
         QCOMPARE(CountText(preview),
-                 QStringLiteral("共3个文件，开始重命名后将得到上面列出的新名字。"));
+                 QStringLiteral("共3个文件，开始重命名后将得到下面列出的新名字。"));
         QCOMPARE(folders.Tree(), before);
         QVERIFY(QDir(m_stateDir.path()).isEmpty());
 
         QSignalSpy finished(&preview, &QDialog::finished);
         QVERIFY(Button(preview, IDC_PREVIEW_START)->isEnabled());
         Button(preview, IDC_PREVIEW_START)->click();
+        // Once a second dry run has found the same names.
+        QVERIFY(finished.wait(30000));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
+    }
+
+    // Each row says where its shot moment came from, as the dry run's third
+    // column does.
+    void momentSourceColumn() {
+        using namespace tolvane::fixture;
+        RunFolders folders({"plain.png"});
+        ExifBlock block(Order::Big);
+        const int exif = block.AddDirectory();
+        block.Ascii(0, kTagMake, "Camera").Pointer(0, kTagExifPointer, exif);
+        block.Ascii(exif, kTagDateTimeOriginal, "2013:09:19 20:05:41");
+        JpegFile()
+            .StartOfImage()
+            .App0()
+            .Exif(block)
+            .QuantizationTable()
+            .Frame(0xC0, 8, 8, 3)
+            .StartOfScan()
+            .WriteTo(QDir(folders.source).filePath("photo.jpg").toStdString());
+        {
+            using namespace media_fixture;
+            const Bytes movie = IsoFile(Movie({MovieHeader(0, Since1904(1692109805))}));
+            QFile file(QDir(folders.source).filePath(QStringLiteral("clip.mp4")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
+        }
+        RunSettings settings = DryRunOf(folders.source);
+        settings.renameVideo = true;
+        settings.videoTime = VideoTime::Media;
+        CPreviewDlg preview(settings);
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        preview.show();
+        QVERIFY(listed.wait(30000));
+        auto* list = qobject_cast<QTreeWidget*>(preview.Control(IDC_PREVIEW_LIST));
+        QCOMPARE(list->columnCount(), 3);
+        QCOMPARE(list->headerItem()->text(2), QStringLiteral("时间来源"));
+        QMap<QString, QString> sources;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            sources.insert(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(2));
+        }
+        const QMap<QString, QString> expected{
+            {"photo.jpg", "EXIF"}, {"clip.mp4", "媒体信息"}, {"plain.png", "修改时间"}};
+        QCOMPARE(sources, expected);
+    }
+
+    // The folders the list is about stand above it, whole in their boxes;
+    // the save folder only when there is one.
+    void foldersShownAboveTheList_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("in place") << false;
+        QTest::newRow("copy") << true;
+    }
+
+    void foldersShownAboveTheList() {
+        QFETCH(bool, copy);
+        RunFolders folders({"a.png"});
+        RunSettings settings = DryRunOf(folders.source);
+        if (copy) settings.saveDir = folders.save.toStdString();
+        CPreviewDlg preview(settings);
+        preview.show();
+        QWidget* list = preview.Control(IDC_PREVIEW_LIST);
+        auto* source = qobject_cast<QLineEdit*>(preview.Control(IDC_PREVIEW_SOURCE));
+        QVERIFY(source);
+        QCOMPARE(source->text(), folders.source);
+        QVERIFY(source->isReadOnly());
+        QVERIFY(source->geometry().bottom() < list->geometry().top());
+        auto* save = qobject_cast<QLineEdit*>(preview.Control(IDC_PREVIEW_SAVE));
+        QCOMPARE(save != nullptr, copy);
+        if (save) {
+            QCOMPARE(save->text(), folders.save);
+            QVERIFY(save->geometry().bottom() < list->geometry().top());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(source)->text(QAccessible::Name),
+                 QStringLiteral("源目录"));
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        QVERIFY(listed.wait(30000) || !preview.HasWorker());
+    }
+
+    // Every column's width is the user's to set.
+    void columnsResizable() {
+        RunFolders folders({"a.png"});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        preview.show();
+        auto* list = qobject_cast<QTreeWidget*>(preview.Control(IDC_PREVIEW_LIST));
+        for (int column = 0; column < list->columnCount(); ++column) {
+            QCOMPARE(list->header()->sectionResizeMode(column), QHeaderView::Interactive);
+        }
+        // Wider than the list: it scrolls across rather than cutting a column.
+        list->header()->resizeSection(1, list->viewport()->width() * 2);
+        QCOMPARE(list->header()->sectionSize(1), list->viewport()->width() * 2);
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        QVERIFY(listed.wait(30000) || !preview.HasWorker());
+    }
+
+    // A cell too narrow for its text shows the whole path as a tooltip; one
+    // that shows it whole shows none. (In this order: a tooltip goes with a
+    // delay.)
+    void cutOffCellTooltip_data() {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("whole cell") << false;
+        QTest::newRow("cut-off cell") << true;
+    }
+
+    void cutOffCellTooltip() {
+        QFETCH(bool, narrow);
+        RunFolders folders({"a_rather_long_folder_name/with_a_long_file_name_inside.png"});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(listed.wait(30000));
+        auto* list = qobject_cast<QTreeWidget*>(preview.Control(IDC_PREVIEW_LIST));
+        list->header()->resizeSection(0, narrow ? 40 : 2000);
+        QCoreApplication::processEvents();
+        const QRect cell = list->visualItemRect(list->topLevelItem(0));
+        const QPoint at(narrow ? 20 : cell.left() + 30, cell.center().y());
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible(), narrow);
+        if (narrow) {
+            QCOMPARE(QToolTip::text(), QString::fromStdString(preview.Rows()[0].from));
+        }
+    }
+
+    // The dialog, its buttons with it, fits the screen's free area, at any
+    // scale: this case runs again with QT_SCALE_FACTOR=2.
+    void fitsTheScreen() {
+        RunFolders folders({"a.png"});
+        RunSettings settings = DryRunOf(folders.source);
+        settings.saveDir = folders.save.toStdString();
+        CPreviewDlg preview(settings);
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const QRect available = preview.screen()->availableGeometry();
+        QVERIFY2(available.contains(preview.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(preview.frameGeometry().width())
+                                .arg(preview.frameGeometry().height())
+                                .arg(available.width())
+                                .arg(available.height())));
+        for (int id : {IDC_PREVIEW_START, IDC_PREVIEW_CLOSE, IDC_PREVIEW_LIST, IDC_PREVIEW_COUNT}) {
+            QWidget* control = preview.Control(id);
+            const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
+            QVERIFY2(available.contains(onScreen), qPrintable(QString::number(id)));
+            QVERIFY(control->isVisible());
+        }
+        QVERIFY(listed.wait(30000) || !preview.HasWorker());
     }
 
     // Nothing found: said in the list's count line, with nothing to start.
@@ -164,6 +322,26 @@ private slots:
         QVERIFY(rows <= 4);
         QVERIFY(MessageBox::Answered().empty());
         QCOMPARE(folders.Tree(), before);
+    }
+
+    // Closed while it checks the folders after its start, it stops the check
+    // and ends Rejected: nothing is started.
+    void closedWhileChecking() {
+        RunFolders folders({"a.png", "b.png"});
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        QSignalSpy finished(&preview, &QDialog::finished);
+        preview.show();
+        QVERIFY(listed.wait(30000));
+        Button(preview, IDC_PREVIEW_START)->click();
+        QVERIFY(preview.HasWorker());
+        preview.reject();
+        QVERIFY(finished.wait(30000) || !finished.isEmpty());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished[0][0].toInt(), int(QDialog::Rejected));
+        QVERIFY(!preview.HasWorker());
+        QCOMPARE(listed.size(), 1);
+        QVERIFY(MessageBox::Answered().empty());
     }
 
     // Closed as soon as it is shown, before the dry run has begun, it still

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -8,15 +9,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 #include "app/app_settings.h"
+#include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
 #include "app/dialog_units.h"
@@ -89,6 +93,21 @@ QMap<QString, QByteArray> Contents(const QMap<QString, QByteArray>& tree) {
     return contents;
 }
 
+// The contents of a tree after the listed acts, done one after another.
+QMap<QString, QByteArray> AfterActs(const QMap<QString, QByteArray>& tree,
+                                    const std::vector<CPreviewDlg::Row>& rows, bool copy,
+                                    const QString& rootPath) {
+    QMap<QString, QByteArray> contents = Contents(tree);
+    const QDir root(rootPath);
+    for (const CPreviewDlg::Row& row : rows) {
+        const QString old = root.relativeFilePath(QString::fromStdString(row.from));
+        const QByteArray content = contents.value(old);
+        if (!copy) contents.remove(old);
+        contents.insert(root.relativeFilePath(QString::fromStdString(row.to)), content);
+    }
+    return contents;
+}
+
 QStringList Numbered(const QString& prefix, int count, const QString& extension = ".png") {
     QStringList names;
     for (int i = 1; i <= count; ++i) {
@@ -135,6 +154,23 @@ private:
         QVERIFY(dlg.HasWorker());
         QVERIFY(finished.wait(30000));
         QVERIFY(!dlg.HasWorker());
+    }
+
+    // The texts of the items of the popup menu that action opens, which is
+    // then closed; empty when none opens.
+    QStringList PopupItems(const std::function<void()>& action) {
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup) return;
+            for (const QAction* item : popup->actions()) {
+                if (!item->isSeparator()) items << item->text().section(QLatin1Char('\t'), 0, 0);
+            }
+            popup->close();
+        });
+        action();
+        QCoreApplication::processEvents();
+        return items;
     }
 
     QList<QUrl> m_opened;
@@ -490,6 +526,11 @@ private slots:
         QCOMPARE(MessageBox::Answered()[0].text, Text(kFailureText));
         QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
         QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.source + "/"));
+        // The system's reason in Chinese.
+        const QString reason = MessageBox::Answered()[0].detail.section(QLatin1Char('\n'), -1);
+        QVERIFY2(
+            reason == QStringLiteral("文件或文件夹不存在") || reason == QStringLiteral("没有权限"),
+            qPrintable(reason));
         QCOMPARE(Info(dlg), Summary(1, 3, folders.save));
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png", "c.png"}));
     }
@@ -514,7 +555,7 @@ private slots:
         const QStringList detail = MessageBox::Answered()[0].detail.split(QLatin1Char('\n'));
         QCOMPARE(detail.size(), 2);
         QVERIFY(detail[0].startsWith(folders.source + QStringLiteral("/d/d")));
-        QCOMPARE(detail[1], QString::fromStdString(ErrorText(EMFILE)));
+        QCOMPARE(detail[1], QStringLiteral("打开的文件太多"));
         QVERIFY(QFileInfo(QDir(folders.source).filePath("link.png")).isSymLink());
     }
 
@@ -872,6 +913,299 @@ private slots:
         QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
     }
 
+    // Two clicks on the start button: the second, on the run still going,
+    // stops nothing when it comes within the double-click interval of the
+    // first; a later one asks as before.
+    void secondClickOfDoubleClickStart_data() {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("delay");  // from the first click to the second
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("within the interval") << 10000 << 0 << false;
+        QTest::newRow("after the interval") << 100 << 250 << true;
+    }
+
+    void secondClickOfDoubleClickStart() {
+        QFETCH(int, interval);
+        QFETCH(int, delay);
+        QFETCH(bool, asked);
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Prepare(dlg, folders.source, 2, "W", "1");
+        QApplication::setDoubleClickInterval(interval);
+        // OK to a stop question: the run would end after its first file.
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        int renamed = 0;
+        bool runningAtSecondClick = false;
+        QPushButton* start = Ctl<QPushButton>(dlg, IDC_START);
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++renamed != 1) return;
+            QTest::qSleep(delay);
+            runningAtSecondClick = dlg.HasWorker() && Caption(dlg) == Text(kCancelCaption);
+            QTest::mouseClick(start, Qt::LeftButton);
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        QApplication::setDoubleClickInterval(0);
+
+        QVERIFY(runningAtSecondClick);
+        QCOMPARE(MessageBox::Answered().size(), size_t(asked ? 1 : 0));
+        QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^W_")),
+                 Numbered("W_", asked ? 1 : 4));
+        QCOMPARE(Info(dlg), Summary(asked ? 1 : 4, 3, folders.source));
+    }
+
+    // A save folder that has gone since it was chosen is named before
+    // anything starts, from the start button and from the preview alike.
+    void vanishedSaveFolderStartsNothing_data() {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("file");  // a file has its name now
+        QTest::newRow("start button") << false << false;
+        QTest::newRow("preview") << true << false;
+        QTest::newRow("start button, a file in its place") << false << true;
+    }
+
+    void vanishedSaveFolderStartsNothing() {
+        QFETCH(bool, preview);
+        QFETCH(bool, file);
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "M", "1", folders.save);
+        QVERIFY(QDir(folders.save).removeRecursively());
+        if (file) {
+            QFile blocker(folders.save);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QMap<QString, QByteArray> chosen = folders.Tree();
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        if (preview) {
+            dlg.OnPreview();
+        } else {
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+        }
+        QCoreApplication::processEvents();
+
+        QVERIFY(!opened);
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 file ? QStringLiteral("保存目录不是文件夹，请重新选择！")
+                      : QStringLiteral("保存目录不存在，请重新选择！"));
+        QCOMPARE(MessageBox::Answered()[0].detail, folders.save);
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        QCOMPARE(folders.Tree(), chosen);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+    }
+
+    // Shift+F10 and the Menu key open the window's menu from every control;
+    // a right click on a box still opens the box's own menu.
+    void windowMenuFromKeyboard_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("shiftF10");
+        const int ids[] = {IDC_SOURCE_DIR,   IDC_SELECT_SOURCE, IDC_SAVE_DIR, IDC_SELECT_SAVE,
+                           IDC_START,        IDC_PREFIX,        IDC_START_NO, IDC_INFO,
+                           IDC_RENAME_VIDEO, IDC_MODE_PREFIX_NO};
+        for (int id : ids) {
+            QTest::addRow("%d, Menu key", id) << id << false;
+            QTest::addRow("%d, Shift+F10", id) << id << true;
+        }
+    }
+
+    void windowMenuFromKeyboard() {
+        QFETCH(int, id);
+        QFETCH(bool, shiftF10);
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 0, "", "1");
+        QWidget* control = dlg.Control(id);
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        const QStringList items = PopupItems([&] {
+            if (shiftF10) {
+                QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(control, Qt::Key_Menu);
+            }
+        });
+        QVERIFY2(items.contains(QStringLiteral("关于 Tolvane(&A)...")),
+                 qPrintable(items.join('|')));
+        QVERIFY(items.contains(QStringLiteral("预览…")));
+    }
+
+    void boxesKeepTheirOwnMenuOnRightClick_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("prefix") << int(IDC_PREFIX);
+        QTest::newRow("start number") << int(IDC_START_NO);
+    }
+
+    void boxesKeepTheirOwnMenuOnRightClick() {
+        QFETCH(int, id);
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QWidget* box = dlg.Control(id);
+        const QStringList items = PopupItems([&] {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    box->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(box, &click);
+        });
+        QVERIFY2(!items.isEmpty(), "no menu");
+        QVERIFY(!items.contains(QStringLiteral("关于 Tolvane(&A)...")));
+    }
+
+    // A screen reader finds each text field and the progress bar by a name
+    // from its label; what the labels show stays as it was.
+    void accessibleNames_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");  // shown beside it; empty: none of its own
+        QTest::newRow("source") << int(IDC_SOURCE_DIR) << "选择目录"
+                                << "选择目录：";
+        QTest::newRow("save") << int(IDC_SAVE_DIR) << "保存目录"
+                              << "保存目录：";
+        QTest::newRow("prefix") << int(IDC_PREFIX) << "前缀"
+                                << "前缀：";
+        QTest::newRow("start number") << int(IDC_START_NO) << "开始序号"
+                                      << "开始序号：";
+        QTest::newRow("information box") << int(IDC_INFO) << "操作信息"
+                                         << "";
+        QTest::newRow("progress bar") << int(IDC_PROGRESS) << "重命名进度"
+                                      << "";
+    }
+
+    void accessibleNames() {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        CRenameDlg dlg;
+        dlg.show();
+        QWidget* control = dlg.Control(id);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QLabel* buddyOf = nullptr;
+        for (QLabel* shown : dlg.findChildren<QLabel*>()) {
+            if (shown->buddy() == control) buddyOf = shown;
+        }
+        QCOMPARE(buddyOf ? buddyOf->text() : QString(), label);
+    }
+
+    // The read-only folder boxes show the focus: with it they are drawn with
+    // the text cursor, without it they are not.
+    void readOnlyBoxesShowFocus_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("source") << int(IDC_SOURCE_DIR);
+        QTest::newRow("save") << int(IDC_SAVE_DIR);
+    }
+
+    void readOnlyBoxesShowFocus() {
+        QFETCH(int, id);
+        QTemporaryDir folder;
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        SetNextBrowseAnswer(folder.path());
+        Ctl<QPushButton>(dlg, id == IDC_SOURCE_DIR ? IDC_SELECT_SOURCE : IDC_SELECT_SAVE)->click();
+        auto* box = Ctl<QTextEdit>(dlg, id);
+        Ctl<QLineEdit>(dlg, IDC_PREFIX)->setFocus();
+        const QImage without = box->viewport()->grab().toImage();
+        box->setFocus(Qt::TabFocusReason);
+        QVERIFY(box->hasFocus());
+        const QImage with = box->viewport()->grab().toImage();
+        QVERIFY(with != without);
+        QVERIFY(box->isReadOnly());
+        QCOMPARE(box->toPlainText(), folder.path());
+    }
+
+    // With a radio button focused the arrow keys move between the modes and
+    // choose them; the check box's Left key goes to the checked mode; the
+    // window's menu chooses a mode and focuses its radio. The radios keep
+    // out of the Tab order.
+    void modeChosenFromKeyboard() {
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* check = Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO);
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(check, Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_MODE_SHOT_TIME));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_MODE_PREFIX_TIME));
+        QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_NO)->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
+        QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_NO)->isChecked());
+
+        Ctl<QLineEdit>(dlg, IDC_PREFIX)->setFocus();
+        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+        for (unsigned mode = 1; mode <= 4; ++mode) {
+            QAction* item = MenuItem(*menu, IDM_MODE_FIRST + mode - 1);
+            QVERIFY(item);
+            QCOMPARE(item->isChecked(), mode == 2);
+        }
+        MenuItem(*menu, IDM_MODE_FIRST + 3)->trigger();
+        QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_DATE_NO)->isChecked());
+        QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_MODE_PREFIX_DATE_NO));
+        QCOMPARE(MenuItem(*menu, IDM_MODE_FIRST + 3)->text(), QStringLiteral("前缀+拍摄日期+序号"));
+
+        // Once the focus has left them, Tab passes the radios by.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(check, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
+        QTest::keyClick(dlg.Control(IDC_SOURCE_DIR), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), check);
+    }
+
+    // The information box shows a scroll bar only when its text is longer
+    // than it, and scrolls by keyboard; Enter in it still ends the dialog.
+    void infoBoxScrolls_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("two lines") << 2 << false;
+        QTest::newRow("eight lines") << 8 << true;
+    }
+
+    void infoBoxScrolls() {
+        QFETCH(int, lines);
+        QFETCH(bool, scrolls);
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* info = Ctl<QTextEdit>(dlg, IDC_INFO);
+        QStringList text;
+        for (int i = 1; i <= lines; ++i) text << QStringLiteral("第%1行").arg(i);
+        info->setPlainText(text.join(QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        QCOMPARE(info->verticalScrollBar()->isVisible(), scrolls);
+        info->setFocus(Qt::TabFocusReason);
+        QScrollBar* bar = info->verticalScrollBar();
+        QTest::keyClick(info, Qt::Key_End, Qt::ControlModifier);
+        const int atEnd = bar->value();
+        QCOMPARE(atEnd > 0, scrolls);
+        QTest::keyClick(info, Qt::Key_Home, Qt::ControlModifier);
+        const int atStart = bar->value();
+        QCOMPARE(atStart < atEnd, scrolls);
+        QTest::keyClick(info, Qt::Key_PageDown);
+        QCOMPARE(bar->value() > atStart, scrolls);
+        QCOMPARE(info->toPlainText(), text.join(QLatin1Char('\n')));
+    }
+
     QAction* MenuItem(QMenu& menu, unsigned id) {
         return menu.findChild<QAction*>(QStringLiteral("menu%1").arg(id, 4, 10, QLatin1Char('0')));
     }
@@ -1154,16 +1488,73 @@ private slots:
         QCOMPARE(listed, 5);
         QVERIFY2(count.startsWith(QStringLiteral("共5个文件")), qPrintable(count));
         // The tree the listed acts give, act after act, is the tree the run left.
-        QMap<QString, QByteArray> expected = Contents(before);
-        const QDir root(folders.root.path());
-        for (const auto& [from, to] : rows) {
-            const QString old = root.relativeFilePath(QString::fromStdString(from));
-            const QByteArray content = expected.value(old);
-            if (!copy) expected.remove(old);
-            expected.insert(root.relativeFilePath(QString::fromStdString(to)), content);
-        }
-        QCOMPARE(Contents(folders.Tree()), expected);
+        QCOMPARE(Contents(folders.Tree()), AfterActs(before, rows, copy, folders.root.path()));
         QCOMPARE(Info(dlg), Summary(5, modeIndex + 1, copy ? folders.save : folders.source));
+    }
+
+    // The preview's start does what it listed: when the folder has changed
+    // since the listing, it says so and lists anew instead of starting; its
+    // next start then gives the new listing's names.
+    void previewStartsWhatItListed_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("file added") << "add" << false;
+        QTest::newRow("file removed") << "remove" << false;
+        QTest::newRow("file changed, same names") << "change" << false;
+        QTest::newRow("file added, copying") << "add" << true;
+    }
+
+    void previewStartsWhatItListed() {
+        QFETCH(QString, change);
+        QFETCH(bool, copy);
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "sub/e.png", "sub/deeper/pic.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 2, "DX", "7", copy ? folders.save : QString());
+
+        std::vector<CPreviewDlg::Row> listed;
+        std::vector<CPreviewDlg::Row> relisted;
+        QMap<QString, QByteArray> changed;
+        bool untouched = false;
+        bool startedAfterChange = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            auto* start = qobject_cast<QPushButton*>(preview->Control(IDC_PREVIEW_START));
+            QSignalSpy listings(preview, &CPreviewDlg::listingFinished);
+            QVERIFY(listings.wait(30000));
+            listed = preview->Rows();
+            if (change == "add") {
+                folders.Add("b2.png");
+            } else if (change == "remove") {
+                QVERIFY(QFile::remove(QDir(folders.source).filePath("c.png")));
+            } else {
+                folders.Add("c.png", "other content, same last-write time");
+            }
+            changed = folders.Tree();
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            start->click();
+            QVERIFY(listings.wait(30000));
+            startedAfterChange = dlg.HasWorker();
+            untouched = folders.Tree() == changed;
+            relisted = preview->Rows();
+            start->click();
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(finished.wait(30000));
+
+        QCOMPARE(listed.size(), size_t(6));
+        QVERIFY(!startedAfterChange);
+        QVERIFY(untouched);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(kPreviewChangedText));
+        const size_t now = change == "add" ? 7 : change == "remove" ? 5 : 6;
+        QCOMPARE(relisted.size(), now);
+        QCOMPARE(relisted == listed, change == "change");
+        QCOMPARE(Contents(folders.Tree()), AfterActs(changed, relisted, copy, folders.root.path()));
+        QCOMPARE(Info(dlg), Summary(int(now), 3, copy ? folders.save : folders.source));
     }
 
     // A setting the run would refuse is refused before any list opens.

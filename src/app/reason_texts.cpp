@@ -1,0 +1,59 @@
+#include "app/reason_texts.h"
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_ops.h"
+
+namespace tolvane::app {
+
+namespace {
+
+struct Reason {
+    int error;
+    const char* text;
+};
+
+constexpr Reason kReasons[] = {
+    {ENOENT, "文件或文件夹不存在"},
+    {EACCES, "没有权限"},
+    {EPERM, "没有权限"},
+    {ENOSPC, "磁盘空间不足"},
+    {EEXIST, "文件已存在"},
+    {ENAMETOOLONG, "文件名太长"},
+    {EROFS, "文件系统是只读的"},
+    {ENOTDIR, "路径中的一部分不是文件夹"},
+    {EISDIR, "这是一个文件夹"},
+    {EIO, "输入/输出错误"},
+    {EMFILE, "打开的文件太多"},
+    {ENFILE, "打开的文件太多"},
+    {EXDEV, "不能在不同的文件系统之间移动"},
+    {EDQUOT, "超出磁盘配额"},
+};
+
+QString FromSystem(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString ReasonText(int error) {
+    for (const Reason& reason : kReasons) {
+        if (reason.error == error) return QString::fromUtf8(reason.text);
+    }
+    return FromSystem(ErrorText(error));
+}
+
+QString ReasonText(std::string_view reason) {
+    constexpr std::string_view kAfterPath = ": ";
+    for (const Reason& known : kReasons) {
+        const std::string system = ErrorText(known.error);
+        if (!reason.ends_with(system)) continue;
+        const std::string_view before = reason.substr(0, reason.size() - system.size());
+        if (before.empty()) return QString::fromUtf8(known.text);
+        if (before.ends_with(kAfterPath)) return FromSystem(before) + QString::fromUtf8(known.text);
+    }
+    return FromSystem(reason);
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,68 @@
+#include <QtTest>
+#include <cerrno>
+#include <string>
+
+#include "app/reason_texts.h"
+#include "platform/file_ops.h"
+
+using namespace tolvane;
+using namespace tolvane::app;
+
+class ReasonTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The common reasons in Chinese, by their errno and by the system's text
+    // the run hands over, alone or after a path; any other in the system's
+    // own text.
+    void reasons_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("ENOENT") << ENOENT << "文件或文件夹不存在";
+        QTest::newRow("EACCES") << EACCES << "没有权限";
+        QTest::newRow("EPERM") << EPERM << "没有权限";
+        QTest::newRow("ENOSPC") << ENOSPC << "磁盘空间不足";
+        QTest::newRow("EEXIST") << EEXIST << "文件已存在";
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "文件名太长";
+        QTest::newRow("EROFS") << EROFS << "文件系统是只读的";
+        QTest::newRow("ENOTDIR") << ENOTDIR << "路径中的一部分不是文件夹";
+        QTest::newRow("EISDIR") << EISDIR << "这是一个文件夹";
+        QTest::newRow("EIO") << EIO << "输入/输出错误";
+        QTest::newRow("EMFILE") << EMFILE << "打开的文件太多";
+        QTest::newRow("ENFILE") << ENFILE << "打开的文件太多";
+        QTest::newRow("EXDEV") << EXDEV << "不能在不同的文件系统之间移动";
+        QTest::newRow("EDQUOT") << EDQUOT << "超出磁盘配额";
+        QTest::newRow("EBUSY, the system's text")
+            << EBUSY << QString::fromStdString(ErrorText(EBUSY));
+        QTest::newRow("ELOOP, the system's text")
+            << ELOOP << QString::fromStdString(ErrorText(ELOOP));
+    }
+
+    void reasons() {
+        QFETCH(int, error);
+        QFETCH(QString, said);
+        QCOMPARE(ReasonText(error), said);
+        QCOMPARE(ReasonText(ErrorText(error)), said);
+        QCOMPARE(ReasonText("/some/folder/runs: " + ErrorText(error)),
+                 QStringLiteral("/some/folder/runs: ") + said);
+    }
+
+    // A text that only contains a system text, or is no system text, stays
+    // as it came.
+    void otherTextsKept_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the run's own text") << "not a journal";
+        QTest::newRow("system text glued to a word")
+            << QString::fromStdString("x" + ErrorText(ENOENT));
+        QTest::newRow("system text before more") << QString::fromStdString(ErrorText(ENOSPC) + ".");
+        QTest::newRow("empty") << "";
+    }
+
+    void otherTextsKept() {
+        QFETCH(QString, text);
+        QCOMPARE(ReasonText(text.toStdString()), text);
+    }
+};
+
+QTEST_MAIN(ReasonTextsTest)
+#include "reason_texts_test.moc"
