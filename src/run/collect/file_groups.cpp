@@ -183,8 +183,9 @@ FileGroups GroupTogether(CFileList& files) {
                 if (member.listIndex != kNotListed) ++result.leftAlone;
             continue;
         }
-        std::stable_sort(draft.members.begin(), draft.members.end(),
-                         [](const Member& a, const Member& b) { return a.kind < b.kind; });
+        std::sort(draft.members.begin(), draft.members.end(), [](const Member& a, const Member& b) {
+            return a.kind != b.kind ? a.kind < b.kind : a.path < b.path;
+        });
         FileGroup group;
         group.first = static_cast<std::uint32_t>(arranged.size());
         group.count = static_cast<std::uint32_t>(draft.members.size());

@@ -27,9 +27,9 @@ struct Sidecar {
 };
 
 // The files of one folder that share a name stem, acted on as one. Its
-// members are list entries first .. first + count - 1, the leader's
-// candidates first (raw, HEIF, JPEG, other photos, then videos); each
-// member's tail is its extension.
+// members are list entries first .. first + count - 1, in the order the
+// leader is sought (raw, HEIF, JPEG, other photos, then videos; by name
+// within a kind); each member's tail is its extension.
 struct FileGroup {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
