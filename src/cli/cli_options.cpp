@@ -30,6 +30,13 @@ const char* const kCliUsage =
     "                   media  the recording time its container stores (MP4, MOV, M4V,\n"
     "                          3GP, MKV, WebM, WMV, ASF, AVI); the last-write time\n"
     "                          when it stores none\n"
+    "  --keep-together\n"
+    "                 files of a folder that share a name stem (RAW+JPEG, a Live\n"
+    "                 Photo's picture and video) get one new stem from one shot\n"
+    "                 time, and their sidecars (NAME.xmp, STEM.xmp, STEM.aae,\n"
+    "                 STEM.thm, NAME.pp3, NAME.dop) follow; a video beside a photo\n"
+    "                 joins it even without --video; files whose stem is shared by\n"
+    "                 a photo or video not collected are left alone\n"
     "  --dry-run      change nothing; print the names a real run would give\n"
     "  --verbose      print one line per file: old path, a tab, new path; on a\n"
     "                 terminal, control bytes in paths show as \\t \\n \\r \\xNN\n"
@@ -151,6 +158,9 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         } else if (name == "--list-runs") {
             if (!noValue()) return std::nullopt;
             options.listRuns = true;
+        } else if (name == "--keep-together") {
+            if (!noValue()) return std::nullopt;
+            options.settings.keepTogether = true;
         } else if (name == "--dry-run") {
             if (!noValue()) return std::nullopt;
             options.settings.dryRun = true;
