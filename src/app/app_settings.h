@@ -17,5 +17,7 @@ inline constexpr char kRenameVideoKey[] = "renameVideo";
 // "media": videos are named by the recording time their container stores;
 // "file" (or nothing): by their last-write time.
 inline constexpr char kVideoTimeKey[] = "videoTime";
+// Whether the files of a folder that share a name stem are named as one.
+inline constexpr char kKeepTogetherKey[] = "keepTogether";
 
 }  // namespace tolvane::app

@@ -9,6 +9,8 @@ inline constexpr std::string_view kDialogCaption = "Tolvane";
 inline constexpr std::string_view kAboutCaption = "关于 Tolvane";
 inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";
 inline constexpr std::string_view kVideoTimeMenuItem = "视频按媒体信息中的拍摄时间命名";
+inline constexpr std::string_view kKeepTogetherMenuItem =
+    "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.
 inline constexpr std::string_view kAboutVersionLine = "Tolvane %1 版";
 inline constexpr std::string_view kAboutNotice =

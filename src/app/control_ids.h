@@ -39,5 +39,8 @@ inline constexpr unsigned IDM_VIDEO_TIME = 32;
 // ("menu0034", also Ctrl+P).
 inline constexpr unsigned IDM_UNDO_LAST_RUN = 33;
 inline constexpr unsigned IDM_PREVIEW = 34;
+// The item that names the files sharing a name stem as one, with their
+// sidecar files ("menu0035").
+inline constexpr unsigned IDM_KEEP_TOGETHER = 35;
 
 }  // namespace tolvane::app

@@ -226,6 +226,7 @@ void CRenameDlg::LoadSettings() {
     m_strStartNo = settings.value(kStartNoKey, m_strStartNo).toString();
     m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
     m_bVideoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
+    m_bKeepTogether = settings.value(kKeepTogetherKey, false).toBool();
 }
 
 void CRenameDlg::SaveSettings() {
@@ -348,6 +349,15 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
         m_bVideoTimeMedia = checked;
         QSettings settings = AppSettings();
         SaveVideoTime(settings);
+    });
+    QAction* together = menu->addAction(QString::fromUtf8(kKeepTogetherMenuItem));
+    together->setObjectName(
+        QStringLiteral("menu%1").arg(IDM_KEEP_TOGETHER, 4, 10, QLatin1Char('0')));
+    together->setCheckable(true);
+    together->setChecked(m_bKeepTogether);
+    connect(together, &QAction::toggled, this, [this](bool checked) {
+        m_bKeepTogether = checked;
+        AppSettings().setValue(kKeepTogetherKey, checked);
     });
     menu->addSeparator();
     const bool idle = !m_thread;

@@ -109,6 +109,7 @@ private:
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
+    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override;
     void ClearSaveFolder() override;
     void RestoreStartCaption() override;
     void OpenFolder(const std::string& folder) override;
@@ -125,6 +126,7 @@ private:
     QString m_strStartNo;
     bool m_bRenameVideo = false;
     bool m_bVideoTimeMedia = false;  // videos named by their container's recording time
+    bool m_bKeepTogether = false;    // files sharing a stem named as one, sidecars following
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 

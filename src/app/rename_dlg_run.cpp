@@ -93,6 +93,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
     settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
+    settings.keepTogether = m_bKeepTogether;
     return settings;
 }
 
@@ -276,6 +277,13 @@ void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFo
                            FromRun(ErrorText(folder.error));
         MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
                          std::nullopt, details.join(QStringLiteral("\n\n")));
+    });
+}
+
+void CRenameDlg::ShowSidecarsLeftBehind(std::uint32_t sidecars) {
+    OnInterfaceThread([&] {
+        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
+                                     FromRun(FormatSidecarsLeftBehind(sidecars)));
     });
 }
 
