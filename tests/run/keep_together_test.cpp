@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,6 +19,8 @@
 #include "run/collect/file_groups.h"
 #include "run/journal/run_undo.h"
 #include "run/rename_loop.h"
+#include "run/rename_run.h"
+#include "run/texts/run_texts.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -481,6 +484,62 @@ INSTANTIATE_TEST_SUITE_P(Injected, GroupAct,
                          [](const testing::TestParamInfo<InjectedCase>& info) {
                              return std::string(info.param.title);
                          });
+
+// A whole run: without the option every name is as before and one line
+// under the summary counts the sidecars its renamed files left behind (none
+// when they kept their names); with it the summary has one more line, and
+// the dry run lists every member and sidecar as the real run names them.
+TEST(KeepTogetherRun, SummaryLinesWithAndWithoutTheOption) {
+    for (const bool together : {false, true}) {
+        TempTree tree;
+        tree.File("src/IMG_0001.JPG", PhotoTaken(kShot));
+        tree.File("src/IMG_0001.JPG.xmp", "darktable");
+        tree.File("src/IMG_0001.xmp", "lightroom");
+        tree.File("src/IMG_0002.png", "png");
+        tree.File("src/notes.xmp", "nobody's");
+        RunSettings settings;
+        settings.sourceDir = tree.Path("src");
+        settings.keepTogether = together;
+        CancelEvent cancel;
+        CFileList list;
+        RunSettings dry = settings;
+        dry.dryRun = true;
+        RecordingHost dryHost, host;
+        RunRename(dry, cancel, list, dryHost);
+        const RunResult result = RunRename(settings, cancel, list, host);
+        ASSERT_EQ(result.end, RunEnd::Completed);
+        EXPECT_EQ(dryHost.done, host.done);
+        EXPECT_EQ(result.doneCount, 2u);
+        const std::string summary = FormatSummary(2, 1, settings.sourceDir);
+        const std::string moved = tree.Path("src/" + kShotStem + "001.JPG");
+        const std::string png = tree.Path("src/" + LocalMoment(TempTree::kDefaultTime) + "001.png");
+        if (together) {
+            EXPECT_EQ(host.summary, summary + "\r\n" + FormatKeptTogether(2, 0));
+            EXPECT_EQ(host.done.size(), 4u);
+            EXPECT_TRUE(std::filesystem::exists(moved + ".xmp"));
+            EXPECT_TRUE(std::filesystem::exists(tree.Path("src/" + kShotStem + "001.xmp")));
+            EXPECT_EQ(host.sidecarsLeftBehind, 0u);
+        } else {
+            EXPECT_EQ(host.summary, summary);
+            EXPECT_TRUE(host.done == (std::vector<std::pair<std::string, std::string>>{
+                                         {tree.Path("src/IMG_0001.JPG"), moved},
+                                         {tree.Path("src/IMG_0002.png"), png}}) ||
+                        host.done == (std::vector<std::pair<std::string, std::string>>{
+                                         {tree.Path("src/IMG_0002.png"), png},
+                                         {tree.Path("src/IMG_0001.JPG"), moved}}));
+            EXPECT_EQ(host.sidecarsLeftBehind, 2u);
+            EXPECT_EQ(host.calls,
+                      (std::vector<std::string>{"ending", "summary", "sidecars-left-behind",
+                                                "start", "clear-save", "caption"}));
+        }
+        EXPECT_TRUE(std::filesystem::exists(tree.Path("src/notes.xmp")));
+        RecordingHost again;
+        RunRename(settings, cancel, list, again);
+        EXPECT_EQ(again.sidecarsLeftBehind, 0u);
+        EXPECT_EQ(again.done.size(), host.done.size());
+        for (const auto& [from, to] : again.done) EXPECT_EQ(from, to);
+    }
+}
 
 }  // namespace
 }  // namespace tolvane
