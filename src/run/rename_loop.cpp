@@ -88,10 +88,6 @@ private:
         return files;
     }
 
-    std::uint32_t MemberCount(std::uint32_t unit) const {
-        return m_together ? m_parts.groups.groups[unit].count : 1;
-    }
-
     void Finished(std::uint32_t unit, const UnitOutcome& outcome, MomentSource source) {
         if (!outcome.ok) {
             m_parts.host.ShowFailure(std::string(kFailureText), outcome.failedPath, outcome.reason);
@@ -99,8 +95,18 @@ private:
             m_ended = true;
             return;
         }
+        if (!m_together) {
+            const std::string& path = m_files.GetAt(unit);
+            ++m_result.doneCount;
+            m_bar.FileDone(m_result.doneCount);
+            m_parts.host.FileDone(path, outcome.newPaths[0], source);
+            if (outcome.newPaths[0] != path)
+                m_result.sidecarsLeftBehind +=
+                    static_cast<std::uint32_t>(m_parts.groups.groups[unit].sidecars.size());
+            return;
+        }
         const std::vector<GroupFile> files = UnitFiles(unit);
-        const std::uint32_t members = MemberCount(unit);
+        const std::uint32_t members = m_parts.groups.groups[unit].count;
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (k < members) {
                 ++m_result.doneCount;
@@ -110,9 +116,6 @@ private:
             }
             m_parts.host.FileDone(files[k].path, outcome.newPaths[k], source);
         }
-        if (!m_together && outcome.newPaths[0] != files[0].path)
-            m_result.sidecarsLeftBehind +=
-                static_cast<std::uint32_t>(m_parts.groups.groups[unit].sidecars.size());
     }
 
     UnitOutcome NameUnit(std::uint32_t unit, const ShotMoment& moment, FileActions& acts) {

@@ -208,6 +208,10 @@ FileGroups SidecarsOfEach(const CFileList& files) {
         result.groups[i].count = 1;
         result.groups[i].hasPhoto = MemberKindOf(files.GetAt(i)) < MemberKind::Video;
     }
+    const bool anySidecar = std::any_of(
+        files.Companions().begin(), files.Companions().end(),
+        [](const std::string& path) { return MemberKindOf(path) == MemberKind::Other; });
+    if (!anySidecar) return result;
     Drafts drafts(files);
     for (Draft& draft : drafts.All()) {
         // A sidecar of the stem is counted once, with the stem's first file.
