@@ -12,6 +12,9 @@
 #   scripts/bench.sh --one-moment  only the one-moment part of --scaling
 #   scripts/bench.sh --ties     trees whose shot moments tie, the copy run against cp -p and
 #                               sync -f, cold-cache runs (as root), each against its peer
+#   scripts/bench.sh --together the tree with half its JPEGs given a second half and two
+#                               sidecars (NAME.xmp, STEM.xmp): tolvane-cli --video against
+#                               tolvane-cli --video --keep-together, per file of the tree
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
 #
 # Options:
@@ -50,7 +53,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,31p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,34p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -60,6 +63,7 @@ while (($#)); do
     --scaling) ACTION=scaling ;;
     --ties) ACTION=ties ;;
     --one-moment) ACTION=one-moment ;;
+    --together) ACTION=together ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
@@ -178,6 +182,7 @@ run_command() {
   case $1 in
     tolvane) CMD=("$CLI" --video tree) ;;
     tolvane-copy) CMD=("$CLI" --video --save save tree) ;;
+    tolvane-together) CMD=("$CLI" --video --keep-together tree) ;;
     floor) CMD=("$FLOOR" tree) ;;
     exiv2)
       local -a files
@@ -440,6 +445,61 @@ scaling() {
   echo "bench: raw figures in $RESULTS"
 }
 
+# make_together_tree: TOGETHER_TREE = TREE hard-linked, every second JPEG of
+# the manifest given the other half of a pair (HALF_EXT, a link to the JPEG)
+# and two sidecars, NAME.xmp and STEM.xmp.
+HALF_EXT=.MOV
+make_together_tree() {
+  TOGETHER_TREE="$TREE-together"
+  [[ -d $TOGETHER_TREE ]] && return 0
+  local tmp="$TOGETHER_TREE.partial" path stem
+  rm -rf "$tmp"
+  cp -al "$TREE" "$tmp"
+  while IFS= read -r path; do
+    stem=${path%.*}
+    ln "$tmp/$path" "$tmp/$stem$HALF_EXT"
+    printf '<x:xmpmeta/>\n' >"$tmp/$path.xmp"
+    printf '<x:xmpmeta/>\n' >"$tmp/$stem.xmp"
+  done < <(awk -F'\t' 'NR > 1 && $1 ~ /\.(jpg|JPG)$/ && n++ % 2 == 0 { print $1 }' "$MANIFEST")
+  mv "$tmp" "$TOGETHER_TREE"
+}
+
+together() {
+  local folders=${FOLDERS:-$((FILES / 100 > 0 ? FILES / 100 : 1))}
+  make_tree "$FILES" "$folders"
+  make_together_tree
+  start_results "together-n$FILES"
+  local rep run first=$((WARMUP ? 0 : 1))
+  for ((rep = first; rep <= REPS; rep++)); do
+    echo "bench: repetition $rep of $REPS$( ((rep == 0)) && echo ' (warm-up)')"
+    for run in tolvane tolvane-together; do measure "$run" "$run" "$TOGETHER_TREE" "$rep"; done
+  done
+  local apart kept files wall rss renamed cpu
+  apart=$(per_file_ns tolvane)
+  kept=$(per_file_ns tolvane-together)
+  {
+    echo "Keeping files together: the $FILES-file tree (seed $SEED, image data: $FILL) with every second JPEG" \
+      "given a $HALF_EXT half and two sidecars; $(find "$TOGETHER_TREE" -type f | wc -l) files in all."
+    machine_note
+    echo
+    printf '| %-36s | %11s | %9s | %8s | %7s |\n' run "us/file" renamed "peak MB" "× apart"
+    printf '| %-36s | %11s | %9s | %8s | %7s |\n' ------------------------------------ ----------- --------- -------- -------
+    for run in tolvane tolvane-together; do
+      read -r files wall rss renamed cpu < <(stats "$run")
+      local t
+      t=$(per_file_ns "$run")
+      printf '| %-36s | %11s | %9s | %8s | %7s |\n' \
+        "$([[ $run == tolvane ]] && echo 'tolvane-cli --video' || echo 'tolvane-cli --video --keep-together')" \
+        "$(awk -v v="$t" 'BEGIN { printf "%.2f", v / 1000 }')" "$renamed" \
+        "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')" "$(ratio "$t" "$apart")"
+    done
+    echo
+    echo "Per file of the tree (members, sidecars and files no run renames alike); target: at most 1.2× apart."
+    awk -v a="$apart" -v k="$kept" 'BEGIN { if (a > 0 && k / a > 1.2) { print "bench: over the target"; exit 1 } }'
+  } | tee "$REPORT"
+  echo "bench: raw figures in $RESULTS"
+}
+
 # shellcheck source=scripts/bench_ties.sh
 source "$ROOT/scripts/bench_ties.sh"
 
@@ -451,4 +511,5 @@ case $ACTION in
   scaling) scaling; one_moment_scaling ;;
   ties) ties ;;
   one-moment) one_moment_scaling ;;
+  together) together ;;
 esac

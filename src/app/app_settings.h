@@ -20,5 +20,7 @@ inline constexpr char kVideoTimeKey[] = "videoTime";
 // true: runs also collect HEIC, camera raw and the like, and name them (and
 // PNG files) by their EXIF shot date.
 inline constexpr char kMorePhotoFormatsKey[] = "morePhotoFormats";
+// Whether the files of a folder that share a name stem are named as one.
+inline constexpr char kKeepTogetherKey[] = "keepTogether";
 
 }  // namespace tolvane::app

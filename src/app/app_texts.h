@@ -11,6 +11,8 @@ inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";
 inline constexpr std::string_view kVideoTimeMenuItem = "视频按媒体信息中的拍摄时间命名";
 inline constexpr std::string_view kMorePhotoFormatsMenuItem = "包括HEIC、RAW等更多照片格式";
 inline constexpr std::string_view kModeMenuItem = "命名方式";
+inline constexpr std::string_view kKeepTogetherMenuItem =
+    "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.
 inline constexpr std::string_view kAboutVersionLine = "Tolvane %1 版";
 inline constexpr std::string_view kAboutNotice =

@@ -46,5 +46,8 @@ inline constexpr unsigned IDM_PREVIEW = 34;
 inline constexpr unsigned IDM_MORE_PHOTO_FORMATS = 35;
 // The window menu's naming modes 1 to 4 ("menu0036" to "menu0039").
 inline constexpr unsigned IDM_MODE_FIRST = 36;
+// The item that names the files sharing a name stem as one, with their
+// sidecar files ("menu0040").
+inline constexpr unsigned IDM_KEEP_TOGETHER = 40;
 
 }  // namespace tolvane::app

@@ -277,6 +277,7 @@ void CRenameDlg::LoadSettings() {
     m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
     m_bVideoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
     m_morePhotoFormats = settings.value(kMorePhotoFormatsKey, false).toBool();
+    m_bKeepTogether = settings.value(kKeepTogetherKey, false).toBool();
 }
 
 void CRenameDlg::SaveSettings() {
@@ -411,6 +412,15 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
         AppSettings().setValue(kMorePhotoFormatsKey, checked);
     });
     AddModeItems(*menu);
+    QAction* together = menu->addAction(QString::fromUtf8(kKeepTogetherMenuItem));
+    together->setObjectName(
+        QStringLiteral("menu%1").arg(IDM_KEEP_TOGETHER, 4, 10, QLatin1Char('0')));
+    together->setCheckable(true);
+    together->setChecked(m_bKeepTogether);
+    connect(together, &QAction::toggled, this, [this](bool checked) {
+        m_bKeepTogether = checked;
+        AppSettings().setValue(kKeepTogetherKey, checked);
+    });
     menu->addSeparator();
     const bool idle = !m_worker.Active();
     QAction* preview = menu->addAction(QString::fromUtf8(kPreviewMenuItem));

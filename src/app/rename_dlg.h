@@ -114,6 +114,7 @@ private:
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
+    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override;
     void ClearSaveFolder() override;
     void RestoreStartCaption() override;
     void OpenFolder(const std::string& folder) override;
@@ -130,6 +131,7 @@ private:
     bool m_bRenameVideo = false;
     bool m_bVideoTimeMedia = false;   // videos named by their container's recording time
     bool m_morePhotoFormats = false;  // HEIC, camera raw and the like collected too
+    bool m_bKeepTogether = false;     // files sharing a stem named as one, sidecars following
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 

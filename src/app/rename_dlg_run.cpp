@@ -95,6 +95,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.renameVideo = m_bRenameVideo;
     settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
     settings.photoFormats = m_morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
+    settings.keepTogether = m_bKeepTogether;
     return settings;
 }
 
@@ -278,6 +279,13 @@ void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFo
             details << Exact(folder.path) + QLatin1Char('\n') + ReasonText(folder.error);
         MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
                          std::nullopt, details.join(QStringLiteral("\n\n")));
+    });
+}
+
+void CRenameDlg::ShowSidecarsLeftBehind(std::uint32_t sidecars) {
+    OnInterfaceThread([&] {
+        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
+                                     FromRun(FormatSidecarsLeftBehind(sidecars)));
     });
 }
 

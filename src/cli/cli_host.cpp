@@ -134,6 +134,12 @@ void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolde
     std::fflush(m_err);
 }
 
+void CliHost::ShowSidecarsLeftBehind(std::uint32_t sidecars) {
+    EraseProgress();
+    std::fprintf(m_err, "%s\n", FormatSidecarsLeftBehind(sidecars).c_str());
+    std::fflush(m_err);
+}
+
 void CliHost::SetStartNumber(const std::string& text) {
     std::fprintf(ReportStream(), "next start number: %s\n", text.c_str());
     std::fflush(ReportStream());

@@ -35,6 +35,7 @@ public:
     void SetSummary(const std::string& text) override;
     void SetStartNumber(const std::string& text) override;
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
+    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override;
 
     // How the "old, new" lines of the listing are written: a tab between the
     // paths and a line feed after them (the paths escaped on a terminal, as

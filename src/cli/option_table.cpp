@@ -101,6 +101,19 @@ std::vector<CliOption> MakeTable() {
              options.settings.videoTime = *videoTime;
              return std::nullopt;
          }},
+        {"--keep-together",
+         OptionValue::None,
+         {},
+         "files of a folder that share a name stem (RAW+JPEG, a Live\n"
+         "Photo's picture and video) get one new stem from one shot\n"
+         "time, and their sidecars (NAME.xmp, STEM.xmp, STEM.aae,\n"
+         "STEM.thm, NAME.pp3, NAME.dop) follow; a video beside a photo\n"
+         "joins it even without --video; files whose stem is shared by\n"
+         "a photo or video not collected are left alone",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.keepTogether = true;
+             return std::nullopt;
+         }},
         {"--more-formats",
          OptionValue::None,
          {},

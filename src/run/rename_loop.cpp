@@ -1,12 +1,16 @@
 #include "run/rename_loop.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "platform/path_parts.h"
 #include "run/acts/planning_actions.h"
+#include "run/collect/extension_lists.h"
 #include "run/journal/journaled_actions.h"
 #include "run/moment/shot_moment.h"
+#include "run/naming/group_name_builder.h"
 #include "run/naming/name_builder.h"
 #include "run/texts/run_texts.h"
 
@@ -14,11 +18,20 @@ namespace tolvane {
 
 namespace {
 
+// How one unit (a file, or a group kept together) ended: the new name of
+// each of its files, in the order of UnitFiles, or the file that failed.
+struct UnitOutcome {
+    bool ok = false;
+    std::vector<std::string> newPaths;
+    std::string failedPath;
+    std::string reason;
+};
+
 struct PlannedFile {
-    std::uint32_t index = 0;
+    std::uint32_t index = 0;  // the unit
     ShotMoment moment;
-    RenameOutcome outcome;          // as planned
-    std::optional<PlannedAct> act;  // none: the file keeps its name, or its name failed
+    UnitOutcome outcome;           // as planned
+    std::vector<PlannedAct> acts;  // none: the files keep their names, or naming failed
     std::uint32_t sequenceAfter = 0;
 };
 
@@ -27,10 +40,12 @@ public:
     RenameLoop(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
                ProgressBar& bar, RunResult& result)
         : m_parts(parts), m_files(files), m_moments(moments), m_bar(bar), m_result(result),
-          m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {}
+          m_together(parts.settings.keepTogether), m_sequence(parts.settings.sequence),
+          m_used(parts.settings.sequence) {}
 
     void Run() {
-        const auto n = static_cast<std::uint32_t>(m_files.GetSize());
+        const auto n = static_cast<std::uint32_t>(m_together ? m_parts.groups.groups.size()
+                                                             : m_files.GetSize());
         if (!m_parts.journal) {
             for (std::uint32_t i = 0; i < n && !m_ended; ++i) DoAtOnce(i);
         } else {
@@ -38,7 +53,7 @@ public:
             JournaledActions listed(planner, *m_parts.journal, JournalSync::ByCaller);
             JournaledActions live(m_parts.acts, *m_parts.journal, JournalSync::EachAct);
             for (std::uint32_t next = 0; next < n && !m_ended;) {
-                std::vector<PlannedFile> batch = Plan(next, planner, listed);
+                std::vector<PlannedFile> batch = Plan(next, n, planner, listed);
                 next += static_cast<std::uint32_t>(batch.size());
                 m_parts.journal->Sync();
                 ActOn(batch, live);
@@ -57,21 +72,65 @@ private:
         return true;
     }
 
-    void Finished(const std::string& path, const RenameOutcome& outcome, MomentSource source) {
+    // The files of a unit: a group's members, then its sidecars.
+    std::vector<GroupFile> UnitFiles(std::uint32_t unit) const {
+        if (!m_together) {
+            const std::string& path = m_files.GetAt(unit);
+            return {{path, std::string(ExtensionOf(path))}};
+        }
+        const FileGroup& group = m_parts.groups.groups[unit];
+        std::vector<GroupFile> files;
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            const std::string& path = m_files.GetAt(i);
+            files.push_back({path, std::string(ExtensionOf(path))});
+        }
+        for (const Sidecar& sidecar : group.sidecars) files.push_back({sidecar.path, sidecar.tail});
+        return files;
+    }
+
+    void Finished(std::uint32_t unit, const UnitOutcome& outcome, MomentSource source) {
         if (!outcome.ok) {
-            m_parts.host.ShowFailure(std::string(kFailureText), path, outcome.reason);
+            m_parts.host.ShowFailure(std::string(kFailureText), outcome.failedPath, outcome.reason);
             m_result.end = RunEnd::Failed;
             m_ended = true;
             return;
         }
-        ++m_result.doneCount;
-        m_bar.FileDone(m_result.doneCount);
-        m_parts.host.FileDone(path, outcome.newPath, source);
+        if (!m_together) {
+            const std::string& path = m_files.GetAt(unit);
+            ++m_result.doneCount;
+            m_bar.FileDone(m_result.doneCount);
+            m_parts.host.FileDone(path, outcome.newPaths[0], source);
+            if (outcome.newPaths[0] != path)
+                m_result.sidecarsLeftBehind +=
+                    static_cast<std::uint32_t>(m_parts.groups.groups[unit].sidecars.size());
+            return;
+        }
+        const std::vector<GroupFile> files = UnitFiles(unit);
+        const std::uint32_t members = m_parts.groups.groups[unit].count;
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            if (k < members) {
+                ++m_result.doneCount;
+                m_bar.FileDone(m_result.doneCount);
+            } else {
+                ++m_result.sidecarsMoved;
+            }
+            m_parts.host.FileDone(files[k].path, outcome.newPaths[k], source);
+        }
     }
 
-    RenameOutcome NameFile(const std::string& path, const ShotMoment& moment, FileActions& acts) {
-        return RenameOneFile(path, moment, m_parts.settings.mode, m_parts.settings.prefix,
-                             &m_sequence, m_parts.settings.saveDir, m_parts.names, acts);
+    UnitOutcome NameUnit(std::uint32_t unit, const ShotMoment& moment, FileActions& acts) {
+        const RunSettings& s = m_parts.settings;
+        if (!m_together) {
+            const std::string& path = m_files.GetAt(unit);
+            RenameOutcome one = RenameOneFile(path, moment, s.mode, s.prefix, &m_sequence,
+                                              s.saveDir, m_parts.names, acts);
+            return {one.ok, {one.newPath}, path, std::move(one.reason)};
+        }
+        GroupOutcome group =
+            RenameGroup(UnitFiles(unit), m_parts.groups.groups[unit].hasPhoto, moment, s.mode,
+                        s.prefix, &m_sequence, s.saveDir, m_parts.names, acts);
+        return {group.ok, std::move(group.newPaths), std::move(group.failedPath),
+                std::move(group.reason)};
     }
 
     // The moment of file i, taken once. A signal that broke off the reading
@@ -90,31 +149,44 @@ private:
         return moment;
     }
 
-    void DoAtOnce(std::uint32_t i) {
-        if (AskedToStop()) return;
-        const std::string& path = m_files.GetAt(i);
-        const std::optional<ShotMoment> taken = TakeMoment(i);
-        if (!taken) return;
-        const ShotMoment& moment = *taken;
-        const RenameOutcome outcome = NameFile(path, moment, m_parts.acts);
-        m_used = m_sequence;
-        Finished(path, outcome, moment.source);
+    // The moment of a unit: a group's is its leader's, the first member with
+    // an EXIF shot date, else its first member (members come in leader order).
+    std::optional<ShotMoment> UnitMoment(std::uint32_t unit) {
+        if (!m_together) return TakeMoment(unit);
+        const FileGroup& group = m_parts.groups.groups[unit];
+        std::optional<ShotMoment> leader;
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            std::optional<ShotMoment> moment = TakeMoment(i);
+            if (!moment) return std::nullopt;
+            const bool exif = moment->source == MomentSource::Exif && !moment->text.empty();
+            if (!leader || (exif && leader->source != MomentSource::Exif))
+                leader = std::move(moment);
+        }
+        return leader;
     }
 
-    std::vector<PlannedFile> Plan(std::uint32_t next, PlanningActions& planner,
+    void DoAtOnce(std::uint32_t unit) {
+        if (AskedToStop()) return;
+        const std::optional<ShotMoment> taken = UnitMoment(unit);
+        if (!taken) return;
+        const UnitOutcome outcome = NameUnit(unit, *taken, m_parts.acts);
+        m_used = m_sequence;
+        Finished(unit, outcome, taken->source);
+    }
+
+    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, PlanningActions& planner,
                                   FileActions& listed) {
         std::vector<PlannedFile> batch;
-        const auto n = static_cast<std::uint32_t>(m_files.GetSize());
         for (std::uint32_t i = next; i < n && batch.size() < kActBatch; ++i) {
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
-            std::optional<ShotMoment> moment = TakeMoment(i);
+            std::optional<ShotMoment> moment = UnitMoment(i);
             if (!moment) break;
             PlannedFile file;
             file.index = i;
             file.moment = std::move(*moment);
-            file.outcome = NameFile(m_files.GetAt(i), file.moment, listed);
-            file.act = planner.TakeAct();
+            file.outcome = NameUnit(i, file.moment, listed);
+            file.acts = planner.TakeActs();
             file.sequenceAfter = m_sequence;
             const bool failed = !file.outcome.ok;
             batch.push_back(std::move(file));
@@ -123,59 +195,91 @@ private:
         return batch;
     }
 
-    // Acts on the planned files in order. A file whose name something
-    // outside the run took since it was planned is given a name again after
-    // the rest of the batch, so that the journal lists the acts in the order
-    // they happened, which is the order an undo reverses.
+    // Acts on the planned units in order. A unit one of whose names
+    // something outside the run took since it was planned is given its names
+    // again after the rest of the batch, so that the journal lists the acts
+    // in the order they happened, which is the order an undo reverses.
     void ActOn(const std::vector<PlannedFile>& batch, FileActions& live) {
         std::vector<const PlannedFile*> again;
         for (std::size_t k = 0; k < batch.size(); ++k) {
             // The user may have stopped the run while its batch was planned.
             if (m_ended || AskedToStop()) return RefuseFrom(batch, k);
             const PlannedFile& file = batch[k];
-            const std::string& path = m_files.GetAt(file.index);
             // Each file's numbers follow the ones before it; they wrap past
             // 4294967295 to 0, so the later number is not the larger one.
             m_used = file.sequenceAfter;
-            const ActResult act = Act(file);
+            const ActResult act = Act(file, live);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
                 continue;
             }
-            const bool acted = act.status == ActStatus::Done || !file.outcome.ok;
-            Finished(path, acted ? file.outcome : RenameOutcome{false, {}, ErrorText(act.error)},
-                     file.moment.source);
+            if (act.status == ActStatus::Done || !file.outcome.ok) {
+                Finished(file.index, file.outcome, file.moment.source);
+            } else {
+                Finished(file.index, {false, {}, m_failedPath, ErrorText(act.error)},
+                         file.moment.source);
+            }
             if (m_ended) return RefuseFrom(batch, k + 1);
         }
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
-            const std::string& path = m_files.GetAt(file->index);
-            const RenameOutcome outcome = NameFile(path, file->moment, live);
+            const UnitOutcome outcome = NameUnit(file->index, file->moment, live);
             m_used = m_sequence;
-            Finished(path, outcome, file->moment.source);
+            Finished(file->index, outcome, file->moment.source);
             if (m_ended) return;
         }
     }
 
-    // The planned act of a file; Done also when the file needs none, and
-    // Failed with no error when its name could not be worked out.
-    ActResult Act(const PlannedFile& file) {
+    // The planned acts of a unit, in order; Done also when it needs none, and
+    // Failed with no error when its names could not be worked out. When one
+    // act does not happen, the unit's acts done before it are taken back
+    // through live (each listed first), and the rest are marked refused: the
+    // unit is then as it was.
+    ActResult Act(const PlannedFile& file, FileActions& live) {
         if (!file.outcome.ok) return {ActStatus::Failed, 0};
-        if (!file.act) return {ActStatus::Done, 0};
-        const PlannedAct& act = *file.act;
-        const ActResult result =
-            act.copy ? m_parts.acts.Copy(act.from, act.to) : m_parts.acts.Rename(act.from, act.to);
-        if (result.status == ActStatus::Done) return result;
-        m_parts.journal->Refused(act.to);
-        if (result.status == ActStatus::Taken) {
-            m_parts.names.Refused(FolderOf(act.to), NameOf(act.to));
+        for (std::size_t k = 0; k < file.acts.size(); ++k) {
+            const PlannedAct& act = file.acts[k];
+            const ActResult result = act.copy ? m_parts.acts.Copy(act.from, act.to)
+                                              : m_parts.acts.Rename(act.from, act.to);
+            if (result.status == ActStatus::Done) continue;
+            m_failedPath = act.from;
+            for (std::size_t later = k; later < file.acts.size(); ++later) {
+                if (later > k) m_parts.journal->Refused(file.acts[later].to);
+                if (m_together) Unplanned(file.acts[later]);
+            }
+            m_parts.journal->Refused(act.to);
+            if (result.status == ActStatus::Taken)
+                m_parts.names.Refused(FolderOf(act.to), NameOf(act.to));
+            const ActResult back = TakeBack(file.acts, k, live);
+            return back.status == ActStatus::Done ? result : back;
         }
-        return result;
+        return {ActStatus::Done, 0};
+    }
+
+    // The name index as if the planned act had not been planned.
+    void Unplanned(const PlannedAct& act) {
+        m_parts.names.Vacated(FolderOf(act.to), NameOf(act.to));
+        if (!act.copy) m_parts.names.Created(FolderOf(act.from), NameOf(act.from));
+    }
+
+    // Takes back the first `done` acts, last first.
+    ActResult TakeBack(const std::vector<PlannedAct>& acts, std::size_t done, FileActions& live) {
+        while (done > 0) {
+            const PlannedAct& act = acts[--done];
+            const ActResult back =
+                act.copy ? live.RemoveCopy(act.from, act.to) : live.Rename(act.to, act.from);
+            if (back.status != ActStatus::Done) {
+                m_failedPath = act.to;
+                return {ActStatus::Failed, back.status == ActStatus::Taken ? EEXIST : back.error};
+            }
+            Unplanned(act);
+        }
+        return {ActStatus::Done, 0};
     }
 
     void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first) {
         for (std::size_t k = first; k < batch.size(); ++k)
-            if (batch[k].act) m_parts.journal->Refused(batch[k].act->to);
+            for (const PlannedAct& act : batch[k].acts) m_parts.journal->Refused(act.to);
     }
 
     const RenameLoopParts& m_parts;
@@ -183,8 +287,10 @@ private:
     MomentLookahead& m_moments;
     ProgressBar& m_bar;
     RunResult& m_result;
+    const bool m_together;
     std::uint32_t m_sequence;  // the next number a candidate name takes
     std::uint32_t m_used;      // the next number, should the run end now
+    std::string m_failedPath;  // the file of the last act that did not happen
     bool m_ended = false;
 };
 

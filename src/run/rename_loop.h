@@ -6,6 +6,7 @@
 #include "platform/cancel_event.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
+#include "run/collect/file_groups.h"
 #include "run/collect/file_list.h"
 #include "run/journal/run_journal.h"
 #include "run/moment/moment_lookahead.h"
@@ -27,6 +28,9 @@ struct RenameLoopParts {
     NameIndex& names;
     FileActions& acts;
     JournalWriter* journal;  // none for a dry run
+    // Keeping files together: the groups of the list, each named as one.
+    // Else each file's sidecars, counted when the file is renamed without them.
+    const FileGroups& groups;
 };
 
 // Gives the collected files their names, in order, asking the stop question
@@ -42,6 +46,11 @@ struct RenameLoopParts {
 // is given a name again with each further act forced to the disk first; the
 // acts planned but never begun (the run stopped or failed) are marked
 // refused. Without a journal each file is done at once.
+//
+// Keeping files together, the unit of all this is a group: its members'
+// and sidecars' acts are planned and listed together, and when one of them
+// meets a taken name or fails, the group's acts already done are taken
+// back (each listed first) before it is named again or the run fails.
 void RenameCollected(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
                      ProgressBar& bar, RunResult& result);
 

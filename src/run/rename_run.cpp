@@ -7,6 +7,7 @@
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/collect/extension_lists.h"
+#include "run/collect/file_groups.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
@@ -63,9 +64,15 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     fileList.Clear();
     // Copies are never collected again from a save folder below the source.
     fileList.LeaveOut(settings.saveDir);
-    const std::uint32_t n = fileList.Collect(settings.sourceDir, filter, true);
+    const std::uint32_t collected = fileList.Collect(settings.sourceDir, filter, true);
+    // Keeping files together arranges the list group by group, without the
+    // files left alone.
+    const FileGroups groups =
+        settings.keepTogether ? GroupTogether(fileList) : SidecarsOfEach(fileList);
+    result.leftAlone = groups.leftAlone;
+    const auto n = static_cast<std::uint32_t>(fileList.GetSize());
 
-    if (n == 0) {
+    if (collected == 0) {
         result.end = RunEnd::NothingFound;
         host.ShowNoFiles(std::string(kNoFilesText));
     } else {
@@ -73,8 +80,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         MomentLookahead moments(fileList, settings.videoTime,
                                 MomentLookahead::JobsFor(settings.jobs, n),
                                 MomentLookahead::kWindow, settings.photoFormats);
-        const RenameLoopParts parts{settings, cancel,         host,
-                                    names,    actions.Acts(), actions.Journal()};
+        const RenameLoopParts parts{settings,          cancel, host, names, actions.Acts(),
+                                    actions.Journal(), groups};
         RenameCollected(parts, fileList, moments, bar, result);
         // The copies are on disk before the run says it is done.
         const ActResult flushed = actions.Acts().Flush();
@@ -88,11 +95,15 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     actions.Finish();
     host.RunEnding();
     const std::string& folder = settings.saveDir.empty() ? settings.sourceDir : settings.saveDir;
-    host.SetSummary(FormatSummary(result.doneCount, settings.mode, folder));
+    std::string summary = FormatSummary(result.doneCount, settings.mode, folder);
+    if (settings.keepTogether)
+        summary += "\r\n" + FormatKeptTogether(result.sidecarsMoved, result.leftAlone);
+    host.SetSummary(summary);
     result.linksLeftOut = fileList.LinksLeftOut();
     result.unreadableFolders = fileList.UnreadableFolders().size();
     if (result.linksLeftOut > 0 || result.unreadableFolders > 0)
         host.ShowLeftOut(result.linksLeftOut, fileList.UnreadableFolders());
+    if (result.sidecarsLeftBehind > 0) host.ShowSidecarsLeftBehind(result.sidecarsLeftBehind);
     host.SetStartNumber(std::to_string(result.nextSequence));
     host.ClearSaveFolder();
     host.RestoreStartCaption();

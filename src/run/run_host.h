@@ -66,6 +66,9 @@ public:
         (void)links;
         (void)folders;
     }
+    // Right after the summary, when files that were given new names left
+    // sidecar files behind (a run that does not keep files together).
+    virtual void ShowSidecarsLeftBehind(std::uint32_t sidecars) { (void)sidecars; }
     virtual void ClearSaveFolder() {}
     virtual void RestoreStartCaption() {}
     virtual void OpenFolder(const std::string& folder) { (void)folder; }

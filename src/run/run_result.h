@@ -19,6 +19,12 @@ struct RunResult {
     std::uint32_t nextSequence = 0;
     std::uint32_t linksLeftOut = 0;     // links to files that were not collected
     std::size_t unreadableFolders = 0;  // folders that could not be read
+    // Keeping files together: sidecar files that moved with their files, and
+    // collected files left alone because a file of their stem was not collected.
+    std::uint32_t sidecarsMoved = 0;
+    std::uint32_t leftAlone = 0;
+    // Not keeping them together: sidecar files of renamed files that stayed.
+    std::uint32_t sidecarsLeftBehind = 0;
 };
 
 }  // namespace tolvane

@@ -1668,6 +1668,48 @@ private slots:
         CRenameDlg restored;
         QVERIFY(!MorePhotoFormatsItem(*restored.CreateWindowMenu())->isChecked());
     }
+
+    // The keep-together item: off at first, and a run without it splits a
+    // Live Photo and says under the summary that its sidecars stayed; once
+    // checked (and remembered), picture, video and sidecars end under one
+    // stem and the summary counts the sidecars that followed.
+    void keepTogetherItemRememberedAndUsed() {
+        const QStringList names = {"IMG_0001.JPG", "IMG_0001.MOV", "IMG_0001.JPG.xmp",
+                                   "IMG_0001.AAE"};
+        const auto item = [](QMenu& menu) {
+            return menu.findChild<QAction*>(QStringLiteral("menu0040"));
+        };
+        {
+            RunFolders folders(names);
+            CRenameDlg dlg;
+            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
+            QVERIFY(item(*menu));
+            QCOMPARE(item(*menu)->text(), Text(kKeepTogetherMenuItem));
+            QVERIFY(item(*menu)->isCheckable());
+            QVERIFY(!item(*menu)->isChecked());
+            Prepare(dlg, folders.source, 0, "", "1");
+            RunToEnd(dlg);
+            QCOMPARE(folders.Names(folders.source),
+                     (QStringList{"20230815_143005001.JPG", "IMG_0001.AAE", "IMG_0001.JPG.xmp",
+                                  "IMG_0001.MOV"}));
+            QCOMPARE(Info(dlg), Summary(1, 1, folders.source) + QLatin1Char('\n') +
+                                    Text(FormatSidecarsLeftBehind(2)));
+            item(*menu)->trigger();
+            QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
+        }
+        RunFolders folders(names);
+        CRenameDlg dlg;
+        QVERIFY(item(*dlg.CreateWindowMenu())->isChecked());
+        Prepare(dlg, folders.source, 0, "", "1");
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source),
+                 (QStringList{"20230815_143005001.AAE", "20230815_143005001.JPG",
+                              "20230815_143005001.JPG.xmp", "20230815_143005001.MOV"}));
+        QCOMPARE(Info(dlg), Summary(2, 1, folders.source) + QLatin1Char('\n') +
+                                Text(FormatKeptTogether(2, 0)));
+        item(*dlg.CreateWindowMenu())->trigger();
+        QVERIFY(!AppSettings().value(kKeepTogetherKey).toBool());
+    }
 };
 
 QTEST_MAIN(RenameDlgTest)

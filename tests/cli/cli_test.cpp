@@ -18,6 +18,7 @@
 #include "cli/option_table.h"
 #include "process.h"
 #include "run/collect/extension_lists.h"
+#include "run/texts/run_texts.h"
 #include "support/temp_state_home.h"
 #include "support/temp_tree.h"
 
@@ -206,6 +207,7 @@ TEST(Cli, BadArgumentsTouchNothing) {
         {"--video-time", "exif", src},
         {"--video-time=", src},
         {"--video-time"},
+        {"--keep-together=yes", src},
     };
     for (const auto& args : cases) {
         const auto result = RunProcess(kCli, args);
@@ -213,6 +215,37 @@ TEST(Cli, BadArgumentsTouchNothing) {
         EXPECT_NE(result.err.find("tolvane-cli: "), std::string::npos);
         EXPECT_TRUE(result.out.empty());
         EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/a.jpg"}));
+    }
+}
+
+// Without --keep-together a Live Photo splits and its sidecars stay, which
+// one line on standard error says; with it, picture, video and sidecars end
+// under one stem, and the summary counts the sidecars that followed.
+TEST(Cli, KeepTogetherNamesAGroupAsOne) {
+    for (const bool together : {false, true}) {
+        TempTree tree;
+        tree.File("src/IMG_0001.JPG", "photo");
+        tree.File("src/IMG_0001.MOV", "video", kLater);
+        tree.File("src/IMG_0001.JPG.xmp", "darktable");
+        tree.File("src/IMG_0001.AAE", "edit");
+        std::vector<std::string> args = {"--video", tree.Path("src")};
+        if (together) args.insert(args.begin(), "--keep-together");
+        const auto result = RunProcess(kCli, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string stem = "src/" + std::string("20230815_143005") + "001";
+        if (together) {
+            EXPECT_EQ(tree.Files(), (std::set<std::string>{stem + ".JPG", stem + ".MOV",
+                                                           stem + ".JPG.xmp", stem + ".AAE"}));
+            EXPECT_NE(result.out.find(FormatKeptTogether(2, 0)), std::string::npos) << result.out;
+            EXPECT_EQ(result.err.find(FormatSidecarsLeftBehind(2)), std::string::npos);
+        } else {
+            EXPECT_EQ(tree.Files(),
+                      (std::set<std::string>{
+                          stem + ".JPG", "src/VID_" + std::string("20230815_153005") + "001.MOV",
+                          "src/IMG_0001.JPG.xmp", "src/IMG_0001.AAE"}));
+            EXPECT_NE(result.err.find(FormatSidecarsLeftBehind(2)), std::string::npos)
+                << result.err;
+        }
     }
 }
 

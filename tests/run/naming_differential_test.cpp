@@ -1,10 +1,14 @@
 // The run's names against the plain probe: on generated trees, a whole run
 // must give every file exactly the name that trying counter 1, 2, 3, ... (or
 // the sequence) with the no-replace act would give it, file by file in the
-// run's own order.
+// run's own order. Keeping files together, the probe finds the groups of
+// each folder itself and tries each group's names with the same acts,
+// putting the group back when one of them is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -54,6 +58,147 @@ std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uin
     }
 }
 
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string StemOfName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string LowerExtension(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : Lower(name.substr(dot + 1));
+}
+
+// 0 raw, 1 HEIF, 2 JPEG, 3 other photos, 4 videos, 5 anything else.
+int KindRank(const std::string& name) {
+    const std::string e = LowerExtension(name);
+    const auto in = [&](std::initializer_list<const char*> list) {
+        return std::any_of(list.begin(), list.end(), [&](const char* x) { return e == x; });
+    };
+    if (in({"cr2", "cr3", "nef", "nrw", "arw", "orf", "rw2", "raf", "pef", "srw", "dng"})) return 0;
+    if (in({"heic", "heif", "hif", "avif"})) return 1;
+    if (in({"jpg", "jpeg", "jpe"})) return 2;
+    if (in({"bmp", "png", "gif", "tif", "tiff", "webp", "jxl", "jp2"})) return 3;
+    if (!e.empty() && IsVideoFile("." + e)) return 4;
+    return 5;
+}
+
+// A group as the probe finds it: members in the order their moments are
+// sought, then sidecars; each file's tail follows the stem.
+struct ProbeGroup {
+    std::vector<std::pair<std::string, std::string>> files;  // path, tail
+    std::size_t members = 0;
+    bool hasPhoto = false;
+};
+
+// The groups of every folder below the source: collected files by stem,
+// left out when a photo or video of the stem is not collected.
+std::map<std::string, ProbeGroup> FindGroups(const std::string& source, const std::string& filter) {
+    std::map<std::string, std::vector<std::string>> byStem;  // folder/stem -> names
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = entry.path().string();
+        byStem[FolderOf(path) + '/' + StemOfName(NameOf(path))].push_back(NameOf(path));
+    }
+    std::map<std::string, ProbeGroup> groups;
+    for (auto& [key, names] : byStem) {
+        std::vector<std::string> members;
+        bool split = false;
+        for (const std::string& name : names) {
+            if (MatchesList(name, filter))
+                members.push_back(name);
+            else if (KindRank(name) < 5)
+                split = true;
+        }
+        if (members.empty() || split) continue;
+        std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+            return KindRank(a) != KindRank(b) ? KindRank(a) < KindRank(b) : a < b;
+        });
+        ProbeGroup group;
+        const std::string folder = FolderOf(key);
+        const std::string stem = NameOf(key);
+        for (const std::string& name : members) {
+            group.files.emplace_back(folder + '/' + name, name.substr(stem.size()));
+            group.hasPhoto = group.hasPhoto || KindRank(name) < 4;
+        }
+        group.members = members.size();
+        // Sidecars: STEM.xmp/.aae/.thm, and NAME.xmp/.pp3/.dop of a member.
+        std::vector<std::string> sidecars;
+        for (const std::string& name : names) {
+            const std::string e = LowerExtension(name);
+            if (StemOfName(name) == stem && (e == "xmp" || e == "aae" || e == "thm"))
+                sidecars.push_back(name);
+        }
+        for (const std::string& member : members) {
+            const auto of = byStem.find(folder + '/' + member);
+            if (of == byStem.end()) continue;
+            for (const std::string& name : of->second) {
+                const std::string e = LowerExtension(name);
+                if (e == "xmp" || e == "pp3" || e == "dop") sidecars.push_back(name);
+            }
+        }
+        std::sort(sidecars.begin(), sidecars.end());
+        for (const std::string& name : sidecars)
+            group.files.emplace_back(folder + '/' + name, name.substr(stem.size()));
+        for (const auto& file : group.files) groups[file.first] = group;
+    }
+    return groups;
+}
+
+// The plain probe, one group: the leader's moment, then every candidate stem
+// in turn, each member and sidecar acted on, until every act is taken.
+std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, const RunSettings& s,
+                                                   std::uint32_t& sequence) {
+    std::string moment;
+    for (std::size_t i = 0; i < group.members && moment.empty(); ++i) {
+        const ShotMoment shot = ShotMomentOf(group.files[i].first, VideoTime::File);
+        if (shot.source == MomentSource::Exif) moment = shot.text;
+    }
+    if (moment.empty()) moment = ShotMomentOf(group.files[0].first, VideoTime::File).text;
+    const std::string video = group.hasPhoto ? "" : "VID_";
+    const bool inPlace = s.saveDir.empty();
+    for (unsigned long long counter = 1;; ++counter) {
+        std::string stem;
+        switch (s.mode) {
+        case 1: stem = video + moment + Digits(counter, 3); break;
+        case 2: stem = s.prefix + '_' + video + moment + Digits(counter, 3); break;
+        case 3: stem = s.prefix + '_' + video + Digits(sequence++, 2); break;
+        case 4: stem = s.prefix + '_' + video + moment.substr(0, 8) + '_' + Digits(sequence++, 2);
+        }
+        std::map<std::string, std::string> done;
+        bool refused = false;
+        for (const auto& [path, tail] : group.files) {
+            const std::string candidate =
+                (inPlace ? FolderOf(path) : s.saveDir) + '/' + stem + tail;
+            if (inPlace && candidate == path) {
+                done[path] = candidate;
+                continue;
+            }
+            const ActResult act =
+                inPlace ? RenameNoReplace(path, candidate) : CopyNoReplace(path, candidate);
+            if (act.status == ActStatus::Done) {
+                done[path] = candidate;
+                continue;
+            }
+            EXPECT_EQ(act.status, ActStatus::Taken) << candidate;
+            refused = true;
+            break;
+        }
+        if (!refused) return done;
+        for (const auto& [path, to] : done) {
+            if (path == to) continue;
+            if (inPlace)
+                RenameNoReplace(to, path);
+            else
+                RemoveFile(to);
+        }
+    }
+}
+
 std::string LocalMoment(std::time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -66,7 +211,7 @@ std::string LocalMoment(std::time_t t) {
 // names of every mode's form that the run meets, wants, or vacates before a
 // later file wants them; photos with EXIF dates, videos, both letter cases
 // of an extension; a save folder that already holds some of the names.
-void MakeTree(TempTree& tree, unsigned seed, int files) {
+void MakeTree(TempTree& tree, unsigned seed, int files, bool companions) {
     std::mt19937 random(seed);
     const auto pick = [&](int n) { return static_cast<int>(random() % n); };
     const std::time_t base = TempTree::kDefaultTime;
@@ -94,8 +239,21 @@ void MakeTree(TempTree& tree, unsigned seed, int files) {
         if ((ext == ".jpg" || ext == ".JPG") && pick(3) == 0)
             content = PhotoTaken(pick(2) ? "2021:07:04 09:05:33" : "2021:07:04 09:05:34") + content;
         tree.File(relative, content, mtime);
+        if (!companions) continue;
+        // The other halves and the sidecars of cameras, phones and editors.
+        const std::string base = relative.substr(0, relative.size() - ext.size());
+        const char* const others[] = {".PNG", ".MOV", ".JPG.xmp", ".xmp", ".AAE",
+                                      ".THM", ".tif", ".pp3",     ".Xmp", ".txt"};
+        for (int k = pick(4); k > 0; --k) {
+            std::string other = others[pick(10)];
+            if (other == ".pp3") other = ext + ".pp3";
+            const std::string path = base + other;
+            if (!std::filesystem::exists(tree.Path(path)))
+                tree.File(path, "companion " + path, moments[pick(5)]);
+        }
     }
     tree.File("src/notes.txt", "not a photo");
+    tree.File("src/notes.xmp", "a sidecar of nothing");
     // The save folder: a few names the copies want, one of them a folder.
     const std::string first = LocalMoment(base);
     tree.File("save/" + first + "001.jpg", "old");
@@ -118,6 +276,7 @@ struct DiffCase {
     int mode;
     bool copy;
     unsigned seed;
+    bool together = false;
 };
 
 class AgainstPlainProbe : public testing::TestWithParam<DiffCase> {};
@@ -127,7 +286,7 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
     constexpr int kFiles = 150;
     TempTree runTree, probeTree, dryTree, poolTree;
     for (TempTree* tree : {&runTree, &probeTree, &dryTree, &poolTree})
-        MakeTree(*tree, c.seed, kFiles);
+        MakeTree(*tree, c.seed, kFiles, c.together);
     const auto settingsFor = [&](const TempTree& tree) {
         RunSettings s;
         s.sourceDir = tree.Path("src");
@@ -137,6 +296,7 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
         s.sequence = 2;
         s.renameVideo = true;
         s.jobs = 0;
+        s.keepTogether = c.together;
         return s;
     };
 
@@ -145,12 +305,29 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
     CFileList list;
     const RunResult result = RunRename(settingsFor(runTree), cancel, list, host);
     ASSERT_EQ(result.end, RunEnd::Completed);
-    ASSERT_EQ(host.done.size(), list.GetSize());
+    if (!c.together) ASSERT_EQ(host.done.size(), list.GetSize());
 
     // The probe takes the files in the run's order, on its own copy of the tree.
     const RunSettings probeSettings = settingsFor(probeTree);
     std::uint32_t sequence = probeSettings.sequence;
-    for (const auto& [from, to] : host.done) {
+    if (c.together) {
+        const auto groups = FindGroups(probeSettings.sourceDir, BuildFilterText(true));
+        std::map<std::string, std::string> probed;
+        for (const auto& [from, to] : host.done) {
+            const std::string path = probeTree.Path(Relative(runTree, from));
+            const auto group = groups.find(path);
+            ASSERT_NE(group, groups.end()) << "the run named a file of no group: " << path;
+            if (!probed.count(path))
+                probed.merge(ProbeGroupNames(group->second, probeSettings, sequence));
+            ASSERT_EQ(Relative(probeTree, probed.at(path)), Relative(runTree, to)) << path;
+        }
+        EXPECT_EQ(probed.size(), groups.size());
+        // The tree has sidecars that moved and halves that kept a pair apart.
+        EXPECT_GT(result.sidecarsMoved, 0u);
+        EXPECT_GT(result.leftAlone, 0u);
+        EXPECT_EQ(host.done.size(), groups.size());
+    }
+    for (const auto& [from, to] : c.together ? decltype(host.done){} : host.done) {
         const std::string probed =
             ProbeOneFile(probeTree.Path(Relative(runTree, from)), probeSettings, sequence);
         ASSERT_EQ(Relative(probeTree, probed), Relative(runTree, to)) << Relative(runTree, from);
@@ -191,7 +368,10 @@ std::vector<DiffCase> AllCases() {
     std::vector<DiffCase> cases;
     for (int mode = 1; mode <= 4; ++mode)
         for (const bool copy : {false, true})
-            for (const unsigned seed : {1u, 2u, 3u}) cases.push_back({mode, copy, seed});
+            for (const unsigned seed : {1u, 2u, 3u}) {
+                cases.push_back({mode, copy, seed});
+                cases.push_back({mode, copy, seed, true});
+            }
     return cases;
 }
 
@@ -199,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(GeneratedTrees, AgainstPlainProbe, testing::ValuesIn(Al
                          [](const testing::TestParamInfo<DiffCase>& info) {
                              return "Mode" + std::to_string(info.param.mode) +
                                     (info.param.copy ? "Copy" : "InPlace") + "Seed" +
-                                    std::to_string(info.param.seed);
+                                    std::to_string(info.param.seed) +
+                                    (info.param.together ? "Together" : "");
                          });
 
 }  // namespace

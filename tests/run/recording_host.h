@@ -54,6 +54,10 @@ public:
         linksLeftOut = links;
         unreadable = folders;
     }
+    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override {
+        calls.push_back("sidecars-left-behind");
+        sidecarsLeftBehind = sidecars;
+    }
     void ClearSaveFolder() override { calls.push_back("clear-save"); }
     void RestoreStartCaption() override { calls.push_back("caption"); }
     void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
@@ -70,6 +74,7 @@ public:
     std::vector<MomentSource> sources;
     std::string failedPath, failureReason, summary, startNumber;
     std::uint32_t linksLeftOut = 0;
+    std::uint32_t sidecarsLeftBehind = 0;
     std::vector<UnreadableFolder> unreadable;
 };
 

@@ -35,6 +35,10 @@ public:
         Check(to);
         return Count(m_disk.Copy(from, to));
     }
+    ActResult RemoveCopy(const std::string& from, const std::string& to) override {
+        Check(to);
+        return Count(m_disk.RemoveCopy(from, to));
+    }
     ActResult Flush() override { return m_disk.Flush(); }
 
     std::function<void(int n, const std::string& to)> beforeAct;
@@ -70,7 +74,9 @@ RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter&
     MomentLookahead moments(files, VideoTime::File, 0);
     ProgressBar bar(host, n);
     RunResult result;
-    RenameCollected({settings, cancel, host, names, acts, &journal}, files, moments, bar, result);
+    const FileGroups groups = SidecarsOfEach(files);
+    RenameCollected({settings, cancel, host, names, acts, &journal, groups}, files, moments, bar,
+                    result);
     journal.Finish();
     return result;
 }

@@ -29,6 +29,7 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
     if (!m_pending.IsPending() || from != m_pendingFrom || targetFolder != m_pendingFolder) {
         const PathPlace source = m_source.Locate(from);
         if (source.error != 0) return Failed(source.error);
+        m_pending.Discard();
         // Opened without waiting on a pipe or following a link; only a
         // regular file is copied.
         const UniqueFd in(openat(source.folder, source.name.c_str(),
@@ -57,6 +58,14 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
     if (published.status == ActStatus::Done && toFlush.IsOpen())
         m_copiedInto.emplace(targetFolder, std::move(toFlush));
     return published;
+}
+
+ActResult DiskActions::RemoveCopy(const std::string& from, const std::string& to) {
+    (void)from;
+    const PathPlace target = m_save.Locate(to);
+    if (target.error != 0) return Failed(target.error);
+    if (unlinkat(target.folder, target.name.c_str(), 0) != 0) return Failed(errno);
+    return {ActStatus::Done, 0};
 }
 
 ActResult DiskActions::Flush() {

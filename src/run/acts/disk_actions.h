@@ -26,6 +26,8 @@ public:
     // Copies a regular file (not a link) below the source to a new file below
     // the save folder.
     ActResult Copy(const std::string& from, const std::string& to) override;
+    // Removes a file below the save folder.
+    ActResult RemoveCopy(const std::string& from, const std::string& to) override;
     ActResult Flush() override;
 
 private:

@@ -15,6 +15,9 @@ public:
     explicit DryRunActions(const NameIndex& names) : m_names(names) {}
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
+    ActResult RemoveCopy(const std::string&, const std::string&) override {
+        return {ActStatus::Done, 0};
+    }
 
 private:
     ActResult WouldTake(const std::string& to) const;

@@ -7,12 +7,16 @@
 namespace tolvane {
 
 // The two acts of the name builder. Each refuses a taken name with
-// ActStatus::Taken, so the act is also the probe for a free name.
+// ActStatus::Taken, so the act is also the probe for a free name. A group
+// of files named as one takes a copy back with RemoveCopy when a later
+// member cannot follow it.
 class FileActions {
 public:
     virtual ~FileActions() = default;
     virtual ActResult Rename(const std::string& from, const std::string& to) = 0;
     virtual ActResult Copy(const std::string& from, const std::string& to) = 0;
+    // Removes the copy "to" of from that this run made.
+    virtual ActResult RemoveCopy(const std::string& from, const std::string& to) = 0;
     // Puts the copies made so far on disk; a copy run is done only after it.
     virtual ActResult Flush() { return {ActStatus::Done, 0}; }
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "run/acts/file_actions.h"
 
@@ -21,18 +21,22 @@ struct PlannedAct {
 class PlanningActions : public FileActions {
 public:
     ActResult Rename(const std::string& from, const std::string& to) override {
-        m_act = PlannedAct{false, from, to};
+        m_acts.push_back(PlannedAct{false, from, to});
         return {ActStatus::Done, 0};
     }
     ActResult Copy(const std::string& from, const std::string& to) override {
-        m_act = PlannedAct{true, from, to};
+        m_acts.push_back(PlannedAct{true, from, to});
         return {ActStatus::Done, 0};
     }
-    // The act offered since the last call, if any.
-    std::optional<PlannedAct> TakeAct() { return std::exchange(m_act, std::nullopt); }
+    // Planned acts are never taken back: none of them is refused.
+    ActResult RemoveCopy(const std::string&, const std::string&) override {
+        return {ActStatus::Done, 0};
+    }
+    // The acts offered since the last call, in order.
+    std::vector<PlannedAct> TakeActs() { return std::exchange(m_acts, {}); }
 
 private:
-    std::optional<PlannedAct> m_act;
+    std::vector<PlannedAct> m_acts;
 };
 
 }  // namespace tolvane

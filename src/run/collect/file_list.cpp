@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "run/collect/extension_lists.h"
+#include "run/collect/file_groups.h"
 
 namespace tolvane {
 
@@ -45,6 +46,7 @@ bool CFileList::MatchesFilter(const std::string& name, const std::string& filter
 
 void CFileList::Clear() {
     std::vector<std::string>().swap(m_paths);
+    std::vector<std::string>().swap(m_companions);
     std::vector<UnreadableFolder>().swap(m_unreadable);
     m_linksLeftOut = 0;
     m_leftOut.reset();
@@ -75,6 +77,8 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
         case EntryKind::File:
             if (filter.empty() || MatchesList(entry.name, filter))
                 m_paths.push_back(folder + entry.name);
+            else if (IsCompanionName(entry.name))
+                m_companions.push_back(folder + entry.name);
             break;
         case EntryKind::LinkToFile:
             if (filter.empty() || MatchesList(entry.name, filter)) ++m_linksLeftOut;

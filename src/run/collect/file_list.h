@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/directory_search.h"
@@ -37,8 +38,15 @@ public:
     // Whether a bare file name matches a filter text.
     static bool MatchesFilter(const std::string& name, const std::string& filter);
 
+    // Puts the collected paths in another order (or leaves some out).
+    void Arrange(std::vector<std::string> paths) { m_paths = std::move(paths); }
+
     const std::string& GetAt(std::size_t index) const { return m_paths.at(index); }
     std::size_t GetSize() const { return m_paths.size(); }
+    // The files met beside the collected ones that did not match the filter
+    // but may belong with them: photos and videos, and sidecars by their
+    // extension. Their paths read like the collected ones.
+    const std::vector<std::string>& Companions() const { return m_companions; }
     // Links to matching files that were not collected.
     std::uint32_t LinksLeftOut() const { return m_linksLeftOut; }
     // Folders that could not be read, in the order they were met.
@@ -51,6 +59,7 @@ private:
                      bool recurse, int level);
 
     std::vector<std::string> m_paths;
+    std::vector<std::string> m_companions;
     std::uint32_t m_linksLeftOut = 0;
     std::vector<UnreadableFolder> m_unreadable;
     std::optional<FolderId> m_leftOut;

@@ -37,6 +37,12 @@ ActResult JournaledActions::Copy(const std::string& from, const std::string& to)
     return Listed(StampedAct(ActKind::Copy, from, to, source), &FileActions::Copy);
 }
 
+ActResult JournaledActions::RemoveCopy(const std::string& from, const std::string& to) {
+    FileIdentity copy;
+    if (!IdentityOf(to, copy)) return m_acts.RemoveCopy(from, to);  // fails: nothing to list
+    return Listed(StampedAct(ActKind::Uncopy, from, to, copy), &FileActions::RemoveCopy);
+}
+
 ActResult JournaledActions::Listed(const JournalAct& act, Perform perform) {
     m_journal.Intend(act);
     if (m_sync == JournalSync::EachAct) m_journal.Sync();

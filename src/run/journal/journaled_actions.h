@@ -20,6 +20,7 @@ public:
 
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
+    ActResult RemoveCopy(const std::string& from, const std::string& to) override;
     ActResult Flush() override { return m_acts.Flush(); }
 
 private:

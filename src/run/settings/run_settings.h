@@ -29,6 +29,9 @@ struct RunSettings {
     VideoTime videoTime = VideoTime::File;
     PhotoFormats photoFormats = PhotoFormats::Common;
     bool dryRun = false;  // work out every name, change nothing on disk
+    // The files of a folder that share a name stem (RAW and JPEG, a photo and
+    // its video) are named as one, and their sidecar files follow them.
+    bool keepTogether = false;
     // Threads that work out shot moments ahead of the run; none: as many as
     // fit the machine. Small runs use none.
     std::optional<unsigned> jobs;

@@ -45,4 +45,17 @@ std::string FormatUnreadableFolders(std::size_t folders) {
     return "有" + std::to_string(folders) + "个文件夹无法读取，其中的文件没有重命名";
 }
 
+std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) {
+    std::string text = "另有" + std::to_string(sidecars) + "个附属文件（编辑记录等）随之改名";
+    if (leftAlone > 0)
+        text +=
+            "；" + std::to_string(leftAlone) + "个文件因同名的相片或视频未在本次处理之列而没有改名";
+    return text;
+}
+
+std::string FormatSidecarsLeftBehind(std::uint32_t sidecars) {
+    return "有" + std::to_string(sidecars) +
+           "个附属文件（编辑记录等）没有随相片改名：可选用“同名文件一起改名”";
+}
+
 }  // namespace tolvane

@@ -34,4 +34,10 @@ std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& 
 std::string FormatLinksLeftOut(std::uint32_t links);
 std::string FormatUnreadableFolders(std::size_t folders);
 
+// The summary's line of a run that keeps files together: the sidecar files
+// that moved with them, and the files left alone so as not to split a pair.
+std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone);
+// The line that tells of sidecar files left behind by renamed files.
+std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
+
 }  // namespace tolvane

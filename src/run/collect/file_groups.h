@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/collect/file_list.h"
+
+namespace tolvane {
+
+// What a file is, by its extension in any letter case. The order is the
+// order in which a group's members are asked for a shot moment.
+enum class MemberKind : std::uint8_t { Raw, Heif, Jpeg, OtherPhoto, Video, Other };
+
+MemberKind MemberKindOf(std::string_view name);
+
+// Whether a file a run does not collect can still matter to one: a photo or
+// video (the other half of a collected file), or a sidecar by its extension.
+bool IsCompanionName(std::string_view name);
+
+// A file named after a group's member that follows it: the part of its name
+// after the member's stem (".JPG.xmp", ".xmp", ".AAE") stays as it is.
+struct Sidecar {
+    std::string path;
+    std::string tail;
+};
+
+// The files of one folder that share a name stem, acted on as one. Its
+// members are list entries first .. first + count - 1, in the order the
+// leader is sought (raw, HEIF, JPEG, other photos, then videos; by name
+// within a kind); each member's tail is its extension.
+struct FileGroup {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool hasPhoto = false;
+    std::vector<Sidecar> sidecars;
+};
+
+struct FileGroups {
+    // In list order, covering the list.
+    std::vector<FileGroup> groups;
+    // Collected files left alone: a photo or video of their stem is not
+    // collected, so acting on them would split the pair.
+    std::uint32_t leftAlone = 0;
+};
+
+// The name stem of a file name: up to its last ".", the whole name without one.
+std::string_view StemOf(std::string_view name);
+
+// Groups the collected files by folder and stem, with the companions the
+// collection met beside them, and arranges the list so that each group's
+// members follow one another. A video that is not collected joins the group
+// of a collected photo of its stem. Groups keep the order of their first
+// member.
+FileGroups GroupTogether(CFileList& files);
+
+// The sidecars of each collected file on its own, for a run that leaves
+// them where they are: group i is file i.
+FileGroups SidecarsOfEach(const CFileList& files);
+
+}  // namespace tolvane

@@ -1,0 +1,188 @@
+#include "run/naming/group_name_builder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/path_parts.h"
+#include "run/settings/run_settings.h"
+#include "run/texts/run_texts.h"
+
+namespace tolvane {
+
+namespace {
+
+std::string Number(unsigned long long value, int minDigits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llu", minDigits, value);
+    return text;
+}
+
+GroupOutcome Failure(std::string path, std::string reason) {
+    return {false, {}, std::move(path), std::move(reason)};
+}
+
+std::string WithoutTrailingSlashes(const std::string& folder) {
+    const std::size_t end = folder.find_last_not_of('/');
+    return end == std::string::npos ? std::string() : folder.substr(0, end + 1);
+}
+
+// One act of the group that happened, to be taken back should a later one not.
+struct DoneAct {
+    std::size_t file;
+    std::string to;
+};
+
+class GroupNaming {
+public:
+    GroupNaming(const std::vector<GroupFile>& files, const std::string& saveDir, NameIndex& names,
+                FileActions& actions)
+        : m_files(files), m_inPlace(saveDir.empty()),
+          m_folder(m_inPlace ? FolderOf(files.front().path) : WithoutTrailingSlashes(saveDir)),
+          m_names(names), m_actions(actions) {
+        for (const GroupFile& file : files) m_own.push_back(m_inPlace ? NameOf(file.path) : "");
+    }
+
+    const std::string& Folder() const { return m_folder; }
+
+    // The counter every file's name has now when it is one of the stem's, else 0.
+    std::uint64_t SharedOwnCounter(const std::string& head) const {
+        if (!m_inPlace) return 0;
+        const std::uint64_t own = NameIndex::CounterOf(m_own[0], head, m_files[0].tail);
+        for (std::size_t i = 1; i < m_files.size() && own != 0; ++i)
+            if (NameIndex::CounterOf(m_own[i], head, m_files[i].tail) != own) return 0;
+        return own;
+    }
+
+    // Tries the stem: Done when every file has its name, Taken when one is
+    // taken (nothing changed), Failed with the file and reason otherwise.
+    ActResult Try(const std::string& stem, GroupOutcome& outcome) {
+        std::vector<std::string> wanted;
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            wanted.push_back(stem + m_files[i].tail);
+            if (!Keeps(i, wanted[i]) && m_names.IsTaken(m_folder, wanted[i]))
+                return {ActStatus::Taken, 0};
+        }
+        std::vector<DoneAct> done;
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            if (Keeps(i, wanted[i])) continue;
+            const std::string to = m_folder + '/' + wanted[i];
+            const ActResult act = m_inPlace ? m_actions.Rename(m_files[i].path, to)
+                                            : m_actions.Copy(m_files[i].path, to);
+            if (act.status == ActStatus::Done) {
+                m_names.Created(m_folder, wanted[i]);
+                if (m_inPlace) m_names.Vacated(m_folder, m_own[i]);
+                done.push_back({i, to});
+                continue;
+            }
+            const ActResult back = TakeBack(done);
+            if (back.status != ActStatus::Done) {
+                outcome = Failure(m_files[done.back().file].path, ErrorText(back.error));
+                return {ActStatus::Failed, back.error};
+            }
+            if (act.status == ActStatus::Taken) {
+                m_names.Refused(m_folder, wanted[i]);
+                return act;
+            }
+            outcome = Failure(m_files[i].path, ErrorText(act.error));
+            return act;
+        }
+        outcome.ok = true;
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            outcome.newPaths.push_back(Keeps(i, wanted[i]) ? m_files[i].path
+                                                           : m_folder + '/' + wanted[i]);
+        return {ActStatus::Done, 0};
+    }
+
+private:
+    bool Keeps(std::size_t i, const std::string& name) const {
+        return m_inPlace && name == m_own[i];
+    }
+
+    // Takes the done acts back, last first; stops at the first that cannot be
+    // (what it left is then where the failure says).
+    ActResult TakeBack(std::vector<DoneAct>& done) {
+        while (!done.empty()) {
+            const DoneAct& act = done.back();
+            const std::string& from = m_files[act.file].path;
+            const std::string name = NameOf(act.to);
+            const ActResult back =
+                m_inPlace ? m_actions.Rename(act.to, from) : m_actions.RemoveCopy(from, act.to);
+            if (back.status != ActStatus::Done)
+                return back.status == ActStatus::Taken ? ActResult{ActStatus::Failed, EEXIST}
+                                                       : back;
+            m_names.Vacated(m_folder, name);
+            if (m_inPlace) m_names.Created(m_folder, m_own[act.file]);
+            done.pop_back();
+        }
+        return {ActStatus::Done, 0};
+    }
+
+    const std::vector<GroupFile>& m_files;
+    const bool m_inPlace;
+    const std::string m_folder;
+    std::vector<std::string> m_own;  // in place: each file's name now
+    NameIndex& m_names;
+    FileActions& m_actions;
+};
+
+}  // namespace
+
+GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
+                         const ShotMoment& moment, int mode, const std::string& prefix,
+                         std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
+                         FileActions& actions) {
+    const std::string& leaderPath = files.front().path;
+    if (moment.text.empty()) return Failure(leaderPath, ErrorText(moment.error));
+    if (mode < 1 || mode > 4)
+        return Failure(leaderPath, "unknown naming mode " + std::to_string(mode));
+    if (const auto problem = PrefixProblem(mode, prefix))
+        return Failure(leaderPath, std::string(SettingsProblemText(*problem)));
+
+    GroupNaming naming(files, saveDir, names, actions);
+    const std::string& folder = naming.Folder();
+    const std::string videoPart = hasPhoto ? "" : "VID_";
+    const std::string datePart = moment.text.size() > 8 ? moment.text.substr(0, 8) : std::string();
+    const bool numbered = mode == 3 || mode == 4;
+    const std::string head = mode == 1   ? videoPart + moment.text
+                             : mode == 2 ? prefix + '_' + videoPart + moment.text
+                                         : std::string();
+
+    // Every counter below a tail's resume point is taken for that tail, so the
+    // group's search starts at the highest of them.
+    std::uint64_t counter = 0;
+    if (!numbered) {
+        counter = 1;
+        for (const GroupFile& file : files)
+            counter = std::max(counter, names.ResumePoint(folder, head, file.tail));
+        const std::uint64_t own = naming.SharedOwnCounter(head);
+        if (own != 0 && own < counter) {
+            GroupOutcome kept{true, {}, {}, {}};
+            for (const GroupFile& file : files) kept.newPaths.push_back(file.path);
+            return kept;
+        }
+    }
+    for (;; ++counter) {
+        std::string stem;
+        if (numbered) {
+            const unsigned long long number = (*sequence)++;
+            stem = mode == 3 ? prefix + '_' + videoPart + Number(number, 2)
+                             : prefix + '_' + videoPart + datePart + '_' + Number(number, 2);
+        } else {
+            stem = head + NameIndex::CounterText(counter);
+        }
+        GroupOutcome outcome;
+        const ActResult tried = naming.Try(stem, outcome);
+        if (tried.status == ActStatus::Taken) continue;
+        if (tried.status == ActStatus::Done && !numbered) {
+            // A lone file found every counter below its own taken; a group's
+            // files only know it for the tails whose search began here.
+            for (const GroupFile& file : files)
+                if (files.size() == 1 || names.ResumePoint(folder, head, file.tail) == counter)
+                    names.SetResumePoint(folder, head, file.tail, counter + 1);
+        }
+        return outcome;
+    }
+}
+
+}  // namespace tolvane

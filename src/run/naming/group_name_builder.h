@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/acts/file_actions.h"
+#include "run/acts/name_index.h"
+#include "run/moment/shot_moment.h"
+
+namespace tolvane {
+
+// One file of a group named as one: its path, and what follows the group's
+// stem in its name (a member's extension, a sidecar's ".JPG.xmp" or ".xmp").
+struct GroupFile {
+    std::string path;
+    std::string tail;
+};
+
+// How a group ended: the name each file was given, in the files' order (its
+// own when it kept it), or the file that failed and why.
+struct GroupOutcome {
+    bool ok = false;
+    std::vector<std::string> newPaths;
+    std::string failedPath;
+    std::string reason;
+};
+
+// Gives the files of one folder that share a stem one new stem, each keeping
+// its tail: the stem a lone file of the leader's moment would get, without
+// "VID_" unless the group holds no photo. Renamed in place when saveDir is
+// empty, else copied into saveDir; the acts follow the files' order.
+//
+// The counter (modes 1 and 2) or the sequence number (modes 3 and 4, one per
+// candidate stem) advances until every file's name is free; in place, a file
+// that already has its name keeps it, and a group whose files all bear one
+// counter name below where the search resumes keeps them. When an act meets
+// a taken name, or fails, the acts of the group already done are taken back
+// (renamed back, copies removed) through the same acts; a taken name moves
+// the whole group to the next candidate, a failure ends it.
+GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
+                         const ShotMoment& moment, int mode, const std::string& prefix,
+                         std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
+                         FileActions& actions);
+
+}  // namespace tolvane
