@@ -19,9 +19,18 @@ struct PlannedFile {
     std::uint32_t index = 0;
     ShotMoment moment;
     RenameOutcome outcome;          // as planned
-    std::optional<PlannedAct> act;  // none: the file keeps its name, or its name failed
+    std::optional<JournalAct> act;  // listed; none: the file keeps its name, or its name failed
+    int unlisted = 0;               // the errno of why its act could not be listed: the act fails
     std::uint32_t sequenceAfter = 0;
 };
+
+JournalAct ToJournal(const PlannedAct& planned) {
+    JournalAct act;
+    act.kind = planned.copy ? ActKind::Copy : ActKind::Rename;
+    act.from = planned.from;
+    act.to = planned.to;
+    return act;
+}
 
 class RenameLoop {
 public:
@@ -35,14 +44,15 @@ public:
         if (!m_parts.journal) {
             for (std::uint32_t i = 0; i < n && !m_ended; ++i) DoAtOnce(i);
         } else {
-            PlanningActions planner;
-            JournaledActions listed(planner, *m_parts.journal, JournalSync::ByCaller);
-            JournaledActions live(m_parts.acts, *m_parts.journal, JournalSync::EachAct);
+            JournaledActions journaled(m_parts.acts, *m_parts.journal);
             for (std::uint32_t next = 0; next < n && !m_ended;) {
-                std::vector<PlannedFile> batch = Plan(next, planner, listed);
+                std::vector<PlannedFile> batch = Plan(next, journaled);
                 next += static_cast<std::uint32_t>(batch.size());
-                m_parts.journal->Sync();
-                ActOn(batch, live);
+                if (!journaled.Sync()) {
+                    JournalBroke();
+                    break;
+                }
+                ActOn(batch, journaled);
             }
         }
         m_result.nextSequence = m_used;
@@ -56,6 +66,15 @@ private:
         m_result.end = RunEnd::Stopped;
         m_ended = true;
         return true;
+    }
+
+    // The journal failed once it existed: no act may happen any more.
+    void JournalBroke() {
+        JournalWriter& journal = *m_parts.journal;
+        m_parts.host.ShowFailure(std::string(kFailureText), journal.Path(),
+                                 ErrorText(journal.Error()));
+        m_result.end = RunEnd::Failed;
+        m_ended = true;
     }
 
     void Finished(const std::string& path, const RenameOutcome& outcome, MomentSource source) {
@@ -102,8 +121,11 @@ private:
         Finished(path, outcome, moment.source);
     }
 
-    std::vector<PlannedFile> Plan(std::uint32_t next, PlanningActions& planner,
-                                  FileActions& listed) {
+    // Works out the names of the next files and lists their acts, each
+    // stamped as its file is now; a file that cannot be reached any more is
+    // not listed, and fails when its turn comes.
+    std::vector<PlannedFile> Plan(std::uint32_t next, JournaledActions& journaled) {
+        PlanningActions planner;
         std::vector<PlannedFile> batch;
         const auto n = static_cast<std::uint32_t>(m_files.GetSize());
         for (std::uint32_t i = next; i < n && batch.size() < kActBatch; ++i) {
@@ -114,10 +136,19 @@ private:
             PlannedFile file;
             file.index = i;
             file.moment = std::move(*moment);
-            file.outcome = NameFile(m_files.GetAt(i), file.moment, listed);
-            file.act = planner.TakeAct();
+            file.outcome = NameFile(m_files.GetAt(i), file.moment, planner);
+            if (const std::optional<PlannedAct> planned = planner.TakeAct()) {
+                JournalAct act = ToJournal(*planned);
+                const ActResult stamped = journaled.Stamp(act);
+                if (stamped.status != ActStatus::Done) {
+                    file.unlisted = stamped.error;
+                } else {
+                    if (!journaled.List(act)) break;  // Sync says the journal broke
+                    file.act = std::move(act);
+                }
+            }
             file.sequenceAfter = m_sequence;
-            const bool failed = !file.outcome.ok;
+            const bool failed = !file.outcome.ok || file.unlisted != 0;
             batch.push_back(std::move(file));
             if (failed) break;
         }
@@ -128,15 +159,15 @@ private:
     // outside the run took since it was planned is given a name again after
     // the rest of the batch, so that the journal lists the acts in the order
     // they happened, which is the order an undo reverses.
-    void ActOn(const std::vector<PlannedFile>& batch, FileActions& live) {
+    void ActOn(const std::vector<PlannedFile>& batch, JournaledActions& journaled) {
         std::vector<const PlannedFile*> again;
         for (std::size_t k = 0; k < batch.size(); ++k) {
             // The user may have stopped the run while its batch was planned.
-            if (m_ended || AskedToStop()) return RefuseFrom(batch, k);
+            if (m_ended || AskedToStop()) return RefuseFrom(batch, k, journaled);
             const PlannedFile& file = batch[k];
             const std::string& path = m_files.GetAt(file.index);
             m_used = std::max(m_used, file.sequenceAfter);
-            const ActResult act = Act(file);
+            const ActResult act = Act(file, journaled);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
                 continue;
@@ -144,12 +175,14 @@ private:
             const bool acted = act.status == ActStatus::Done || !file.outcome.ok;
             Finished(path, acted ? file.outcome : RenameOutcome{false, {}, ErrorText(act.error)},
                      file.moment.source);
-            if (m_ended) return RefuseFrom(batch, k + 1);
+            if (m_ended) return RefuseFrom(batch, k + 1, journaled);
         }
+        ActsListedOneByOne live(journaled);
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
             const std::string& path = m_files.GetAt(file->index);
             const RenameOutcome outcome = NameFile(path, file->moment, live);
+            if (m_parts.journal->Broken()) return JournalBroke();
             m_used = std::max(m_used, m_sequence);
             Finished(path, outcome, file->moment.source);
             if (m_ended) return;
@@ -158,23 +191,20 @@ private:
 
     // The planned act of a file; Done also when the file needs none, and
     // Failed with no error when its name could not be worked out.
-    ActResult Act(const PlannedFile& file) {
+    ActResult Act(const PlannedFile& file, JournaledActions& journaled) {
         if (!file.outcome.ok) return {ActStatus::Failed, 0};
+        if (file.unlisted != 0) return {ActStatus::Failed, file.unlisted};
         if (!file.act) return {ActStatus::Done, 0};
-        const PlannedAct& act = *file.act;
-        const ActResult result =
-            act.copy ? m_parts.acts.Copy(act.from, act.to) : m_parts.acts.Rename(act.from, act.to);
-        if (result.status == ActStatus::Done) return result;
-        m_parts.journal->Refused(act.to);
-        if (result.status == ActStatus::Taken) {
-            m_parts.names.Refused(FolderOf(act.to), NameOf(act.to));
-        }
+        const ActResult result = journaled.Perform(*file.act);
+        if (result.status == ActStatus::Taken)
+            m_parts.names.Refused(FolderOf(file.act->to), NameOf(file.act->to));
         return result;
     }
 
-    void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first) {
+    void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first,
+                    JournaledActions& journaled) {
         for (std::size_t k = first; k < batch.size(); ++k)
-            if (batch[k].act) m_parts.journal->Refused(batch[k].act->to);
+            if (batch[k].act) journaled.Drop(*batch[k].act);
     }
 
     const RenameLoopParts& m_parts;

@@ -34,6 +34,10 @@ public:
         return Count(m_disk.Copy(from, to));
     }
     ActResult Flush() override { return m_disk.Flush(); }
+    int Identity(const std::string& path, FileIdentity& identity) override {
+        return m_disk.Identity(path, identity);
+    }
+    bool Published(FileIdentity& identity) const override { return m_disk.Published(identity); }
 
     std::function<void(int n, const std::string& to)> beforeAct;
     int acts = 0;
@@ -73,6 +77,14 @@ RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter&
     return result;
 }
 
+JournalHeader HeaderOf(const RunSettings& settings) {
+    JournalHeader header;
+    header.mode = settings.mode;
+    header.sourceDir = settings.sourceDir;
+    header.saveDir = settings.saveDir;
+    return header;
+}
+
 struct LoopCase {
     const char* name;
     int files;
@@ -101,7 +113,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     settings.prefix = "P";
     settings.sequence = 1;
 
-    JournalWriter journal({}, tree.Path("runs"), nullptr);
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     WatchedActions acts(journal, settings);
     std::string intruder;
     acts.beforeAct = [&](int n, const std::string& to) {
@@ -173,7 +185,7 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     settings.mode = 3;
     settings.prefix = "P";
     settings.sequence = 1;
-    JournalWriter journal({}, tree.Path("runs"), nullptr);
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     DiskActions acts(settings.sourceDir);
     RecordingHost host;
     CancelEvent cancel;

@@ -126,7 +126,8 @@ TEST(Journal, CutOffAndDamagedLines) {
     const std::string text = TempTree::Read(writer.Path());
     const std::string path = tree.Path("journal");
 
-    WriteText(path, text.substr(0, text.size() - 1));
+    const std::size_t secondActEnd = text.find('\n', text.rfind("rename\t"));
+    WriteText(path, text.substr(0, secondActEnd));
     Journal journal = ReadBack(path);
     ASSERT_EQ(journal.acts.size(), 1u);
     EXPECT_EQ(journal.damagedLine, 0u);

@@ -27,8 +27,16 @@ public:
     // the save folder.
     ActResult Copy(const std::string& from, const std::string& to) override;
     ActResult Flush() override;
+    // Removes a file below the source or, in a copy run, the save folder.
+    ActResult Remove(const std::string& path) override;
+    int Identity(const std::string& path, FileIdentity& identity) override;
+    bool Published(FileIdentity& identity) const override;
 
 private:
+    // The place of a path below the save folder when it lies there, else
+    // below the source.
+    PathPlace Locate(const std::string& path);
+
     RootFolder m_source;
     RootFolder m_save;
     PendingCopy m_pending;
@@ -36,6 +44,8 @@ private:
     std::map<std::string, UniqueFd> m_copiedInto;
     std::string m_pendingFrom;
     std::string m_pendingFolder;
+    FileIdentity m_published;
+    bool m_hasPublished = false;
 };
 
 }  // namespace tolvane
