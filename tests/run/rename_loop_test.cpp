@@ -357,7 +357,8 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     EXPECT_EQ(undo.notNeeded, listed->acts.size() - firstBatch);
     EXPECT_TRUE(undo.left.empty());
     for (int i = 0; i < 300; ++i)
-        EXPECT_TRUE(std::filesystem::exists(tree.Path("src/f" + std::to_string(1000 + i) + ".png")));
+        EXPECT_TRUE(
+            std::filesystem::exists(tree.Path("src/f" + std::to_string(1000 + i) + ".png")));
 }
 
 }  // namespace

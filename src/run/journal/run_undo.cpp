@@ -128,7 +128,8 @@ private:
     // A name that cannot be reached: outside the run's folders, or through
     // a link, is not the run's; anything else is a failure.
     static Reversal Unreachable(const std::string& path, int error) {
-        if (error == EXDEV || error == ELOOP) return Leave(path, UndoProblem::NotOfTheRun);
+        if (error == EXDEV || error == ELOOP || error == ENOTDIR)
+            return Leave(path, UndoProblem::NotOfTheRun);
         return Leave(path, UndoProblem::Failed, error);
     }
 
