@@ -55,6 +55,7 @@ inline constexpr std::string_view kUndoPartlyText = "撤销完成：%1个文件�
 inline constexpr std::string_view kUndoMissingText = "此文件已不存在";
 inline constexpr std::string_view kUndoChangedText = "此文件在重命名后已被修改或替换";
 inline constexpr std::string_view kUndoNameTakenText = "原来的名字已被另一个文件占用";
+inline constexpr std::string_view kUndoNotOfTheRunText = "不在这次重命名的目录中，或不是它起的名字";
 inline constexpr std::string_view kUndoJournalFailedText =
     "无法写入撤销记录，这次撤销将不能再撤销。";
 

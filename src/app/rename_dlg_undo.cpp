@@ -6,6 +6,7 @@
 #include "app/control_ids.h"
 #include "app/message_box.h"
 #include "app/rename_dlg.h"
+#include "platform/file_ops.h"
 #include "run/journal/run_journal.h"
 #include "run/texts/run_texts.h"
 
@@ -49,7 +50,8 @@ QString LeftAloneReason(const UndoLeft& left) {
     case UndoProblem::Missing: return Texted(kUndoMissingText);
     case UndoProblem::Changed: return Texted(kUndoChangedText);
     case UndoProblem::NameTaken: return Texted(kUndoNameTakenText);
-    case UndoProblem::Failed: return Exact(left.error);
+    case UndoProblem::Failed: return Exact(ErrorText(left.error));
+    case UndoProblem::NotOfTheRun: return Texted(kUndoNotOfTheRunText);
     }
     return QString();
 }
@@ -115,6 +117,11 @@ void CRenameDlg::OnUndoFinished() {
                 Exact(m_undoJournalProblem);
     }
     SetControlText(IDC_INFO, info);
+    // The start number goes back to where the undone run began.
+    if (result.startNumber != 0) {
+        m_strStartNo = QString::number(result.startNumber);
+        SetControlText(IDC_START_NO, m_strStartNo);
+    }
     emit undoFinished();
     if (m_bClosing) {
         m_bClosing = false;

@@ -968,6 +968,22 @@ private slots:
         QVERIFY(folders.Tree() != before);
     }
 
+    // The undo of a run numbered from a start number puts that number back
+    // in its box, so the next run numbers from it again.
+    void undoPutsBackTheStartNumber() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "N", "5");
+        RunToEnd(dlg);
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("8"));
+        UndoToEnd(dlg);
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("5"));
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"N_05.png", "N_06.png", "N_07.png"}));
+    }
+
     void undoCancelledChangesNothing() {
         QTemporaryDir state;
         const ScopedStateHome stateHome(state.path());
