@@ -49,6 +49,10 @@ inline constexpr std::string_view kUndoSaveLine =
     "保存目录：%1（撤销时删除其中没有改动过的复制文件）";
 inline constexpr std::string_view kUndoDamagedLine = "记录的第%1行无法读取，其后的文件不会撤销。";
 inline constexpr std::string_view kUndoingText = "正在撤销上次重命名……";
+inline constexpr std::string_view kUndoStopQuestion = "是否停止撤销？";
+// %1: the files reverted before the stop.
+inline constexpr std::string_view kUndoStoppedText =
+    "撤销已停止：%1个文件已恢复。再次撤销同一次重命名可完成其余部分。";
 // %1: the files reverted; %2: the files left alone.
 inline constexpr std::string_view kUndoDoneText = "撤销完成：%1个文件已恢复。";
 inline constexpr std::string_view kUndoPartlyText = "撤销完成：%1个文件已恢复，%2个文件保持不变。";

@@ -65,6 +65,7 @@ void CRenameDlg::OnStartRename() {
         StartRun();
     } else if (m_pWorker) {
         m_hCancelEvent.Set();
+        m_undoCancel.Set();
     }
 }
 

@@ -56,6 +56,22 @@ QString LeftAloneReason(const UndoLeft& left) {
     return QString();
 }
 
+// The undo's progress on the window's bar, and its stop question, as a run's.
+class WindowUndoHost : public UndoHost {
+public:
+    WindowUndoHost(RunHost& window, std::string& journalProblem)
+        : m_window(window), m_journalProblem(journalProblem) {}
+    void Progress(std::uint32_t position, std::uint32_t range) override {
+        m_window.Progress(position, range);
+    }
+    bool AskStop() override { return m_window.AskStop(std::string(kUndoStopQuestion)); }
+    void JournalUnavailable(const std::string& reason) override { m_journalProblem = reason; }
+
+private:
+    RunHost& m_window;
+    std::string& m_journalProblem;
+};
+
 }  // namespace
 
 void CRenameDlg::OnUndoLastRun() {
@@ -83,13 +99,14 @@ void CRenameDlg::OnUndoLastRun() {
         return;
     }
 
-    // The undo works on its own thread, as a run does, and tells nothing
-    // until it has ended.
+    // The undo works on its own thread, as a run does: it moves the bar,
+    // and the start button asks to stop it.
     m_undoResult = UndoResult();
     m_undoJournalProblem.clear();
+    m_undoCancel.Reset();
     m_thread.reset(QThread::create([this, journal = std::move(*journal), folder] {
-        m_undoResult = UndoJournal(
-            journal, folder, [this](const std::string& reason) { m_undoJournalProblem = reason; });
+        WindowUndoHost host(*this, m_undoJournalProblem);
+        m_undoResult = UndoJournal(journal, folder, host, m_undoCancel);
     }));
     connect(m_thread.get(), &QThread::finished, this, &CRenameDlg::OnUndoFinished);
     m_thread->start();
@@ -98,17 +115,23 @@ void CRenameDlg::OnUndoLastRun() {
         MessageBox::Show(this, Texted(kStartFailedText));
         return;
     }
-    Control(IDC_START)->setEnabled(false);
+    m_pWorker = m_thread.get();
+    Control(IDC_START)->setEnabled(true);
+    SetControlText(IDC_START, Texted(kCancelCaption));
     SetControlText(IDC_INFO, Texted(kUndoingText));
 }
 
 void CRenameDlg::OnUndoFinished() {
     m_thread->wait();
     m_thread.release()->deleteLater();
+    m_pWorker = nullptr;
+    SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 
     const UndoResult& result = m_undoResult;
-    const QString said = result.left.empty()
+    const QString said = result.end == UndoEnd::Stopped
+                             ? Texted(kUndoStoppedText).arg(result.reverted)
+                         : result.left.empty()
                              ? Texted(kUndoDoneText).arg(result.reverted)
                              : Texted(kUndoPartlyText).arg(result.reverted).arg(result.left.size());
     QString info = said;

@@ -891,8 +891,10 @@ private slots:
         MessageBox::SetNextAnswer(QMessageBox::Ok);
         TriggerUndo(dlg);
         QVERIFY(dlg.HasWorker());
-        QVERIFY(!Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
+        // The start button stops the undo, as it stops a run.
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("取消重命名"));
         QVERIFY(finished.wait(30000));
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("开始重命名"));
         QVERIFY(!dlg.HasWorker());
     }
 
