@@ -112,9 +112,17 @@ TEST_P(UndoRoundTrip, RestoresTheTreeExactly) {
     const Journal undoJournal = LastJournal(home);
     EXPECT_EQ(undoJournal.path, undo.journalPath);
     EXPECT_EQ(undoJournal.header.undoOf, std::filesystem::path(journal.path).filename().string());
+    EXPECT_EQ(undoJournal.header.undoDepth, 1);
+    EXPECT_EQ(undo.copiesRemoved, GetParam().copy ? 7u : 0u);
     const UndoResult redo = Undo(undoJournal, home);
     EXPECT_EQ(redo.reverted, 7u);
+    EXPECT_EQ(redo.copiesMade, GetParam().copy ? 7u : 0u);
     EXPECT_EQ(StateOf(tree), afterRun);
+    // The undo of the undo gives the run's names again: undoing it in turn
+    // puts the old names back once more.
+    EXPECT_EQ(LastJournal(home).header.undoDepth, 2);
+    EXPECT_EQ(Undo(LastJournal(home), home).reverted, 7u);
+    EXPECT_EQ(StateOf(tree), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndKinds, UndoRoundTrip,

@@ -18,7 +18,7 @@ namespace tolvane {
 // A journal is a text of lines ending in "\n", fields separated by tabs:
 //   tolvane journal 2
 //   started <UTC time>  mode <1-4>  source <folder>  save <folder>  [start <number>]
-//   [undo-of <name>]
+//   [undo-of <name>  depth <undos back to the run>]
 //   rename    <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
 //   copy      <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
 //   uncopy    <source> <copy> <device> <inode> <size> <seconds>.<nanoseconds>
@@ -193,6 +193,7 @@ bool ParseHeaderField(const std::vector<std::string_view>& fields, JournalHeader
     }
     if (key == "mode") return ParseNumber(fields[1], header.mode);
     if (key == "start") return ParseNumber(fields[1], header.startNumber);
+    if (key == "depth") return ParseNumber(fields[1], header.undoDepth) && header.undoDepth > 0;
     std::string* target = key == "source"    ? &header.sourceDir
                           : key == "save"    ? &header.saveDir
                           : key == "undo-of" ? &header.undoOf
@@ -212,6 +213,7 @@ std::string HeaderText(const JournalHeader& header) {
     text += "save\t" + Encode(header.saveDir) + '\n';
     if (header.startNumber != 0) text += "start\t" + std::to_string(header.startNumber) + '\n';
     if (!header.undoOf.empty()) text += "undo-of\t" + Encode(header.undoOf) + '\n';
+    if (header.undoDepth > 0) text += "depth\t" + std::to_string(header.undoDepth) + '\n';
     return text;
 }
 
@@ -357,6 +359,9 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
         journal.complete = false;
         break;
     }
+    // Journals without the depth knew only the undo of a run.
+    if (!journal.header.undoOf.empty() && journal.header.undoDepth == 0)
+        journal.header.undoDepth = 1;
     return journal;
 }
 

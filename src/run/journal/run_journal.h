@@ -46,6 +46,10 @@ struct JournalHeader {
     std::string saveDir;            // empty: in place
     std::uint32_t startNumber = 0;  // modes 3 and 4: the number the run began with; else 0
     std::string undoOf;  // for the journal of an undo: the file name of the journal undone
+    // How many undos lie between this journal and its run: 0 for a run; odd
+    // for an undo that put old names back (and removed copies), even for one
+    // that gave the run's names again (and made its copies again).
+    int undoDepth = 0;
 };
 
 struct Journal {

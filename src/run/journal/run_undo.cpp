@@ -213,7 +213,11 @@ private:
         }
         const ActResult result = m_acts.Perform(back);
         switch (result.status) {
-        case ActStatus::Done: ++m_result.reverted; break;
+        case ActStatus::Done:
+            ++m_result.reverted;
+            if (back.kind == ActKind::Uncopy) ++m_result.copiesRemoved;
+            if (back.kind == ActKind::Copy) ++m_result.copiesMade;
+            break;
         case ActStatus::Taken: m_result.left.push_back({back.to, UndoProblem::NameTaken, 0}); break;
         case ActStatus::Failed:
             m_result.left.push_back({back.kind == ActKind::Copy ? back.from : checked,
@@ -252,6 +256,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     UndoResult result;
     JournalHeader header = journal.header;
     header.undoOf = NameOf(journal.path);
+    header.undoDepth = journal.header.undoDepth + 1;
     // The acts were read in full, and lie below these folders.
     DiskActions disk(header.sourceDir, header.saveDir);
     std::unique_ptr<JournalWriter> writer;

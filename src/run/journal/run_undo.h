@@ -34,7 +34,9 @@ enum class UndoEnd {
 
 struct UndoResult {
     UndoEnd end = UndoEnd::Completed;
-    std::uint32_t reverted = 0;
+    std::uint32_t reverted = 0;  // every act reverted; of them:
+    std::uint32_t copiesRemoved = 0;
+    std::uint32_t copiesMade = 0;
     // Acts that need nothing: they never happened, or they were reverted
     // already (by an undo that was stopped), or the copy is gone.
     std::uint32_t notNeeded = 0;
