@@ -30,7 +30,11 @@ QString LocalStart(const std::string& started) {
 
 QString UndoQuestion(const Journal& journal) {
     const JournalHeader& header = journal.header;
-    const std::string_view question = header.undoOf.empty() ? kUndoQuestion : kUndoUndoQuestion;
+    // What undoing this journal will do: put old names back after a run or
+    // after the undo of an undo, give the run's names again after an undo.
+    const std::string_view question = header.undoDepth == 0       ? kUndoQuestion
+                                      : header.undoDepth % 2 == 1 ? kUndoUndoQuestion
+                                                                  : kUndoRedoQuestion;
     return Texted(question).arg(LocalStart(header.started)).arg(journal.acts.size());
 }
 
@@ -40,7 +44,11 @@ QString UndoQuestionDetail(const Journal& journal) {
     QStringList lines;
     lines << Texted(kUndoModeLine).arg(Texted(ModeName(header.mode)));
     lines << Texted(kUndoSourceLine).arg(Exact(header.sourceDir));
-    if (!header.saveDir.empty()) lines << Texted(kUndoSaveLine).arg(Exact(header.saveDir));
+    if (!header.saveDir.empty()) {
+        const std::string_view line =
+            header.undoDepth % 2 == 1 ? kUndoSaveRecopyLine : kUndoSaveLine;
+        lines << Texted(line).arg(Exact(header.saveDir));
+    }
     if (journal.damagedLine != 0) lines << Texted(kUndoDamagedLine).arg(journal.damagedLine);
     return lines.join(QLatin1Char('\n'));
 }
@@ -54,6 +62,23 @@ QString LeftAloneReason(const UndoLeft& left) {
     case UndoProblem::NotOfTheRun: return Texted(kUndoNotOfTheRunText);
     }
     return QString();
+}
+
+// What the undo did: the names it put back, or in a copy run, the copies it
+// removed or made again.
+QString UndoDoneText(const UndoResult& result) {
+    const bool whole = result.left.empty();
+    std::string_view text = whole ? kUndoDoneText : kUndoPartlyText;
+    std::uint32_t count = result.reverted;
+    if (result.copiesRemoved > 0) {
+        text = whole ? kUndoCopiesRemovedText : kUndoCopiesRemovedPartlyText;
+        count = result.copiesRemoved;
+    } else if (result.copiesMade > 0) {
+        text = whole ? kUndoCopiesMadeText : kUndoCopiesMadePartlyText;
+        count = result.copiesMade;
+    }
+    const QString said = Texted(text).arg(count);
+    return whole ? said : said.arg(result.left.size());
 }
 
 // The undo's progress on the window's bar, and its stop question, as a run's.
@@ -131,9 +156,7 @@ void CRenameDlg::OnUndoFinished() {
     const UndoResult& result = m_undoResult;
     const QString said = result.end == UndoEnd::Stopped
                              ? Texted(kUndoStoppedText).arg(result.reverted)
-                         : result.left.empty()
-                             ? Texted(kUndoDoneText).arg(result.reverted)
-                             : Texted(kUndoPartlyText).arg(result.reverted).arg(result.left.size());
+                             : UndoDoneText(result);
     QString info = said;
     if (!m_undoJournalProblem.empty()) {
         info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +

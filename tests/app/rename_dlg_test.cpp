@@ -958,16 +958,32 @@ private slots:
                  qPrintable(MessageBox::Answered()[0].text));
         QVERIFY(MessageBox::Answered()[0].detail.contains(folders.source));
         QCOMPARE(MessageBox::Answered()[0].detail.contains(folders.save), copy);
-        QCOMPARE(MessageBox::Answered()[1].text, QStringLiteral("撤销完成：3个文件已恢复。"));
+        // A copy run's undo says that it removed the copies.
+        const QString undone = copy ? QStringLiteral("撤销完成：删除了3个复制文件。")
+                                    : QStringLiteral("撤销完成：3个文件已恢复。");
+        QCOMPARE(MessageBox::Answered()[1].text, undone);
         QVERIFY(MessageBox::Answered()[1].detail.isEmpty());
-        QCOMPARE(Info(dlg), QStringLiteral("撤销完成：3个文件已恢复。"));
+        QCOMPARE(Info(dlg), undone);
         QVERIFY(Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
 
         // The undo is the last run now: undoing it gives the run's names back.
         MessageBox::ClearAnswers();
         UndoToEnd(dlg);
         QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
+        QVERIFY(MessageBox::Answered()[0].text.contains(QStringLiteral("重新改回新名字")));
+        QCOMPARE(MessageBox::Answered()[0].detail.contains(QStringLiteral("重新复制")), copy);
+        if (copy)
+            QCOMPARE(MessageBox::Answered()[1].text,
+                     QStringLiteral("撤销完成：重新复制了3个文件。"));
         QVERIFY(folders.Tree() != before);
+
+        // Undoing that in turn puts the old names back, and says so.
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        QVERIFY2(MessageBox::Answered()[0].text.contains(QStringLiteral("恢复原来的名字")),
+                 qPrintable(MessageBox::Answered()[0].text));
+        QCOMPARE(MessageBox::Answered()[0].detail.contains(QStringLiteral("删除其中")), copy);
+        QCOMPARE(folders.Tree(), before);
     }
 
     // The undo of a run numbered from a start number puts that number back
