@@ -37,6 +37,11 @@ inline constexpr std::string_view kCloseCaption = "关闭";
 
 // Undoing the last run. %1: its start in local time; %2: a count of files.
 inline constexpr std::string_view kUndoMenuItem = "撤销上次重命名…";
+// The last run in this window kept no journal; an older run may be undone
+// instead, under its own time.
+inline constexpr std::string_view kLastRunNotKeptText = "上次重命名没有记录，不能撤销。";
+inline constexpr std::string_view kUndoOlderQuestion =
+    "较早的一次重命名（%1）改变了%2个文件，是否撤销这次较早的重命名？";
 inline constexpr std::string_view kNothingToUndoText = "没有可以撤销的重命名。";
 inline constexpr std::string_view kJournalUnreadableText = "无法读取上次重命名的记录，不能撤销。";
 inline constexpr std::string_view kUndoQuestion = "上次重命名（%1）改变了%2个文件，是否撤销？";

@@ -115,14 +115,23 @@ void CRenameDlg::OnUndoLastRun() {
             return;
         }
     }
+    // The last run here kept no journal: the newest one is of an older run.
+    const bool lastRunNotKept = !m_strJournalProblem.isEmpty();
     if (!journal || journal->acts.empty()) {
-        MessageBox::Show(this, Texted(kNothingToUndoText));
+        MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
     }
-    if (MessageBox::Show(this, UndoQuestion(*journal), QMessageBox::Ok | QMessageBox::Cancel,
-                         std::nullopt, UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
+    const QString question = lastRunNotKept ? Texted(kLastRunNotKeptText) + QLatin1Char('\n') +
+                                                  Texted(kUndoOlderQuestion)
+                                                      .arg(LocalStart(journal->header.started))
+                                                      .arg(journal->acts.size())
+                                            : UndoQuestion(*journal);
+    if (MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel, std::nullopt,
+                         UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
         return;
     }
+    // From now on the last act is this undo, which keeps its journal.
+    m_strJournalProblem.clear();
 
     // The undo works on its own thread, as a run does: it moves the bar,
     // and the start button asks to stop it.

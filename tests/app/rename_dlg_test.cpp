@@ -1002,6 +1002,46 @@ private slots:
         QCOMPARE(folders.Names(folders.source), (QStringList{"N_05.png", "N_06.png", "N_07.png"}));
     }
 
+    // When the last run kept no journal, the undo says that it cannot be
+    // undone, and offers the run before it only as an older run, under its
+    // own time and folders.
+    void lastRunWithoutJournalIsNotOfferedAsTheLast() {
+        QTemporaryDir state;
+        RunFolders older({"a.png", "b.png"});
+        RunFolders newer({"c.png"});
+        const QString blocked = QDir(newer.root.path()).filePath(QStringLiteral("state"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const ScopedStateHome stateHome(state.path());
+        CRenameDlg dlg;
+        Prepare(dlg, older.source, 2, "O", "1");
+        RunToEnd(dlg);
+        {
+            const ScopedStateHome unwritable(blocked);
+            Prepare(dlg, newer.source, 2, "N", "1");
+            RunToEnd(dlg);
+        }
+        const QMap<QString, QByteArray> newerRenamed = newer.Tree();
+
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        const ShownBox& question = MessageBox::Answered()[0];
+        QVERIFY2(question.text.startsWith(
+                     QStringLiteral("上次重命名没有记录，不能撤销。\n较早的一次重命名")),
+                 qPrintable(question.text));
+        QVERIFY(question.text.contains(QStringLiteral("改变了2个文件")));
+        QVERIFY(question.detail.contains(older.source));
+        QVERIFY(!question.detail.contains(newer.source));
+        QCOMPARE(older.Names(older.source), (QStringList{"a.png", "b.png"}));
+        QCOMPARE(newer.Tree(), newerRenamed);
+
+        // That undo kept its journal: it is the last act now.
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
+    }
+
     void undoCancelledChangesNothing() {
         QTemporaryDir state;
         const ScopedStateHome stateHome(state.path());
