@@ -221,8 +221,10 @@ enum class Swap { Vanishes, BecomesFifo };
 
 class ChangedAfterItsMoment : public testing::TestWithParam<Swap> {};
 
-// The run fails at the file, and the journal lists exactly the acts that
-// happened, in order, with no line it cannot read; the undo restores them.
+// A file gone fails the run at it; a pipe in its place is renamed, as any
+// file whose head cannot be read. Either way the journal lists exactly the
+// acts that happened, in order, with no line it cannot read, and the undo
+// restores them.
 TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     TempTree tree;
     for (const char* name : {"a", "b", "c", "d"})
@@ -245,8 +247,13 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     CancelEvent cancel;
     CFileList files;
     const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
-    EXPECT_EQ(result.end, RunEnd::Failed);
-    EXPECT_EQ(host.failedPath, swapped);
+    if (GetParam() == Swap::Vanishes) {
+        EXPECT_EQ(result.end, RunEnd::Failed);
+        EXPECT_EQ(host.failedPath, swapped);
+    } else {
+        EXPECT_EQ(result.end, RunEnd::Completed);
+        EXPECT_EQ(host.done.size(), 4u);
+    }
     EXPECT_EQ(acts.unlistedActs, 0);
 
     std::string error;

@@ -8,8 +8,6 @@ ActResult JournaledActions::Stamp(JournalAct& act) {
     FileIdentity file;
     const int error = m_disk.Identity(act.from, file);
     if (error != 0) return {ActStatus::Failed, error};
-    // Only a regular file is collected; anything that took its name since is left.
-    if (!file.regular) return {ActStatus::Failed, EINVAL};
     if (act.kind == ActKind::Rename) {
         act.device = file.device;
         act.inode = file.inode;

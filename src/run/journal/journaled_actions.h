@@ -17,8 +17,7 @@ public:
 
     // Gives a rename the moved file's identity, and a copy its source's size
     // and last-write time, as they are now; Failed with the errno when the
-    // file cannot be reached or is no regular file any more, and then the
-    // act must not be listed.
+    // file cannot be reached, and then the act must not be listed.
     ActResult Stamp(JournalAct& act);
     // Lists a stamped act; false when the journal is broken.
     bool List(const JournalAct& act) { return m_journal.Intend(act); }
