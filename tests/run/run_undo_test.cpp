@@ -324,6 +324,27 @@ INSTANTIATE_TEST_SUITE_P(
                 UndoProblem::NotOfTheRun}),
     [](const testing::TestParamInfo<Crafted>& info) { return std::string(info.param.name); });
 
+// A journal of the older version, its paths as the run was given them and
+// no end line, is still read and undone.
+TEST(Undo, OlderJournalIsStillUndone) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/P_01.png", "a");
+    const std::string text = "tolvane journal 1\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" +
+                             tree.Path("src") + "\nsave\t\nrename\t" + tree.Path("src/a.png") +
+                             '\t' + tree.Path("src/P_01.png") + '\t' +
+                             IdentityFields(tree.Path("src/P_01.png")) + '\n';
+    std::string error;
+    const auto journal = ReadJournal(tree.File("old.journal", text), error);
+    ASSERT_TRUE(journal) << error;
+    EXPECT_EQ(journal->version, 1);
+    EXPECT_TRUE(journal->complete);
+    const UndoResult undo = Undo(*journal, home);
+    EXPECT_EQ(undo.reverted, 1u);
+    EXPECT_TRUE(undo.left.empty());
+    EXPECT_EQ(TempTree::Read(tree.Path("src/a.png")), "a");
+}
+
 // A folder of the run swapped for a link after the run: the undo does not
 // go through it, and nothing outside the run's folders changes.
 TEST(Undo, FolderSwappedForALinkLeadsNowhere) {
