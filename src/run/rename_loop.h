@@ -41,7 +41,10 @@ struct RenameLoopParts {
 // outside the run took since it was planned is marked refused, and its file
 // is given a name again with each further act forced to the disk first; the
 // acts planned but never begun (the run stopped or failed) are marked
-// refused. Without a journal each file is done at once.
+// refused. An act is listed with its file's identity as it is then; a file
+// that cannot be reached by then is not listed, and the run fails at it
+// without acting. A journal that fails once it exists ends the run, failed,
+// before its next act. Without a journal each file is done at once.
 void RenameCollected(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
                      ProgressBar& bar, RunResult& result);
 
