@@ -264,6 +264,7 @@ struct Crafted {
     // The copy's target as the journal spells it; {root} stands for the
     // tree's root.
     const char* target;
+    bool inPlace;    // the header names no save folder
     bool published;  // the journal gives the victim's own identity as the copy's
     UndoProblem expected;
 };
@@ -285,14 +286,15 @@ TEST_P(CraftedJournal, RemovesNothingTheRunDidNotMake) {
     std::filesystem::create_directory_symlink(tree.Path("victim"), tree.Path("save/link"));
     std::string target = c.target;
     if (target.rfind("{root}", 0) == 0) target = tree.Root() + target.substr(6);
-    const std::string victim =
-        c.published ? tree.Path("victim/thesis.jpg") : tree.Path("save/look-alike.jpg");
+    const std::string victim = c.inPlace     ? tree.Path("src/a.png")
+                               : c.published ? tree.Path("victim/thesis.jpg")
+                                             : tree.Path("save/look-alike.jpg");
     struct stat st {};
     lstat(victim.c_str(), &st);
     const std::string stamp = std::to_string(st.st_size) + '\t' + TimeField(st);
     std::string text = "tolvane journal " + std::to_string(c.version) +
                        "\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" + tree.Path("src") +
-                       "\nsave\t" + tree.Path("save") + "\ncopy\t" +
+                       "\nsave\t" + (c.inPlace ? std::string() : tree.Path("save")) + "\ncopy\t" +
                        (c.version == 1 ? tree.Path("src/a.png") : std::string("a.png")) + '\t' +
                        target + "\t0\t0\t" + stamp + '\n';
     if (c.published) text += "published\t" + target + '\t' + IdentityFields(victim) + '\n';
@@ -315,12 +317,14 @@ TEST_P(CraftedJournal, RemovesNothingTheRunDidNotMake) {
 INSTANTIATE_TEST_SUITE_P(
     Journals, CraftedJournal,
     testing::Values(
-        Crafted{"ClimbsOut", 2, "../victim/thesis.jpg", true, UndoProblem::NotOfTheRun},
-        Crafted{"Absolute", 2, "{root}/victim/thesis.jpg", true, UndoProblem::NotOfTheRun},
-        Crafted{"ThroughALink", 2, "link/thesis.jpg", true, UndoProblem::NotOfTheRun},
-        Crafted{"NotAName", 2, "notes.txt", true, UndoProblem::NotOfTheRun},
-        Crafted{"SizeAndTimeLookAlike", 2, "look-alike.jpg", false, UndoProblem::Changed},
-        Crafted{"OldJournalClimbsOut", 1, "{root}/save/../victim/thesis.jpg", false,
+        Crafted{"ClimbsOut", 2, "../victim/thesis.jpg", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"Absolute", 2, "{root}/victim/thesis.jpg", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"ThroughALink", 2, "link/thesis.jpg", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"NotAName", 2, "notes.txt", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"SizeAndTimeLookAlike", 2, "look-alike.jpg", false, false, UndoProblem::Changed},
+        Crafted{"CopyInARunWithoutSaveFolder", 2, "{root}/src/a.png", true, true,
+                UndoProblem::NotOfTheRun},
+        Crafted{"OldJournalClimbsOut", 1, "{root}/save/../victim/thesis.jpg", false, false,
                 UndoProblem::NotOfTheRun}),
     [](const testing::TestParamInfo<Crafted>& info) { return std::string(info.param.name); });
 

@@ -67,7 +67,7 @@ PathPlace DiskActions::Locate(const std::string& path) {
 }
 
 ActResult DiskActions::Remove(const std::string& path) {
-    const PathPlace place = Locate(path);
+    const PathPlace place = m_save.Locate(path);
     if (place.error != 0) return Failed(place.error);
     if (unlinkat(place.folder, place.name.c_str(), 0) != 0) return Failed(errno);
     return {ActStatus::Done, 0};

@@ -27,7 +27,7 @@ public:
     // the save folder.
     ActResult Copy(const std::string& from, const std::string& to) override;
     ActResult Flush() override;
-    // Removes a file below the source or, in a copy run, the save folder.
+    // Removes a file below the save folder (only a copy is ever removed).
     ActResult Remove(const std::string& path) override;
     int Identity(const std::string& path, FileIdentity& identity) override;
     bool Published(FileIdentity& identity) const override;

@@ -36,11 +36,12 @@ bool IsRunName(const std::string& path) {
     return MatchesList(NameOf(path), kNames);
 }
 
-// Whether a run could have made the act: names of photos or videos, and a
-// rename within its folder.
-bool CouldBeOfTheRun(const JournalAct& act) {
+// Whether a run could have made the act: names of photos or videos, a
+// rename within its folder, a copy only in a run with a save folder.
+bool CouldBeOfTheRun(const JournalAct& act, const JournalHeader& header) {
     if (!IsRunName(act.from) || !IsRunName(act.to)) return false;
-    return act.kind != ActKind::Rename || FolderOf(act.from) == FolderOf(act.to);
+    if (act.kind != ActKind::Rename) return !header.saveDir.empty();
+    return FolderOf(act.from) == FolderOf(act.to);
 }
 
 // What reverting one act takes, as it is found on disk now.
@@ -134,7 +135,7 @@ private:
     }
 
     Reversal Examine(const JournalAct& act) {
-        if (!CouldBeOfTheRun(act)) return Leave(act.to, UndoProblem::NotOfTheRun);
+        if (!CouldBeOfTheRun(act, m_journal.header)) return Leave(act.to, UndoProblem::NotOfTheRun);
         switch (act.kind) {
         case ActKind::Rename: return RenameBack(act);
         case ActKind::Copy: return RemoveCopy(act);
