@@ -57,24 +57,46 @@ inline constexpr std::string_view kCloseCaption = "关闭";
 
 // Undoing the last run. %1: its start in local time; %2: a count of files.
 inline constexpr std::string_view kUndoMenuItem = "撤销上次重命名…";
+// The last run in this window kept no journal; an older run may be undone
+// instead, under its own time.
+inline constexpr std::string_view kLastRunNotKeptText = "上次重命名没有记录，不能撤销。";
+inline constexpr std::string_view kUndoOlderQuestion =
+    "较早的一次重命名（%1）改变了%2个文件，是否撤销这次较早的重命名？";
 inline constexpr std::string_view kNothingToUndoText = "没有可以撤销的重命名。";
 inline constexpr std::string_view kJournalUnreadableText = "无法读取上次重命名的记录，不能撤销。";
 inline constexpr std::string_view kUndoQuestion = "上次重命名（%1）改变了%2个文件，是否撤销？";
 inline constexpr std::string_view kUndoUndoQuestion =
     "上次撤销（%1）恢复了%2个文件，是否撤销这次撤销，重新改回新名字？";
+// The last act was the undo of an undo: it gave the run's names again.
+inline constexpr std::string_view kUndoRedoQuestion =
+    "上次撤销（%1）重新改回了%2个文件的新名字，是否撤销这次撤销，恢复原来的名字？";
 // The lines under the question; %1: a naming mode, a folder or a line number.
 inline constexpr std::string_view kUndoModeLine = "命名方式：%1";
 inline constexpr std::string_view kUndoSourceLine = "源目录：%1";
 inline constexpr std::string_view kUndoSaveLine =
     "保存目录：%1（撤销时删除其中没有改动过的复制文件）";
+inline constexpr std::string_view kUndoSaveRecopyLine =
+    "保存目录：%1（撤销时重新复制被删除的复制文件）";
 inline constexpr std::string_view kUndoDamagedLine = "记录的第%1行无法读取，其后的文件不会撤销。";
 inline constexpr std::string_view kUndoingText = "正在撤销上次重命名……";
+inline constexpr std::string_view kUndoStopQuestion = "是否停止撤销？";
+// %1: the files reverted before the stop.
+inline constexpr std::string_view kUndoStoppedText =
+    "撤销已停止：%1个文件已恢复。再次撤销同一次重命名可完成其余部分。";
 // %1: the files reverted; %2: the files left alone.
 inline constexpr std::string_view kUndoDoneText = "撤销完成：%1个文件已恢复。";
 inline constexpr std::string_view kUndoPartlyText = "撤销完成：%1个文件已恢复，%2个文件保持不变。";
+// The undo of a copy run, and the undo of its undo: %1 copies removed or made.
+inline constexpr std::string_view kUndoCopiesRemovedText = "撤销完成：删除了%1个复制文件。";
+inline constexpr std::string_view kUndoCopiesRemovedPartlyText =
+    "撤销完成：删除了%1个复制文件，%2个文件保持不变。";
+inline constexpr std::string_view kUndoCopiesMadeText = "撤销完成：重新复制了%1个文件。";
+inline constexpr std::string_view kUndoCopiesMadePartlyText =
+    "撤销完成：重新复制了%1个文件，%2个文件保持不变。";
 inline constexpr std::string_view kUndoMissingText = "此文件已不存在";
 inline constexpr std::string_view kUndoChangedText = "此文件在重命名后已被修改或替换";
 inline constexpr std::string_view kUndoNameTakenText = "原来的名字已被另一个文件占用";
+inline constexpr std::string_view kUndoNotOfTheRunText = "不在这次重命名的目录中，或不是它起的名字";
 inline constexpr std::string_view kUndoJournalFailedText =
     "无法写入撤销记录，这次撤销将不能再撤销。";
 

@@ -122,6 +122,8 @@ private:
     int m_nMode = 1;
     CFileList m_fileList;
     CancelEvent m_hCancelEvent;
+    CancelEvent
+        m_undoCancel;  // set by the stop button only: closing the window lets an undo finish
     std::uint32_t m_nSequence = 0;
     QProgressBar* m_progress = nullptr;
     QString m_strSaveDir;

@@ -54,6 +54,7 @@ void CRenameDlg::OnStartRename() {
             return;
         }
         m_hCancelEvent.Set();
+        m_undoCancel.Set();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/reason_texts.h"
 #include "app/rename_dlg.h"
 #include "app/run_texts_shown.h"
+#include "platform/file_ops.h"
 #include "run/journal/run_journal.h"
 #include "run/texts/run_texts.h"
 
@@ -23,7 +24,11 @@ QString LocalStart(const std::string& started) {
 
 QString UndoQuestion(const Journal& journal) {
     const JournalHeader& header = journal.header;
-    const std::string_view question = header.undoOf.empty() ? kUndoQuestion : kUndoUndoQuestion;
+    // What undoing this journal will do: put old names back after a run or
+    // after the undo of an undo, give the run's names again after an undo.
+    const std::string_view question = header.undoDepth == 0       ? kUndoQuestion
+                                      : header.undoDepth % 2 == 1 ? kUndoUndoQuestion
+                                                                  : kUndoRedoQuestion;
     return Texted(question).arg(LocalStart(header.started)).arg(journal.acts.size());
 }
 
@@ -33,7 +38,11 @@ QString UndoQuestionDetail(const Journal& journal) {
     QStringList lines;
     lines << Texted(kUndoModeLine).arg(Texted(ModeName(header.mode)));
     lines << Texted(kUndoSourceLine).arg(Exact(header.sourceDir));
-    if (!header.saveDir.empty()) lines << Texted(kUndoSaveLine).arg(Exact(header.saveDir));
+    if (!header.saveDir.empty()) {
+        const std::string_view line =
+            header.undoDepth % 2 == 1 ? kUndoSaveRecopyLine : kUndoSaveLine;
+        lines << Texted(line).arg(Exact(header.saveDir));
+    }
     if (journal.damagedLine != 0) lines << Texted(kUndoDamagedLine).arg(journal.damagedLine);
     return lines.join(QLatin1Char('\n'));
 }
@@ -44,9 +53,43 @@ QString LeftAloneReason(const UndoLeft& left) {
     case UndoProblem::Changed: return Texted(kUndoChangedText);
     case UndoProblem::NameTaken: return Texted(kUndoNameTakenText);
     case UndoProblem::Failed: return ReasonText(left.error);
+    case UndoProblem::NotOfTheRun: return Texted(kUndoNotOfTheRunText);
     }
     return QString();
 }
+
+// What the undo did: the names it put back, or in a copy run, the copies it
+// removed or made again.
+QString UndoDoneText(const UndoResult& result) {
+    const bool whole = result.left.empty();
+    std::string_view text = whole ? kUndoDoneText : kUndoPartlyText;
+    std::uint32_t count = result.reverted;
+    if (result.copiesRemoved > 0) {
+        text = whole ? kUndoCopiesRemovedText : kUndoCopiesRemovedPartlyText;
+        count = result.copiesRemoved;
+    } else if (result.copiesMade > 0) {
+        text = whole ? kUndoCopiesMadeText : kUndoCopiesMadePartlyText;
+        count = result.copiesMade;
+    }
+    const QString said = Texted(text).arg(count);
+    return whole ? said : said.arg(result.left.size());
+}
+
+// The undo's progress on the window's bar, and its stop question, as a run's.
+class WindowUndoHost : public UndoHost {
+public:
+    WindowUndoHost(RunHost& window, std::string& journalProblem)
+        : m_window(window), m_journalProblem(journalProblem) {}
+    void Progress(std::uint32_t position, std::uint32_t range) override {
+        m_window.Progress(position, range);
+    }
+    bool AskStop() override { return m_window.AskStop(std::string(kUndoStopQuestion)); }
+    void JournalUnavailable(const std::string& reason) override { m_journalProblem = reason; }
+
+private:
+    RunHost& m_window;
+    std::string& m_journalProblem;
+};
 
 }  // namespace
 
@@ -66,48 +109,64 @@ void CRenameDlg::OnUndoLastRun() {
             return;
         }
     }
+    // The last run here kept no journal: the newest one is of an older run.
+    const bool lastRunNotKept = !m_strJournalProblem.isEmpty();
     if (!journal || journal->acts.empty()) {
-        MessageBox::Show(this, Texted(kNothingToUndoText));
+        MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
     }
-    if (MessageBox::Show(this, UndoQuestion(*journal), QMessageBox::Ok | QMessageBox::Cancel,
-                         std::nullopt, UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
+    const QString question = lastRunNotKept ? Texted(kLastRunNotKeptText) + QLatin1Char('\n') +
+                                                  Texted(kUndoOlderQuestion)
+                                                      .arg(LocalStart(journal->header.started))
+                                                      .arg(journal->acts.size())
+                                            : UndoQuestion(*journal);
+    if (MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel, std::nullopt,
+                         UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
         return;
     }
+    // From now on the last act is this undo, which keeps its journal.
+    m_strJournalProblem.clear();
 
-    // The undo works on its own thread, as a run does, and tells nothing
-    // until it has ended.
+    // The undo works on its own thread, as a run does: it moves the bar,
+    // and the start button asks to stop it.
     m_undoResult = UndoResult();
     m_undoJournalProblem.clear();
+    m_undoCancel.Reset();
     const bool started = m_worker.Start(
         this,
         [this, journal = std::move(*journal), folder] {
-            m_undoResult = UndoJournal(journal, folder, [this](const std::string& reason) {
-                m_undoJournalProblem = reason;
-            });
+            WindowUndoHost host(*this, m_undoJournalProblem);
+            m_undoResult = UndoJournal(journal, folder, host, m_undoCancel);
         },
         [this] { OnUndoFinished(); });
     if (!started) {
         MessageBox::Show(this, Texted(kStartFailedText));
         return;
     }
-    Control(IDC_START)->setEnabled(false);
+    Control(IDC_START)->setEnabled(true);
+    SetControlText(IDC_START, Texted(kCancelCaption));
     SetControlText(IDC_INFO, Texted(kUndoingText));
 }
 
 void CRenameDlg::OnUndoFinished() {
+    SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 
     const UndoResult& result = m_undoResult;
-    const QString said = result.left.empty()
-                             ? Texted(kUndoDoneText).arg(result.reverted)
-                             : Texted(kUndoPartlyText).arg(result.reverted).arg(result.left.size());
+    const QString said = result.end == UndoEnd::Stopped
+                             ? Texted(kUndoStoppedText).arg(result.reverted)
+                             : UndoDoneText(result);
     QString info = said;
     if (!m_undoJournalProblem.empty()) {
         info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +
                 ReasonText(m_undoJournalProblem);
     }
     SetControlText(IDC_INFO, info);
+    // The start number goes back to where the undone run began.
+    if (result.startNumber != 0) {
+        m_strStartNo = QString::number(result.startNumber);
+        SetControlText(IDC_START_NO, m_strStartNo);
+    }
     emit undoFinished();
     if (m_bClosing) {
         m_bClosing = false;

@@ -1,8 +1,12 @@
 #include "journal_commands.h"
 
+#include <unistd.h>
+
 #include <vector>
 
+#include "cli/cli_host.h"
 #include "cli/listing_text.h"
+#include "platform/file_ops.h"
 #include "platform/path_parts.h"
 #include "run/journal/run_journal.h"
 #include "run/journal/run_undo.h"
@@ -17,9 +21,30 @@ const char* ProblemText(UndoProblem problem) {
     case UndoProblem::Changed: return "changed since the run";
     case UndoProblem::NameTaken: return "the old name is taken";
     case UndoProblem::Failed: return "could not be reverted";
+    case UndoProblem::NotOfTheRun:
+        return "not an act of the run: outside its folders or not its name";
     }
     return "";
 }
+
+// Draws the undo's progress as a run's, and takes a stop signal as the
+// answer to stop.
+class UndoProgress : public UndoHost {
+public:
+    UndoProgress(std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted)
+        : m_host(out, err, false, false, isatty(fileno(err)) != 0, interrupted, nullptr) {}
+    void Progress(std::uint32_t position, std::uint32_t range) override {
+        m_host.Progress(position, range);
+    }
+    bool AskStop() override { return m_host.AskStop(std::string()); }
+    void JournalUnavailable(const std::string& reason) override { m_reason = reason; }
+    void End() { m_host.RunEnding(); }
+    const std::string& JournalProblem() const { return m_reason; }
+
+private:
+    CliHost m_host;
+    std::string m_reason;
+};
 
 // The journal a RUN argument names: a path when it holds a "/", else a file
 // name in the runs folder; the last journal when it is empty.
@@ -59,7 +84,8 @@ void PrintRunFields(std::FILE* out, const std::string& name, const Journal& jour
 
 }  // namespace
 
-int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err) {
+int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEvent& cancel,
+                const std::atomic<bool>& interrupted, const std::atomic<int>& stopSignal) {
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
@@ -79,17 +105,41 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err) {
                      "tolvane-cli: %s: line %zu cannot be read; the acts from there on are "
                      "not reverted\n",
                      errStyle.Path(path).c_str(), journal->damagedLine);
-    const UndoResult result = UndoJournal(*journal, folder, [err](const std::string& reason) {
+    if (!journal->complete && journal->damagedLine == 0)
+        std::fprintf(err,
+                     "tolvane-cli: %s: the run did not come to its end; its journal lists every "
+                     "act that may have happened, and those that never began need nothing\n",
+                     errStyle.Path(path).c_str());
+    UndoProgress progress(out, err, interrupted);
+    const UndoResult result = UndoJournal(*journal, folder, progress, cancel);
+    progress.End();
+    if (!progress.JournalProblem().empty())
         std::fprintf(err, "tolvane-cli: the undo keeps no journal and cannot be undone: %s\n",
-                     reason.c_str());
-    });
+                     progress.JournalProblem().c_str());
     for (const UndoLeft& left : result.left) {
         std::fprintf(err, "left alone: %s: %s%s%s\n", errStyle.Path(left.path).c_str(),
-                     ProblemText(left.problem), left.error.empty() ? "" : ": ", left.error.c_str());
+                     ProblemText(left.problem), left.error == 0 ? "" : ": ",
+                     left.error == 0 ? "" : ErrorText(left.error).c_str());
     }
-    std::fprintf(out, "%u of %zu files reverted (%s)\n", result.reverted, journal->acts.size(),
-                 outStyle.Path(NameOf(path)).c_str());
-    return result.left.empty() && journal->damagedLine == 0 ? 0 : 1;
+    if (result.end == UndoEnd::JournalFailed)
+        std::fprintf(err,
+                     "tolvane-cli: the undo's journal cannot be written: %s; the undo stopped "
+                     "before its next act\n",
+                     ErrorText(result.journalError).c_str());
+    if (result.end == UndoEnd::Stopped)
+        std::fprintf(err, "tolvane-cli: undo stopped; undo %s again to revert the rest\n",
+                     errStyle.Path(NameOf(path)).c_str());
+    const std::size_t needed = journal->acts.size() - result.notNeeded;
+    if (result.notNeeded == 0)
+        std::fprintf(out, "%u of %zu files reverted (%s)\n", result.reverted, needed,
+                     outStyle.Path(NameOf(path)).c_str());
+    else
+        std::fprintf(out, "%u of %zu files reverted, %u needed nothing (%s)\n", result.reverted,
+                     needed, result.notNeeded, outStyle.Path(NameOf(path)).c_str());
+    if (result.startNumber != 0) std::fprintf(out, "next start number: %u\n", result.startNumber);
+    if (result.end == UndoEnd::Stopped) return 128 + stopSignal.load();
+    const bool whole = result.end == UndoEnd::Completed && result.left.empty();
+    return whole && journal->damagedLine == 0 ? 0 : 1;
 }
 
 int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {

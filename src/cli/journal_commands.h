@@ -1,15 +1,22 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+
+#include "platform/cancel_event.h"
 
 namespace tolvane {
 
 // --undo [RUN]: reverts the journal named RUN (its file name in the runs
-// folder, or a path), or the last one when RUN is empty. Returns the exit
-// status: 0 every act reverted, 1 some left alone (each listed on err),
-// 2 no such journal.
-int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err);
+// folder, or a path), or the last one when RUN is empty, drawing its
+// progress on err when that is a terminal. A stop signal sets cancel and
+// interrupted, and stopSignal holds the first one. Returns the exit
+// status: 0 every act reverted, 1 some left alone (each listed on err) or
+// the undo's journal failed, 2 no such journal, 128 + the signal when
+// stopped.
+int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEvent& cancel,
+                const std::atomic<bool>& interrupted, const std::atomic<int>& stopSignal);
 
 // --list-runs: one line per journal, oldest first; with nullSeparated
 // (--null) each journal's fields as they are, each followed by a zero byte.

@@ -71,7 +71,11 @@ int main(int argc, char** argv) {
         std::fputs(tolvane::kCliVersion, stdout);
         return 0;
     }
-    if (options->undo) return tolvane::UndoCommand(options->undoRun, stdout, stderr);
+    if (options->undo) {
+        CatchStopSignals();
+        return tolvane::UndoCommand(options->undoRun, stdout, stderr, g_cancel, g_interrupted,
+                                    g_stopSignal);
+    }
     if (options->listRuns) return tolvane::ListRunsCommand(stdout, stderr, options->nullSeparated);
     if (const auto problem = tolvane::CheckCliOptions(*options)) {
         std::fprintf(stderr, "tolvane-cli: %s\n",

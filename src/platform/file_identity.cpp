@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/located_path.h"
 
 namespace tolvane {
@@ -28,6 +30,20 @@ bool StatAt(const std::string& path, int flags, FileIdentity& identity) {
 }
 
 }  // namespace
+
+int IdentityAt(int folder, const std::string& name, FileIdentity& identity) {
+    struct stat st;
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    Fill(st, identity);
+    return 0;
+}
+
+int IdentityOfOpen(int fd, FileIdentity& identity) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    Fill(st, identity);
+    return 0;
+}
 
 bool IdentityOf(const std::string& path, FileIdentity& identity) {
     return StatAt(path, AT_SYMLINK_NOFOLLOW, identity);

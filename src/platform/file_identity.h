@@ -22,5 +22,10 @@ struct FileIdentity {
 bool IdentityOf(const std::string& path, FileIdentity& identity);
 // The identity of what the name leads to, through any links.
 bool TargetIdentityOf(const std::string& path, FileIdentity& identity);
+// The identity of the name in the open folder (a link itself); the errno
+// of why not, 0 when it was read.
+int IdentityAt(int folder, const std::string& name, FileIdentity& identity);
+// The identity of an open file; the errno of why not, 0 when it was read.
+int IdentityOfOpen(int fd, FileIdentity& identity);
 
 }  // namespace tolvane

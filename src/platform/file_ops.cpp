@@ -223,6 +223,10 @@ ActResult PendingCopy::Publish(const std::string& name) {
     return result;
 }
 
+int PendingCopy::Identity(FileIdentity& identity) const {
+    return m_fd.IsOpen() ? IdentityOfOpen(m_fd.Get(), identity) : EBADF;
+}
+
 void PendingCopy::Discard() {
     m_fd.Reset();
     if (!m_hiddenName.empty()) unlinkat(m_folder.Get(), m_hiddenName.c_str(), 0);

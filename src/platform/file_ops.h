@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/unique_fd.h"
 
 namespace tolvane {
@@ -90,6 +91,9 @@ public:
     void Discard();
 
     bool IsPending() const { return m_fd.IsOpen(); }
+    // The identity of the pending copy, which its name will have; the errno
+    // of why not, 0 when it was read.
+    int Identity(FileIdentity& identity) const;
     PendingKind Kind() const { return m_kind; }
 
 private:

@@ -1,6 +1,5 @@
 #include "run/rename_loop.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -31,9 +30,19 @@ struct PlannedFile {
     std::uint32_t index = 0;  // the unit
     ShotMoment moment;
     UnitOutcome outcome;           // as planned
-    std::vector<PlannedAct> acts;  // none: the files keep their names, or naming failed
+    std::vector<JournalAct> acts;  // listed; none: the files keep their names, or naming failed
+    int unlisted = 0;              // the errno of why its acts could not be listed: they fail
+    std::string unlistedPath;      // the file that could not be reached
     std::uint32_t sequenceAfter = 0;
 };
+
+JournalAct ToJournal(const PlannedAct& planned) {
+    JournalAct act;
+    act.kind = planned.copy ? ActKind::Copy : ActKind::Rename;
+    act.from = planned.from;
+    act.to = planned.to;
+    return act;
+}
 
 class RenameLoop {
 public:
@@ -49,14 +58,15 @@ public:
         if (!m_parts.journal) {
             for (std::uint32_t i = 0; i < n && !m_ended; ++i) DoAtOnce(i);
         } else {
-            PlanningActions planner;
-            JournaledActions listed(planner, *m_parts.journal, JournalSync::ByCaller);
-            JournaledActions live(m_parts.acts, *m_parts.journal, JournalSync::EachAct);
+            JournaledActions journaled(m_parts.acts, *m_parts.journal);
             for (std::uint32_t next = 0; next < n && !m_ended;) {
-                std::vector<PlannedFile> batch = Plan(next, n, planner, listed);
+                std::vector<PlannedFile> batch = Plan(next, n, journaled);
                 next += static_cast<std::uint32_t>(batch.size());
-                m_parts.journal->Sync();
-                ActOn(batch, live);
+                if (!journaled.Sync()) {
+                    JournalBroke();
+                    break;
+                }
+                ActOn(batch, journaled);
             }
         }
         m_result.nextSequence = m_used;
@@ -70,6 +80,15 @@ private:
         m_result.end = RunEnd::Stopped;
         m_ended = true;
         return true;
+    }
+
+    // The journal failed once it existed: no act may happen any more.
+    void JournalBroke() {
+        JournalWriter& journal = *m_parts.journal;
+        m_parts.host.ShowFailure(std::string(kFailureText), journal.Path(),
+                                 ErrorText(journal.Error()));
+        m_result.end = RunEnd::Failed;
+        m_ended = true;
     }
 
     // The files of a unit: a group's members, then its sidecars.
@@ -174,8 +193,12 @@ private:
         Finished(unit, outcome, taken->source);
     }
 
-    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, PlanningActions& planner,
-                                  FileActions& listed) {
+    // Works out the names of the next units and lists their acts, each
+    // stamped as its file is now; a unit one of whose files cannot be reached
+    // any more has none of its acts listed, and fails when its turn comes.
+    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n,
+                                  JournaledActions& journaled) {
+        PlanningActions planner;
         std::vector<PlannedFile> batch;
         for (std::uint32_t i = next; i < n && batch.size() < kActBatch; ++i) {
             // A stop is asked about before the next act, not after a whole batch.
@@ -185,10 +208,23 @@ private:
             PlannedFile file;
             file.index = i;
             file.moment = std::move(*moment);
-            file.outcome = NameUnit(i, file.moment, listed);
-            file.acts = planner.TakeActs();
+            file.outcome = NameUnit(i, file.moment, planner);
+            for (const PlannedAct& planned : planner.TakeActs()) {
+                JournalAct act = ToJournal(planned);
+                const ActResult stamped = journaled.Stamp(act);
+                if (stamped.status != ActStatus::Done) {
+                    file.unlisted = stamped.error;
+                    file.unlistedPath = act.from;
+                    file.acts.clear();
+                    break;
+                }
+                file.acts.push_back(std::move(act));
+            }
+            bool listed = true;
+            for (const JournalAct& act : file.acts) listed = listed && journaled.List(act);
+            if (!listed) break;  // Sync says the journal broke
             file.sequenceAfter = m_sequence;
-            const bool failed = !file.outcome.ok;
+            const bool failed = !file.outcome.ok || file.unlisted != 0;
             batch.push_back(std::move(file));
             if (failed) break;
         }
@@ -199,16 +235,17 @@ private:
     // something outside the run took since it was planned is given its names
     // again after the rest of the batch, so that the journal lists the acts
     // in the order they happened, which is the order an undo reverses.
-    void ActOn(const std::vector<PlannedFile>& batch, FileActions& live) {
+    void ActOn(const std::vector<PlannedFile>& batch, JournaledActions& journaled) {
         std::vector<const PlannedFile*> again;
+        ActsListedOneByOne live(journaled);
         for (std::size_t k = 0; k < batch.size(); ++k) {
             // The user may have stopped the run while its batch was planned.
-            if (m_ended || AskedToStop()) return RefuseFrom(batch, k);
+            if (m_ended || AskedToStop()) return RefuseFrom(batch, k, journaled);
             const PlannedFile& file = batch[k];
             // Each file's numbers follow the ones before it; they wrap past
             // 4294967295 to 0, so the later number is not the larger one.
             m_used = file.sequenceAfter;
-            const ActResult act = Act(file, live);
+            const ActResult act = Act(file, journaled, live);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
                 continue;
@@ -219,11 +256,13 @@ private:
                 Finished(file.index, {false, {}, m_failedPath, ErrorText(act.error)},
                          file.moment.source);
             }
-            if (m_ended) return RefuseFrom(batch, k + 1);
+            if (m_parts.journal->Broken()) return JournalBroke();
+            if (m_ended) return RefuseFrom(batch, k + 1, journaled);
         }
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
             const UnitOutcome outcome = NameUnit(file->index, file->moment, live);
+            if (m_parts.journal->Broken()) return JournalBroke();
             m_used = m_sequence;
             Finished(file->index, outcome, file->moment.source);
             if (m_ended) return;
@@ -235,19 +274,21 @@ private:
     // act does not happen, the unit's acts done before it are taken back
     // through live (each listed first), and the rest are marked refused: the
     // unit is then as it was.
-    ActResult Act(const PlannedFile& file, FileActions& live) {
+    ActResult Act(const PlannedFile& file, JournaledActions& journaled, FileActions& live) {
         if (!file.outcome.ok) return {ActStatus::Failed, 0};
+        if (file.unlisted != 0) {
+            m_failedPath = file.unlistedPath;
+            return {ActStatus::Failed, file.unlisted};
+        }
         for (std::size_t k = 0; k < file.acts.size(); ++k) {
-            const PlannedAct& act = file.acts[k];
-            const ActResult result = act.copy ? m_parts.acts.Copy(act.from, act.to)
-                                              : m_parts.acts.Rename(act.from, act.to);
+            const JournalAct& act = file.acts[k];
+            const ActResult result = journaled.Perform(act);
             if (result.status == ActStatus::Done) continue;
             m_failedPath = act.from;
             for (std::size_t later = k; later < file.acts.size(); ++later) {
-                if (later > k) m_parts.journal->Refused(file.acts[later].to);
+                if (later > k) journaled.Drop(file.acts[later]);
                 if (m_together) Unplanned(file.acts[later]);
             }
-            m_parts.journal->Refused(act.to);
             if (result.status == ActStatus::Taken)
                 m_parts.names.Refused(FolderOf(act.to), NameOf(act.to));
             const ActResult back = TakeBack(file.acts, k, live);
@@ -257,17 +298,18 @@ private:
     }
 
     // The name index as if the planned act had not been planned.
-    void Unplanned(const PlannedAct& act) {
+    void Unplanned(const JournalAct& act) {
         m_parts.names.Vacated(FolderOf(act.to), NameOf(act.to));
-        if (!act.copy) m_parts.names.Created(FolderOf(act.from), NameOf(act.from));
+        if (act.kind == ActKind::Rename)
+            m_parts.names.Created(FolderOf(act.from), NameOf(act.from));
     }
 
     // Takes back the first `done` acts, last first.
-    ActResult TakeBack(const std::vector<PlannedAct>& acts, std::size_t done, FileActions& live) {
+    ActResult TakeBack(const std::vector<JournalAct>& acts, std::size_t done, FileActions& live) {
         while (done > 0) {
-            const PlannedAct& act = acts[--done];
-            const ActResult back =
-                act.copy ? live.RemoveCopy(act.from, act.to) : live.Rename(act.to, act.from);
+            const JournalAct& act = acts[--done];
+            const ActResult back = act.kind == ActKind::Copy ? live.RemoveCopy(act.from, act.to)
+                                                             : live.Rename(act.to, act.from);
             if (back.status != ActStatus::Done) {
                 m_failedPath = act.to;
                 return {ActStatus::Failed, back.status == ActStatus::Taken ? EEXIST : back.error};
@@ -277,9 +319,10 @@ private:
         return {ActStatus::Done, 0};
     }
 
-    void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first) {
+    void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first,
+                    JournaledActions& journaled) {
         for (std::size_t k = first; k < batch.size(); ++k)
-            for (const PlannedAct& act : batch[k].acts) m_parts.journal->Refused(act.to);
+            for (const JournalAct& act : batch[k].acts) journaled.Drop(act);
     }
 
     const RenameLoopParts& m_parts;

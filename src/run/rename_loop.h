@@ -45,7 +45,10 @@ struct RenameLoopParts {
 // outside the run took since it was planned is marked refused, and its file
 // is given a name again with each further act forced to the disk first; the
 // acts planned but never begun (the run stopped or failed) are marked
-// refused. Without a journal each file is done at once.
+// refused. An act is listed with its file's identity as it is then; a file
+// that cannot be reached by then is not listed, and the run fails at it
+// without acting. A journal that fails once it exists ends the run, failed,
+// before its next act. Without a journal each file is done at once.
 //
 // Keeping files together, the unit of all this is a group: its members'
 // and sidecars' acts are planned and listed together, and when one of them

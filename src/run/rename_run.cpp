@@ -8,6 +8,7 @@
 #include "run/acts/name_index.h"
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
+#include "run/journal/journal_pruning.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
@@ -32,9 +33,15 @@ public:
         header.mode = settings.mode;
         header.sourceDir = settings.sourceDir;
         header.saveDir = settings.saveDir;
+        if (settings.mode == 3 || settings.mode == 4) header.startNumber = settings.sequence;
+        const std::string folder = RunsFolder();
+        PruneJournals(folder);
+        // A journal that fails once it exists stops the run instead; the
+        // run says why.
         m_journal = std::make_unique<JournalWriter>(
-            std::move(header), RunsFolder(), [&host](const std::string& reason) {
-                host.JournalUnavailable(std::string(kJournalFailedText) + "\r\n" + reason);
+            std::move(header), folder, [this, &host](const std::string& reason) {
+                if (m_journal->Path().empty())
+                    host.JournalUnavailable(std::string(kJournalFailedText) + "\r\n" + reason);
             });
     }
     FileActions& Acts() { return *m_acts; }

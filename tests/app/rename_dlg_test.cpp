@@ -1227,8 +1227,10 @@ private slots:
         MessageBox::SetNextAnswer(QMessageBox::Ok);
         TriggerUndo(dlg);
         QVERIFY(dlg.HasWorker());
-        QVERIFY(!Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
+        // The start button stops the undo, as it stops a run.
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("取消重命名"));
         QVERIFY(finished.wait(30000));
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("开始重命名"));
         QVERIFY(!dlg.HasWorker());
     }
 
@@ -1292,16 +1294,88 @@ private slots:
                  qPrintable(MessageBox::Answered()[0].text));
         QVERIFY(MessageBox::Answered()[0].detail.contains(folders.source));
         QCOMPARE(MessageBox::Answered()[0].detail.contains(folders.save), copy);
-        QCOMPARE(MessageBox::Answered()[1].text, QStringLiteral("撤销完成：3个文件已恢复。"));
+        // A copy run's undo says that it removed the copies.
+        const QString undone = copy ? QStringLiteral("撤销完成：删除了3个复制文件。")
+                                    : QStringLiteral("撤销完成：3个文件已恢复。");
+        QCOMPARE(MessageBox::Answered()[1].text, undone);
         QVERIFY(MessageBox::Answered()[1].detail.isEmpty());
-        QCOMPARE(Info(dlg), QStringLiteral("撤销完成：3个文件已恢复。"));
+        QCOMPARE(Info(dlg), undone);
         QVERIFY(Ctl<QPushButton>(dlg, IDC_START)->isEnabled());
 
         // The undo is the last run now: undoing it gives the run's names back.
         MessageBox::ClearAnswers();
         UndoToEnd(dlg);
         QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
+        QVERIFY(MessageBox::Answered()[0].text.contains(QStringLiteral("重新改回新名字")));
+        QCOMPARE(MessageBox::Answered()[0].detail.contains(QStringLiteral("重新复制")), copy);
+        if (copy)
+            QCOMPARE(MessageBox::Answered()[1].text,
+                     QStringLiteral("撤销完成：重新复制了3个文件。"));
         QVERIFY(folders.Tree() != before);
+
+        // Undoing that in turn puts the old names back, and says so.
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        QVERIFY2(MessageBox::Answered()[0].text.contains(QStringLiteral("恢复原来的名字")),
+                 qPrintable(MessageBox::Answered()[0].text));
+        QCOMPARE(MessageBox::Answered()[0].detail.contains(QStringLiteral("删除其中")), copy);
+        QCOMPARE(folders.Tree(), before);
+    }
+
+    // The undo of a run numbered from a start number puts that number back
+    // in its box, so the next run numbers from it again.
+    void undoPutsBackTheStartNumber() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "N", "5");
+        RunToEnd(dlg);
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("8"));
+        UndoToEnd(dlg);
+        QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QStringLiteral("5"));
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), (QStringList{"N_05.png", "N_06.png", "N_07.png"}));
+    }
+
+    // When the last run kept no journal, the undo says that it cannot be
+    // undone, and offers the run before it only as an older run, under its
+    // own time and folders.
+    void lastRunWithoutJournalIsNotOfferedAsTheLast() {
+        QTemporaryDir state;
+        RunFolders older({"a.png", "b.png"});
+        RunFolders newer({"c.png"});
+        const QString blocked = QDir(newer.root.path()).filePath(QStringLiteral("state"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const ScopedStateHome stateHome(state.path());
+        CRenameDlg dlg;
+        Prepare(dlg, older.source, 2, "O", "1");
+        RunToEnd(dlg);
+        {
+            const ScopedStateHome unwritable(blocked);
+            Prepare(dlg, newer.source, 2, "N", "1");
+            RunToEnd(dlg);
+        }
+        const QMap<QString, QByteArray> newerRenamed = newer.Tree();
+
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        const ShownBox& question = MessageBox::Answered()[0];
+        QVERIFY2(question.text.startsWith(
+                     QStringLiteral("上次重命名没有记录，不能撤销。\n较早的一次重命名")),
+                 qPrintable(question.text));
+        QVERIFY(question.text.contains(QStringLiteral("改变了2个文件")));
+        QVERIFY(question.detail.contains(older.source));
+        QVERIFY(!question.detail.contains(newer.source));
+        QCOMPARE(older.Names(older.source), (QStringList{"a.png", "b.png"}));
+        QCOMPARE(newer.Tree(), newerRenamed);
+
+        // That undo kept its journal: it is the last act now.
+        MessageBox::ClearAnswers();
+        UndoToEnd(dlg);
+        QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
     }
 
     void undoCancelledChangesNothing() {

@@ -688,6 +688,8 @@ TEST(CliUndo, RevertsTheLastRunAndListsTheRuns) {
     EXPECT_EQ(tree.Files(), before);
     EXPECT_EQ(TempTree::Read(tree.Path("src/sub/b.png")), "b");
     EXPECT_NE(result.out.find("2 of 2 files reverted"), std::string::npos) << result.out;
+    // The start number the run began with, for the next run.
+    EXPECT_NE(result.out.find("\nnext start number: 1\n"), std::string::npos) << result.out;
 
     result = RunProcess(kCli, {"--list-runs"});
     EXPECT_EQ(result.status, 0);

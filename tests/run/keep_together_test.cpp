@@ -56,6 +56,11 @@ public:
         return m_disk.RemoveCopy(from, to);
     }
     ActResult Flush() override { return m_disk.Flush(); }
+    ActResult Remove(const std::string& path) override { return m_disk.Remove(path); }
+    int Identity(const std::string& path, FileIdentity& identity) override {
+        return m_disk.Identity(path, identity);
+    }
+    bool Published(FileIdentity& identity) const override { return m_disk.Published(identity); }
 
     int failAct = 0;
     int takeAct = 0;
@@ -101,7 +106,11 @@ Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::stri
                         bar, loop.result);
         return loop;
     }
-    JournalWriter journal({}, runs, nullptr);
+    JournalHeader header;
+    header.mode = settings.mode;
+    header.sourceDir = settings.sourceDir;
+    header.saveDir = settings.saveDir;
+    JournalWriter journal(std::move(header), runs, nullptr);
     RenameCollected({settings, cancel, loop.host, names, *acts, &journal, groups}, files, moments,
                     bar, loop.result);
     journal.Finish();

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -40,8 +45,15 @@ public:
         return Count(m_disk.RemoveCopy(from, to));
     }
     ActResult Flush() override { return m_disk.Flush(); }
+    int Identity(const std::string& path, FileIdentity& identity) override {
+        if (beforeIdentity) beforeIdentity(path);
+        return m_disk.Identity(path, identity);
+    }
+    bool Published(FileIdentity& identity) const override { return m_disk.Published(identity); }
 
     std::function<void(int n, const std::string& to)> beforeAct;
+    // Runs as the run looks at a file's identity, once its moment was read.
+    std::function<void(const std::string& path)> beforeIdentity;
     int acts = 0;
     int unlistedActs = 0;  // acts that began before their line was on disk
     int doneActs = 0;
@@ -79,6 +91,14 @@ RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter&
                     result);
     journal.Finish();
     return result;
+}
+
+JournalHeader HeaderOf(const RunSettings& settings) {
+    JournalHeader header;
+    header.mode = settings.mode;
+    header.sourceDir = settings.sourceDir;
+    header.saveDir = settings.saveDir;
+    return header;
 }
 
 struct LoopCase {
@@ -145,7 +165,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     settings.prefix = "P";
     settings.sequence = 1;
 
-    JournalWriter journal({}, tree.Path("runs"), nullptr);
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     WatchedActions acts(journal, settings);
     std::string intruder;
     acts.beforeAct = [&](int n, const std::string& to) {
@@ -221,7 +241,7 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     settings.mode = 3;
     settings.prefix = "P";
     settings.sequence = 1;
-    JournalWriter journal({}, tree.Path("runs"), nullptr);
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     DiskActions acts(settings.sourceDir);
     RecordingHost host;
     CancelEvent cancel;
@@ -243,6 +263,158 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterFile, StoppedLoop, testing::Values(1, 40, 64, 65, 100));
+
+// What happens to a collected file after its moment was read.
+enum class Swap { Vanishes, BecomesFifo };
+
+class ChangedAfterItsMoment : public testing::TestWithParam<Swap> {};
+
+// A file gone fails the run at it; a pipe in its place is renamed, as any
+// file whose head cannot be read. Either way the journal lists exactly the
+// acts that happened, in order, with no line it cannot read, and the undo
+// restores them.
+TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
+    TempTree tree;
+    for (const char* name : {"a", "b", "c", "d"})
+        tree.File(std::string("src/") + name + ".png", name,
+                  TempTree::kDefaultTime + (name[0] - 'a') * 60);
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
+    WatchedActions acts(journal, settings);
+    const std::string swapped = tree.Path("src/b.png");
+    acts.beforeIdentity = [&](const std::string& path) {
+        if (path != swapped || !std::filesystem::exists(path)) return;
+        std::filesystem::remove(path);
+        if (GetParam() == Swap::BecomesFifo) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    };
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList files;
+    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    if (GetParam() == Swap::Vanishes) {
+        EXPECT_EQ(result.end, RunEnd::Failed);
+        EXPECT_EQ(host.failedPath, swapped);
+    } else {
+        EXPECT_EQ(result.end, RunEnd::Completed);
+        EXPECT_EQ(host.done.size(), 4u);
+    }
+    EXPECT_EQ(acts.unlistedActs, 0);
+
+    std::string error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << error;
+    EXPECT_EQ(listed->damagedLine, 0u);
+    ASSERT_EQ(listed->acts.size(), host.done.size());
+    for (std::size_t i = 0; i < host.done.size(); ++i) {
+        EXPECT_EQ(listed->acts[i].from, host.done[i].first);
+        EXPECT_EQ(listed->acts[i].to, host.done[i].second);
+    }
+    const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
+    EXPECT_EQ(undo.reverted, host.done.size());
+    EXPECT_TRUE(undo.left.empty());
+    std::set<std::string> expected = {"src/a.png", "src/c.png", "src/d.png"};
+    if (GetParam() == Swap::BecomesFifo) expected.insert("src/b.png");
+    std::set<std::string> remaining;
+    for (const std::string& file : tree.Files())
+        if (file.rfind("runs/", 0) != 0) remaining.insert(file);
+    EXPECT_EQ(remaining, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, ChangedAfterItsMoment,
+                         testing::Values(Swap::Vanishes, Swap::BecomesFifo));
+
+// A source that grows while the run copies it: the journal keeps the copy
+// as it was published, so the undo still knows it for the run's own.
+TEST(JournalledCopy, SourceChangedBeforeItsCopyIsStillUndone) {
+    TempTree tree;
+    for (int i = 0; i < 3; ++i) tree.File("src/f" + std::to_string(i) + ".png", "photo");
+    tree.Folder("save");
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.saveDir = tree.Path("save");
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
+    WatchedActions acts(journal, settings);
+    acts.beforeAct = [&](int n, const std::string&) {
+        std::ofstream(tree.Path("src/f" + std::to_string(n - 1) + ".png"), std::ios::app)
+            << " and more";
+    };
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList files;
+    ASSERT_EQ(RunLoop(settings, acts, journal, host, cancel, files).doneCount, 3u);
+
+    std::string error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << error;
+    const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
+    EXPECT_EQ(undo.reverted, 3u);
+    EXPECT_TRUE(undo.left.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tree.Path("save")));
+}
+
+// A journal that fails once it exists (here: the file size limit) stops
+// the run before its next act; what it lists is exactly what the undo
+// needs, and acts listed that never began need nothing.
+TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
+    TempTree tree;
+    for (int i = 0; i < 300; ++i)
+        tree.File("src/f" + std::to_string(1000 + i) + ".png", std::to_string(i));
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    std::vector<std::string> problems;
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"),
+                          [&](const std::string& reason) { problems.push_back(reason); });
+    WatchedActions acts(journal, settings);
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList files;
+
+    // As the first act begins, the journal may grow by a part of a line only.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+    std::uint64_t firstBatch = 0;
+    acts.beforeAct = [&](int n, const std::string&) {
+        if (n != 1) return;
+        firstBatch = journal.SyncedActs();
+        struct rlimit limited = saved;
+        limited.rlim_cur = std::filesystem::file_size(journal.Path()) + 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    };
+    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+
+    ASSERT_GT(firstBatch, 0u);
+    ASSERT_LT(firstBatch, 300u);
+    EXPECT_EQ(result.end, RunEnd::Failed);
+    EXPECT_EQ(result.doneCount, firstBatch);
+    EXPECT_EQ(static_cast<std::uint64_t>(acts.acts), firstBatch);
+    EXPECT_EQ(acts.unlistedActs, 0);
+    EXPECT_EQ(host.failedPath, journal.Path());
+    EXPECT_EQ(problems.size(), 1u);
+    std::string error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << error;
+    EXPECT_FALSE(listed->complete);
+    const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
+    EXPECT_EQ(undo.reverted, firstBatch);
+    EXPECT_EQ(undo.notNeeded, listed->acts.size() - firstBatch);
+    EXPECT_TRUE(undo.left.empty());
+    for (int i = 0; i < 300; ++i)
+        EXPECT_TRUE(
+            std::filesystem::exists(tree.Path("src/f" + std::to_string(1000 + i) + ".png")));
+}
 
 }  // namespace
 }  // namespace tolvane

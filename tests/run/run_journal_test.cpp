@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "run/journal/journal_pruning.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -126,7 +127,8 @@ TEST(Journal, CutOffAndDamagedLines) {
     const std::string text = TempTree::Read(writer.Path());
     const std::string path = tree.Path("journal");
 
-    WriteText(path, text.substr(0, text.size() - 1));
+    const std::size_t secondActEnd = text.find('\n', text.rfind("rename\t"));
+    WriteText(path, text.substr(0, secondActEnd));
     Journal journal = ReadBack(path);
     ASSERT_EQ(journal.acts.size(), 1u);
     EXPECT_EQ(journal.damagedLine, 0u);
@@ -182,6 +184,43 @@ TEST(Journal, UnwritableFolderIsSaidOnce) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(notAFolder), std::string::npos);
     EXPECT_TRUE(writer.Path().empty());
+}
+
+// A run keeps the newest 100 journals and every journal of the last 90
+// days, and removes the rest.
+TEST(Journal, PruningKeepsTheNewestAndTheRecent) {
+    TempTree tree;
+    constexpr std::time_t kNow = 1800000000;
+    constexpr std::time_t kDay = 24 * 60 * 60;
+    struct Made {
+        std::string path;
+        bool kept;
+    };
+    std::vector<Made> made;
+    // 130 journals, oldest first: 20 a year old (but the sixth written two
+    // days ago), 90 of 100 days ago, then 20 of this week. The newest 100 are
+    // the 20 recent and 80 of 100 days ago.
+    for (int i = 0; i < 130; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "runs/2026%04dT000000Z.journal", i + 100);
+        const std::time_t age = i == 5    ? 2 * kDay
+                                : i < 20  ? 365 * kDay
+                                : i < 110 ? 100 * kDay
+                                          : 2 * kDay;
+        made.push_back({tree.File(name, "tolvane journal 2\n", kNow - age + i), i >= 30 || i == 5});
+    }
+    const std::string other = tree.File("runs/notes.txt", "", kNow - 365 * kDay);
+    PruneJournals(tree.Path("runs"), kNow);
+    for (const Made& journal : made)
+        EXPECT_EQ(std::filesystem::exists(journal.path), journal.kept) << journal.path;
+    EXPECT_TRUE(std::filesystem::exists(other));
+
+    // Under 100 journals, however old, all stay.
+    TempTree few;
+    for (int i = 0; i < 100; ++i)
+        few.File("runs/2020" + std::to_string(1000 + i) + "T000000Z.journal", "", 0);
+    PruneJournals(few.Path("runs"), kNow);
+    EXPECT_EQ(few.Files().size(), 100u);
 }
 
 }  // namespace

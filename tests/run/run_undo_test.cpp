@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "recording_host.h"
+#include "run/acts/disk_actions.h"
+#include "run/journal/journaled_actions.h"
 #include "run/rename_run.h"
 #include "support/temp_state_home.h"
 #include "support/temp_tree.h"
@@ -109,9 +112,17 @@ TEST_P(UndoRoundTrip, RestoresTheTreeExactly) {
     const Journal undoJournal = LastJournal(home);
     EXPECT_EQ(undoJournal.path, undo.journalPath);
     EXPECT_EQ(undoJournal.header.undoOf, std::filesystem::path(journal.path).filename().string());
+    EXPECT_EQ(undoJournal.header.undoDepth, 1);
+    EXPECT_EQ(undo.copiesRemoved, GetParam().copy ? 7u : 0u);
     const UndoResult redo = Undo(undoJournal, home);
     EXPECT_EQ(redo.reverted, 7u);
+    EXPECT_EQ(redo.copiesMade, GetParam().copy ? 7u : 0u);
     EXPECT_EQ(StateOf(tree), afterRun);
+    // The undo of the undo gives the run's names again: undoing it in turn
+    // puts the old names back once more.
+    EXPECT_EQ(LastJournal(home).header.undoDepth, 2);
+    EXPECT_EQ(Undo(LastJournal(home), home).reverted, 7u);
+    EXPECT_EQ(StateOf(tree), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndKinds, UndoRoundTrip,
@@ -229,6 +240,265 @@ TEST(Undo, CutOffJournalUndoesWhatItLists) {
             EXPECT_TRUE(std::filesystem::exists(i < listed ? from : to)) << cut << " " << i;
             EXPECT_FALSE(std::filesystem::exists(i < listed ? to : from)) << cut << " " << i;
         }
+    }
+}
+
+std::string TimeField(const struct stat& st) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%09ld", static_cast<long long>(st.st_mtim.tv_sec),
+                  st.st_mtim.tv_nsec);
+    return text;
+}
+
+// The identity fields of a journal line for the file.
+std::string IdentityFields(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return std::to_string(st.st_dev) + '\t' + std::to_string(st.st_ino) + '\t' +
+           std::to_string(st.st_size) + '\t' + TimeField(st);
+}
+
+struct Crafted {
+    const char* name;
+    int version;
+    // The copy's target as the journal spells it; {root} stands for the
+    // tree's root.
+    const char* target;
+    bool inPlace;    // the header names no save folder
+    bool published;  // the journal gives the victim's own identity as the copy's
+    UndoProblem expected;
+};
+
+class CraftedJournal : public testing::TestWithParam<Crafted> {};
+
+// A journal edited to point an undo at a file the run never made changes
+// nothing: the undo acts only beneath the journal's folders, never through
+// a link, on names a run gives, and removes only the very file a run
+// published; the act is left alone and said.
+TEST_P(CraftedJournal, RemovesNothingTheRunDidNotMake) {
+    const Crafted& c = GetParam();
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("victim/thesis.jpg", "years of work");
+    tree.File("save/look-alike.jpg", "a");
+    tree.File("save/notes.txt", "notes");
+    std::filesystem::create_directory_symlink(tree.Path("victim"), tree.Path("save/link"));
+    std::string target = c.target;
+    if (target.rfind("{root}", 0) == 0) target = tree.Root() + target.substr(6);
+    const std::string victim = c.inPlace     ? tree.Path("src/a.png")
+                               : c.published ? tree.Path("victim/thesis.jpg")
+                                             : tree.Path("save/look-alike.jpg");
+    struct stat st {};
+    lstat(victim.c_str(), &st);
+    const std::string stamp = std::to_string(st.st_size) + '\t' + TimeField(st);
+    std::string text = "tolvane journal " + std::to_string(c.version) +
+                       "\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" + tree.Path("src") +
+                       "\nsave\t" + (c.inPlace ? std::string() : tree.Path("save")) + "\ncopy\t" +
+                       (c.version == 1 ? tree.Path("src/a.png") : std::string("a.png")) + '\t' +
+                       target + "\t0\t0\t" + stamp + '\n';
+    if (c.published) text += "published\t" + target + '\t' + IdentityFields(victim) + '\n';
+    if (c.version == 2) text += "end\n";
+    const std::string path = tree.File("evil.journal", text);
+    const TreeState before = StateOf(tree);
+    std::string error;
+    const auto journal = ReadJournal(path, error);
+    ASSERT_TRUE(journal) << error;
+    ASSERT_EQ(journal->acts.size(), 1u);
+    EXPECT_EQ(journal->damagedLine, 0u);
+
+    const UndoResult undo = Undo(*journal, home);
+    EXPECT_EQ(undo.reverted, 0u);
+    ASSERT_EQ(undo.left.size(), 1u);
+    EXPECT_EQ(undo.left[0].problem, c.expected);
+    EXPECT_EQ(StateOf(tree), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, CraftedJournal,
+    testing::Values(
+        Crafted{"ClimbsOut", 2, "../victim/thesis.jpg", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"Absolute", 2, "{root}/victim/thesis.jpg", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"ThroughALink", 2, "link/thesis.jpg", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"NotAName", 2, "notes.txt", false, true, UndoProblem::NotOfTheRun},
+        Crafted{"SizeAndTimeLookAlike", 2, "look-alike.jpg", false, false, UndoProblem::Changed},
+        Crafted{"CopyInARunWithoutSaveFolder", 2, "{root}/src/a.png", true, true,
+                UndoProblem::NotOfTheRun},
+        Crafted{"OldJournalClimbsOut", 1, "{root}/save/../victim/thesis.jpg", false, false,
+                UndoProblem::NotOfTheRun}),
+    [](const testing::TestParamInfo<Crafted>& info) { return std::string(info.param.name); });
+
+// A journal of the older version, its paths as the run was given them and
+// no end line, is still read and undone.
+TEST(Undo, OlderJournalIsStillUndone) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/P_01.png", "a");
+    const std::string text = "tolvane journal 1\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" +
+                             tree.Path("src") + "\nsave\t\nrename\t" + tree.Path("src/a.png") +
+                             '\t' + tree.Path("src/P_01.png") + '\t' +
+                             IdentityFields(tree.Path("src/P_01.png")) + '\n';
+    std::string error;
+    const auto journal = ReadJournal(tree.File("old.journal", text), error);
+    ASSERT_TRUE(journal) << error;
+    EXPECT_EQ(journal->version, 1);
+    EXPECT_TRUE(journal->complete);
+    const UndoResult undo = Undo(*journal, home);
+    EXPECT_EQ(undo.reverted, 1u);
+    EXPECT_TRUE(undo.left.empty());
+    EXPECT_EQ(TempTree::Read(tree.Path("src/a.png")), "a");
+}
+
+// A folder of the run swapped for a link after the run: the undo does not
+// go through it, and nothing outside the run's folders changes.
+TEST(Undo, FolderSwappedForALinkLeadsNowhere) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/sub/a.png", "a");
+    tree.File("src/b.png", "b", TempTree::kDefaultTime + 60);
+    RecordingHost host;
+    ASSERT_EQ(RunOnce(Settings(tree, 3, false), host).doneCount, 2u);
+    std::filesystem::rename(tree.Path("src/sub"), tree.Path("outside"));
+    std::filesystem::create_directory_symlink(tree.Path("outside"), tree.Path("src/sub"));
+    const auto outsideState = [&] {
+        TreeState outside;
+        for (const auto& [path, state] : StateOf(tree))
+            if (path.rfind("outside/", 0) == 0) outside[path] = state;
+        return outside;
+    };
+    const TreeState outside = outsideState();
+    ASSERT_EQ(outside.size(), 1u);
+
+    const UndoResult undo = Undo(LastJournal(home), home);
+    EXPECT_EQ(undo.reverted, 1u);
+    ASSERT_EQ(undo.left.size(), 1u);
+    EXPECT_EQ(undo.left[0].problem, UndoProblem::NotOfTheRun);
+    EXPECT_EQ(outsideState(), outside);
+    EXPECT_TRUE(std::filesystem::exists(tree.Path("src/b.png")));
+}
+
+// The journal holds the run's folders as absolute paths: an undo from any
+// current folder reverts the run made from another.
+TEST(Undo, WorksFromAnyCurrentFolder) {
+    const TempStateHome home;
+    TempTree tree;
+    MakeTree(tree);
+    const TreeState before = StateOf(tree);
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(tree.Root());
+    RunSettings settings = Settings(tree, 2, true);
+    settings.sourceDir = "src";
+    settings.saveDir = "./save/";
+    RecordingHost host;
+    const RunResult result = RunOnce(settings, host);
+    std::filesystem::current_path("/");
+    const Journal journal = LastJournal(home);
+    const UndoResult undo = Undo(journal, home);
+    std::filesystem::current_path(current);
+
+    ASSERT_EQ(result.doneCount, 7u);
+    EXPECT_EQ(journal.header.sourceDir, tree.Path("src"));
+    EXPECT_EQ(undo.reverted, 7u);
+    EXPECT_TRUE(undo.left.empty());
+    EXPECT_EQ(StateOf(tree), before);
+}
+
+// Acts listed that never began (the run was killed before them) need
+// nothing and are no failure; those that happened are reverted.
+TEST(Undo, ActsThatNeverBeganNeedNothing) {
+    const TempStateHome home;
+    TempTree tree;
+    for (int i = 0; i < 4; ++i) tree.File("src/f" + std::to_string(i) + ".png");
+    JournalHeader header;
+    header.mode = 3;
+    header.sourceDir = tree.Path("src");
+    DiskActions disk(header.sourceDir);
+    {
+        JournalWriter writer(header, home.RunsFolder(), nullptr);
+        JournaledActions acts(disk, writer);
+        std::vector<JournalAct> listed;
+        for (int i = 0; i < 4; ++i) {
+            JournalAct act;
+            act.from = tree.Path("src/f" + std::to_string(i) + ".png");
+            act.to = tree.Path("src/P_0" + std::to_string(i + 1) + ".png");
+            ASSERT_EQ(acts.Stamp(act).status, ActStatus::Done);
+            ASSERT_TRUE(acts.List(act));
+            listed.push_back(act);
+        }
+        ASSERT_TRUE(acts.Sync());
+        // Killed after two acts: no end is written.
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(acts.Perform(listed[i]).status, ActStatus::Done);
+    }
+    const Journal journal = LastJournal(home);
+    EXPECT_FALSE(journal.complete);
+    ASSERT_EQ(journal.acts.size(), 4u);
+    const UndoResult undo = Undo(journal, home);
+    EXPECT_EQ(undo.reverted, 2u);
+    EXPECT_EQ(undo.notNeeded, 2u);
+    EXPECT_TRUE(undo.left.empty());
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"src/f0.png", "src/f1.png", "src/f2.png", "src/f3.png"}));
+}
+
+// Stops the undo once position acts are done.
+class StoppingHost : public UndoHost {
+public:
+    StoppingHost(CancelEvent& cancel, std::uint32_t at) : m_cancel(cancel), m_at(at) {}
+    void Progress(std::uint32_t position, std::uint32_t range) override {
+        (void)range;
+        if (position == m_at) m_cancel.Set();
+    }
+    bool AskStop() override { return ++questions > 0; }
+    int questions = 0;
+
+private:
+    CancelEvent& m_cancel;
+    std::uint32_t m_at;
+};
+
+// An undo stopped mid-way ends after the act in progress; undoing the same
+// run again finishes it.
+TEST(Undo, StoppedUndoIsFinishedByUndoingAgain) {
+    const TempStateHome home;
+    TempTree tree;
+    for (int i = 0; i < 150; ++i)
+        tree.File("src/f" + std::to_string(i) + ".png", std::to_string(i));
+    const TreeState before = StateOf(tree);
+    RecordingHost host;
+    ASSERT_EQ(RunOnce(Settings(tree, 3, false), host).doneCount, 150u);
+    const Journal journal = LastJournal(home);
+
+    CancelEvent cancel;
+    StoppingHost stopping(cancel, 40);
+    const UndoResult stopped = UndoJournal(journal, home.RunsFolder(), stopping, cancel);
+    EXPECT_EQ(stopped.end, UndoEnd::Stopped);
+    EXPECT_EQ(stopping.questions, 1);
+    EXPECT_EQ(stopped.reverted, 40u);
+    EXPECT_TRUE(stopped.left.empty());
+    EXPECT_EQ(stopped.startNumber, 0u);  // the run is not undone yet
+
+    const UndoResult finished = Undo(journal, home);
+    EXPECT_EQ(finished.end, UndoEnd::Completed);
+    EXPECT_EQ(finished.reverted, 110u);
+    EXPECT_EQ(finished.notNeeded, 40u);
+    EXPECT_TRUE(finished.left.empty());
+    EXPECT_EQ(StateOf(tree), before);
+}
+
+// The undo of a run in modes 3 and 4 gives back the start number the run
+// began with; other modes have none.
+TEST(Undo, GivesBackTheStartNumberOfModesThreeAndFour) {
+    for (const int mode : {1, 2, 3, 4}) {
+        const TempStateHome home;
+        TempTree tree;
+        for (int i = 0; i < 3; ++i) tree.File("src/f" + std::to_string(i) + ".png");
+        RunSettings settings = Settings(tree, mode, false);
+        settings.sequence = 5;
+        RecordingHost host;
+        ASSERT_EQ(RunOnce(settings, host).doneCount, 3u);
+        const UndoResult undo = Undo(LastJournal(home), home);
+        EXPECT_EQ(undo.reverted, 3u) << mode;
+        EXPECT_EQ(undo.startNumber, mode >= 3 ? 5u : 0u) << mode;
     }
 }
 

@@ -53,7 +53,9 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
             return Failed(error);
         }
     }
+    m_hasPublished = m_pending.Identity(m_published) == 0;
     const ActResult published = m_pending.Publish(target.name);
+    if (published.status != ActStatus::Done) m_hasPublished = false;
     if (published.status == ActStatus::Failed) m_pending.Discard();
     if (published.status == ActStatus::Done && toFlush.IsOpen())
         m_copiedInto.emplace(targetFolder, std::move(toFlush));
@@ -62,10 +64,30 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
 
 ActResult DiskActions::RemoveCopy(const std::string& from, const std::string& to) {
     (void)from;
-    const PathPlace target = m_save.Locate(to);
-    if (target.error != 0) return Failed(target.error);
-    if (unlinkat(target.folder, target.name.c_str(), 0) != 0) return Failed(errno);
+    return Remove(to);
+}
+
+PathPlace DiskActions::Locate(const std::string& path) {
+    if (m_save.Holds(path)) return m_save.Locate(path);
+    return m_source.Locate(path);
+}
+
+ActResult DiskActions::Remove(const std::string& path) {
+    const PathPlace place = m_save.Locate(path);
+    if (place.error != 0) return Failed(place.error);
+    if (unlinkat(place.folder, place.name.c_str(), 0) != 0) return Failed(errno);
     return {ActStatus::Done, 0};
+}
+
+int DiskActions::Identity(const std::string& path, FileIdentity& identity) {
+    const PathPlace place = Locate(path);
+    if (place.error != 0) return place.error;
+    return IdentityAt(place.folder, place.name, identity);
+}
+
+bool DiskActions::Published(FileIdentity& identity) const {
+    if (m_hasPublished) identity = m_published;
+    return m_hasPublished;
 }
 
 ActResult DiskActions::Flush() {

@@ -29,8 +29,16 @@ public:
     // Removes a file below the save folder.
     ActResult RemoveCopy(const std::string& from, const std::string& to) override;
     ActResult Flush() override;
+    // Removes a file below the save folder (only a copy is ever removed).
+    ActResult Remove(const std::string& path) override;
+    int Identity(const std::string& path, FileIdentity& identity) override;
+    bool Published(FileIdentity& identity) const override;
 
 private:
+    // The place of a path below the save folder when it lies there, else
+    // below the source.
+    PathPlace Locate(const std::string& path);
+
     RootFolder m_source;
     RootFolder m_save;
     PendingCopy m_pending;
@@ -38,6 +46,8 @@ private:
     std::map<std::string, UniqueFd> m_copiedInto;
     std::string m_pendingFrom;
     std::string m_pendingFolder;
+    FileIdentity m_published;
+    bool m_hasPublished = false;
 };
 
 }  // namespace tolvane

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/file_ops.h"
 
 namespace tolvane {
 
-// The two acts of the name builder. Each refuses a taken name with
-// ActStatus::Taken, so the act is also the probe for a free name. A group
-// of files named as one takes a copy back with RemoveCopy when a later
-// member cannot follow it.
+// The acts of a run and of an undo. Rename and Copy refuse a taken name
+// with ActStatus::Taken, so the act is also the name builder's probe for a
+// free name. A group of files named as one takes a copy back with
+// RemoveCopy when a later member cannot follow it.
 class FileActions {
 public:
     virtual ~FileActions() = default;
@@ -19,6 +21,24 @@ public:
     virtual ActResult RemoveCopy(const std::string& from, const std::string& to) = 0;
     // Puts the copies made so far on disk; a copy run is done only after it.
     virtual ActResult Flush() { return {ActStatus::Done, 0}; }
+    // Removes the file (not a folder) with this name.
+    virtual ActResult Remove(const std::string& path) {
+        (void)path;
+        return {ActStatus::Failed, ENOTSUP};
+    }
+    // The identity of whatever has the name (a link itself); the errno of
+    // why not, 0 when it was read. Acts that do not reach the disk know none.
+    virtual int Identity(const std::string& path, FileIdentity& identity) {
+        (void)path;
+        (void)identity;
+        return ENOTSUP;
+    }
+    // The identity the copy published by the last Copy had when it got its
+    // name; false when none is known.
+    virtual bool Published(FileIdentity& identity) const {
+        (void)identity;
+        return false;
+    }
 };
 
 }  // namespace tolvane

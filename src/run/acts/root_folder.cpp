@@ -9,11 +9,15 @@
 
 namespace tolvane {
 
-RootFolder::RootFolder(const std::string& root) {
+RootFolder::RootFolder(const std::string& root) : m_given(!root.empty()) {
     const std::size_t end = root.find_last_not_of('/');
     m_prefix = (end == std::string::npos ? std::string() : root.substr(0, end + 1)) + '/';
     m_root.Reset(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_root.IsOpen()) m_rootError = errno;
+}
+
+bool RootFolder::Holds(const std::string& path) const {
+    return m_given && path.compare(0, m_prefix.size(), m_prefix) == 0;
 }
 
 PathPlace RootFolder::Locate(const std::string& path) {

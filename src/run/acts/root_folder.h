@@ -31,6 +31,8 @@ public:
     // The folder of path and its name. A path that does not start with the
     // root, or that climbs out of it with "..", fails with EXDEV.
     PathPlace Locate(const std::string& path);
+    // Whether the path is spelled as lying below the root.
+    bool Holds(const std::string& path) const;
 
 private:
     struct Reached {
@@ -38,6 +40,7 @@ private:
         UniqueFd fd;
     };
 
+    bool m_given;
     std::string m_prefix;  // the root's spelling without final slashes, then "/"
     UniqueFd m_root;
     int m_rootError = 0;

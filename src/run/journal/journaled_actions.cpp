@@ -1,54 +1,69 @@
 #include "run/journal/journaled_actions.h"
 
-#include "platform/file_identity.h"
+#include <cerrno>
 
 namespace tolvane {
 
-namespace {
-
-// An act whose file (for a copy: the copy to be) has the size and last-write
-// time of the file examined.
-JournalAct StampedAct(ActKind kind, const std::string& from, const std::string& to,
-                      const FileIdentity& file) {
-    JournalAct act;
-    act.kind = kind;
-    act.from = from;
-    act.to = to;
+ActResult JournaledActions::Stamp(JournalAct& act) {
+    FileIdentity file;
+    const bool removal = act.kind == ActKind::Uncopy;
+    const int error = m_disk.Identity(removal ? act.to : act.from, file);
+    if (error != 0) return {ActStatus::Failed, error};
+    if (act.kind != ActKind::Copy) {
+        act.device = file.device;
+        act.inode = file.inode;
+    }
     act.size = file.size;
     act.mtimeSeconds = file.mtimeSeconds;
     act.mtimeNanoseconds = file.mtimeNanoseconds;
-    return act;
+    return {ActStatus::Done, 0};
 }
 
-}  // namespace
-
-ActResult JournaledActions::Rename(const std::string& from, const std::string& to) {
-    FileIdentity file;
-    if (!IdentityOf(from, file)) return m_acts.Rename(from, to);  // fails: nothing to list
-    JournalAct act = StampedAct(ActKind::Rename, from, to, file);
-    act.device = file.device;
-    act.inode = file.inode;
-    return Listed(act, &FileActions::Rename);
-}
-
-ActResult JournaledActions::Copy(const std::string& from, const std::string& to) {
-    FileIdentity source;
-    if (!TargetIdentityOf(from, source)) return m_acts.Copy(from, to);  // fails: nothing to list
-    return Listed(StampedAct(ActKind::Copy, from, to, source), &FileActions::Copy);
-}
-
-ActResult JournaledActions::RemoveCopy(const std::string& from, const std::string& to) {
+ActResult JournaledActions::Perform(const JournalAct& act) {
+    ActResult result;
+    switch (act.kind) {
+    case ActKind::Rename: result = m_disk.Rename(act.from, act.to); break;
+    case ActKind::Copy: result = m_disk.Copy(act.from, act.to); break;
+    case ActKind::Uncopy: result = m_disk.Remove(act.to); break;
+    }
+    if (result.status != ActStatus::Done) {
+        m_journal.Refused(act.to);
+        return result;
+    }
     FileIdentity copy;
-    if (!IdentityOf(to, copy)) return m_acts.RemoveCopy(from, to);  // fails: nothing to list
-    return Listed(StampedAct(ActKind::Uncopy, from, to, copy), &FileActions::RemoveCopy);
+    if (act.kind == ActKind::Copy && m_disk.Published(copy)) m_journal.Published(act.to, copy);
+    return result;
 }
 
-ActResult JournaledActions::Listed(const JournalAct& act, Perform perform) {
-    m_journal.Intend(act);
-    if (m_sync == JournalSync::EachAct) m_journal.Sync();
-    const ActResult result = (m_acts.*perform)(act.from, act.to);
-    if (result.status != ActStatus::Done) m_journal.Refused(act.to);
-    return result;
+ActResult ActsListedOneByOne::Rename(const std::string& from, const std::string& to) {
+    JournalAct act;
+    act.kind = ActKind::Rename;
+    act.from = from;
+    act.to = to;
+    return Act(std::move(act));
+}
+
+ActResult ActsListedOneByOne::Copy(const std::string& from, const std::string& to) {
+    JournalAct act;
+    act.kind = ActKind::Copy;
+    act.from = from;
+    act.to = to;
+    return Act(std::move(act));
+}
+
+ActResult ActsListedOneByOne::RemoveCopy(const std::string& from, const std::string& to) {
+    JournalAct act;
+    act.kind = ActKind::Uncopy;
+    act.from = from;
+    act.to = to;
+    return Act(std::move(act));
+}
+
+ActResult ActsListedOneByOne::Act(JournalAct act) {
+    const ActResult stamped = m_acts.Stamp(act);
+    if (stamped.status != ActStatus::Done) return stamped;
+    if (!m_acts.List(act) || !m_acts.Sync()) return {ActStatus::Failed, EIO};
+    return m_acts.Perform(act);
 }
 
 }  // namespace tolvane

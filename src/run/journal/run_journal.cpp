@@ -16,18 +16,26 @@
 namespace tolvane {
 
 // A journal is a text of lines ending in "\n", fields separated by tabs:
-//   tolvane journal 1
-//   started <UTC time>  mode <1-4>  source <path>  save <path>  [undo-of <name>]
-//   rename  <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
-//   copy    <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
-//   uncopy  <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
-//   refused <target of a listed act that did not happen>
-// (one header field per line). Paths are byte-exact: every byte outside
-// printable ASCII, the space and "%" are written as "%" and two hex digits.
+//   tolvane journal 2
+//   started <UTC time>  mode <1-4>  source <folder>  save <folder>  [start <number>]
+//   [undo-of <name>  depth <undos back to the run>]
+//   rename    <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
+//   copy      <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
+//   uncopy    <source> <copy> <device> <inode> <size> <seconds>.<nanoseconds>
+//   refused   <target of a listed act that did not happen>
+//   published <copy> <device> <inode> <size> <seconds>.<nanoseconds>
+//   end
+// (one header field per line). The folders are absolute; every path of an
+// act is relative to the folder it lies below: the save folder for a copy's
+// target, else the source. Version 1 has no published, end or start lines,
+// and holds paths as the run was given them. Paths are byte-exact: every
+// byte outside printable ASCII, the space and "%" are written as "%" and two
+// hex digits.
 
 namespace {
 
-constexpr std::string_view kFirstLine = "tolvane journal 1";
+constexpr std::string_view kFirstLine = "tolvane journal 2";
+constexpr std::string_view kFirstLineVersion1 = "tolvane journal 1";
 constexpr std::string_view kExtension = ".journal";
 
 std::string Encode(std::string_view bytes) {
@@ -113,14 +121,48 @@ const char* KindName(ActKind kind) {
     return "";
 }
 
-std::string ActLine(const JournalAct& act) {
-    return std::string(KindName(act.kind)) + '\t' + Encode(act.from) + '\t' + Encode(act.to) +
-           '\t' + std::to_string(act.device) + '\t' + std::to_string(act.inode) + '\t' +
-           std::to_string(act.size) + '\t' + TimeText(act.mtimeSeconds, act.mtimeNanoseconds) +
-           '\n';
+std::string IdentityFields(std::uint64_t device, std::uint64_t inode, std::uint64_t size,
+                           std::int64_t seconds, std::int64_t nanoseconds) {
+    return std::to_string(device) + '\t' + std::to_string(inode) + '\t' + std::to_string(size) +
+           '\t' + TimeText(seconds, nanoseconds) + '\n';
 }
 
-std::optional<JournalAct> ParseAct(const std::vector<std::string_view>& fields) {
+bool ParseIdentity(const std::vector<std::string_view>& fields, std::size_t first,
+                   JournalAct& act) {
+    return ParseNumber(fields[first], act.device) && ParseNumber(fields[first + 1], act.inode) &&
+           ParseNumber(fields[first + 2], act.size) &&
+           ParseTime(fields[first + 3], act.mtimeSeconds, act.mtimeNanoseconds);
+}
+
+// The path below the folder root. A path the writer found below no folder
+// of its header is written whole, as an absolute path (or as given when
+// the header has no folders).
+std::string Joined(const std::string& root, const std::string& relative) {
+    if (root.empty() || (!relative.empty() && relative.front() == '/')) return relative;
+    return root.back() == '/' ? root + relative : root + '/' + relative;
+}
+
+// The folder's spelling without final slashes, then "/"; empty for none.
+std::string PrefixOf(const std::string& folder) {
+    if (folder.empty()) return {};
+    const std::size_t end = folder.find_last_not_of('/');
+    return (end == std::string::npos ? std::string() : folder.substr(0, end + 1)) + '/';
+}
+
+// The folder as an absolute path: a relative one is taken from the current
+// folder (which it is below, as the kernel resolves it).
+std::string AbsoluteFolder(const std::string& folder) {
+    if (folder.empty() || folder[0] == '/') return folder;
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    if (error) return folder;
+    const std::size_t end = folder.find_last_not_of('/');
+    return Joined(current, folder.substr(0, end + 1));
+}
+
+// An act's line, its paths joined to the header's folders.
+std::optional<JournalAct> ParseAct(const std::vector<std::string_view>& fields,
+                                   const JournalHeader& header) {
     if (fields.size() != 7) return std::nullopt;
     JournalAct act;
     if (fields[0] == "rename") {
@@ -132,15 +174,12 @@ std::optional<JournalAct> ParseAct(const std::vector<std::string_view>& fields) 
     } else {
         return std::nullopt;
     }
-    if (!ParseNumber(fields[3], act.device) || !ParseNumber(fields[4], act.inode) ||
-        !ParseNumber(fields[5], act.size) ||
-        !ParseTime(fields[6], act.mtimeSeconds, act.mtimeNanoseconds))
-        return std::nullopt;
+    if (!ParseIdentity(fields, 3, act)) return std::nullopt;
     auto from = Decode(fields[1]);
     auto to = Decode(fields[2]);
     if (!from || !to || from->empty() || to->empty()) return std::nullopt;
-    act.from = std::move(*from);
-    act.to = std::move(*to);
+    act.from = Joined(header.sourceDir, *from);
+    act.to = Joined(act.kind == ActKind::Rename ? header.sourceDir : header.saveDir, *to);
     return act;
 }
 
@@ -153,6 +192,8 @@ bool ParseHeaderField(const std::vector<std::string_view>& fields, JournalHeader
         return true;
     }
     if (key == "mode") return ParseNumber(fields[1], header.mode);
+    if (key == "start") return ParseNumber(fields[1], header.startNumber);
+    if (key == "depth") return ParseNumber(fields[1], header.undoDepth) && header.undoDepth > 0;
     std::string* target = key == "source"    ? &header.sourceDir
                           : key == "save"    ? &header.saveDir
                           : key == "undo-of" ? &header.undoOf
@@ -170,7 +211,9 @@ std::string HeaderText(const JournalHeader& header) {
     text += "mode\t" + std::to_string(header.mode) + '\n';
     text += "source\t" + Encode(header.sourceDir) + '\n';
     text += "save\t" + Encode(header.saveDir) + '\n';
+    if (header.startNumber != 0) text += "start\t" + std::to_string(header.startNumber) + '\n';
     if (!header.undoOf.empty()) text += "undo-of\t" + Encode(header.undoOf) + '\n';
+    if (header.undoDepth > 0) text += "depth\t" + std::to_string(header.undoDepth) + '\n';
     return text;
 }
 
@@ -238,6 +281,51 @@ std::string LastJournalPath(const std::string& folder) {
     return paths.empty() ? std::string() : paths.back();
 }
 
+namespace {
+
+// The latest act listed with this target (relative to its folder in a
+// journal of version 2): acts are listed in batches before any of them
+// happens, so a refused or published line is about the latest one.
+JournalAct* LatestWithTarget(Journal& journal, std::string_view relative) {
+    const JournalHeader& header = journal.header;
+    const bool whole = journal.version == 1;
+    for (auto act = journal.acts.rbegin(); act != journal.acts.rend(); ++act) {
+        const std::string& root = act->kind == ActKind::Rename ? header.sourceDir : header.saveDir;
+        if (act->to == (whole ? std::string(relative) : Joined(root, std::string(relative))))
+            return &*act;
+    }
+    return nullptr;
+}
+
+// Reads one line after the header into the journal; false for a line that
+// cannot be read.
+bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal) {
+    if (fields.size() == 2 && fields[0] == "refused") {
+        const auto to = Decode(fields[1]);
+        JournalAct* refused = to ? LatestWithTarget(journal, *to) : nullptr;
+        if (!refused) return false;
+        journal.acts.erase(journal.acts.begin() + (refused - journal.acts.data()));
+        return true;
+    }
+    if (journal.version >= 2 && fields.size() == 6 && fields[0] == "published") {
+        const auto to = Decode(fields[1]);
+        JournalAct* copy = to ? LatestWithTarget(journal, *to) : nullptr;
+        if (!copy || copy->kind != ActKind::Copy || !ParseIdentity(fields, 2, *copy)) return false;
+        copy->published = true;
+        return true;
+    }
+    if (journal.version >= 2 && fields.size() == 1 && fields[0] == "end") {
+        journal.complete = true;
+        return true;
+    }
+    auto act = ParseAct(fields, journal.version == 1 ? JournalHeader() : journal.header);
+    if (!act) return false;
+    journal.acts.push_back(std::move(*act));
+    return true;
+}
+
+}  // namespace
+
 std::optional<Journal> ReadJournal(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -247,10 +335,13 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
     Journal journal;
     journal.path = path;
     std::string line;
-    if (!std::getline(in, line) || in.eof() || line != kFirstLine) {
+    if (!std::getline(in, line) || in.eof() || (line != kFirstLine && line != kFirstLineVersion1)) {
         error = "not a journal";
         return std::nullopt;
     }
+    journal.version = line == kFirstLine ? 2 : 1;
+    // A journal of version 1 says nothing of its end.
+    journal.complete = journal.version == 1;
     std::size_t number = 1;
     bool inHeader = true;
     while (std::getline(in, line)) {
@@ -260,25 +351,17 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
         const std::vector<std::string_view> fields = Fields(line);
         if (inHeader && ParseHeaderField(fields, journal.header)) continue;
         inHeader = false;
-        if (fields.size() == 2 && fields[0] == "refused") {
-            const auto to = Decode(fields[1]);
-            // Acts are listed in batches before any of them happens, so the
-            // act refused is the latest one listed with this target.
-            const auto refused =
-                to ? std::find_if(journal.acts.rbegin(), journal.acts.rend(),
-                                  [&](const JournalAct& act) { return act.to == *to; })
-                   : journal.acts.rend();
-            if (refused != journal.acts.rend()) {
-                journal.acts.erase(std::next(refused).base());
-                continue;
-            }
-        } else if (auto act = ParseAct(fields)) {
-            journal.acts.push_back(std::move(*act));
-            continue;
+        // Nothing follows the end.
+        if (!journal.complete || journal.version == 1) {
+            if (ReadLine(fields, journal)) continue;
         }
         journal.damagedLine = number;
+        journal.complete = false;
         break;
     }
+    // Journals without the depth knew only the undo of a run.
+    if (!journal.header.undoOf.empty() && journal.header.undoDepth == 0)
+        journal.header.undoDepth = 1;
     return journal;
 }
 
@@ -286,68 +369,101 @@ JournalWriter::JournalWriter(JournalHeader header, std::string folder,
                              std::function<void(const std::string&)> onProblem)
     : m_header(std::move(header)), m_folder(std::move(folder)), m_onProblem(std::move(onProblem)) {
     m_header.started = StartedNow();
+    m_sourcePrefix = PrefixOf(m_header.sourceDir);
+    m_savePrefix = PrefixOf(m_header.saveDir);
+    m_header.sourceDir = AbsoluteFolder(m_header.sourceDir);
+    m_header.saveDir = AbsoluteFolder(m_header.saveDir);
 }
 
-void JournalWriter::Finish() { Sync(); }
-
-void JournalWriter::Sync() {
-    if (m_file.IsOpen() && !m_failed && m_unsynced > 0) Write(std::string(), true);
+std::string JournalWriter::Relative(const std::string& path, bool belowSave) const {
+    const std::string& prefix = belowSave ? m_savePrefix : m_sourcePrefix;
+    if (prefix.empty() || path.compare(0, prefix.size(), prefix) != 0) return Encode(path);
+    const std::size_t start = path.find_first_not_of('/', prefix.size());
+    return Encode(start == std::string::npos ? std::string_view()
+                                             : std::string_view(path).substr(start));
 }
 
 bool JournalWriter::Open() {
     if (m_folder.empty()) {
-        Fail("neither XDG_STATE_HOME nor HOME is set");
+        Fail("neither XDG_STATE_HOME nor HOME is set", ENOENT);
         return false;
     }
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error) {
-        Fail(m_folder + ": " + error.message());
+        Fail(m_folder + ": " + error.message(), error.value());
         return false;
     }
     for (int attempt = 1;; ++attempt) {
         const std::string path = m_folder + '/' + JournalName(m_header.started, attempt);
         if (m_file.Create(path)) {
             m_path = path;
+            m_pending = HeaderText(m_header) + m_pending;
             return true;
         }
         if (m_file.Error() != EEXIST) {
-            Fail(path + ": " + ErrorText(m_file.Error()));
+            Fail(path + ": " + ErrorText(m_file.Error()), m_file.Error());
             return false;
         }
     }
 }
 
-void JournalWriter::Intend(const JournalAct& act) {
-    if (m_failed) return;
-    std::string text;
-    if (!m_file.IsOpen()) {
-        if (!Open()) return;
-        text = HeaderText(m_header);
-    }
-    text += ActLine(act);
+bool JournalWriter::Intend(const JournalAct& act) {
+    if (m_failed) return !Broken();
+    if (!m_file.IsOpen() && !Open()) return true;  // the run goes on without a journal
+    const bool copy = act.kind != ActKind::Rename;
+    m_pending +=
+        std::string(KindName(act.kind)) + '\t' + Relative(act.from, false) + '\t' +
+        Relative(act.to, copy) + '\t' +
+        IdentityFields(act.device, act.inode, act.size, act.mtimeSeconds, act.mtimeNanoseconds);
     ++m_unsynced;
-    Write(text, false);
+    return true;
+}
+
+bool JournalWriter::Sync() {
+    if (m_failed) return !Broken();
+    if (!m_file.IsOpen() || (m_unsynced == 0 && m_pending.empty())) return true;
+    return Write(true);
 }
 
 void JournalWriter::Refused(const std::string& to) {
     if (m_failed || !m_file.IsOpen()) return;
-    Write("refused\t" + Encode(to) + '\n', true);
+    m_pending += "refused\t" +
+                 Relative(to, !m_savePrefix.empty() &&
+                                  to.compare(0, m_savePrefix.size(), m_savePrefix) == 0) +
+                 '\n';
 }
 
-void JournalWriter::Write(const std::string& text, bool sync) {
-    if (!m_file.Append(text) || (sync && !m_file.Sync())) {
-        Fail(m_path + ": " + ErrorText(m_file.Error()));
-        return;
+void JournalWriter::Published(const std::string& to, const FileIdentity& copy) {
+    if (m_failed || !m_file.IsOpen()) return;
+    m_pending += "published\t" + Relative(to, true) + '\t' +
+                 IdentityFields(copy.device, copy.inode, copy.size, copy.mtimeSeconds,
+                                copy.mtimeNanoseconds);
+    Write(false);
+}
+
+void JournalWriter::Finish() {
+    if (m_failed || !m_file.IsOpen()) return;
+    m_pending += "end\n";
+    Write(true);
+}
+
+bool JournalWriter::Write(bool sync) {
+    if (!m_file.Append(m_pending) || (sync && !m_file.Sync())) {
+        Fail(m_path + ": " + ErrorText(m_file.Error()), m_file.Error());
+        return false;
     }
+    m_pending.clear();
     if (sync) {
         m_syncedActs += m_unsynced;
         m_unsynced = 0;
     }
+    return true;
 }
 
-void JournalWriter::Fail(const std::string& reason) {
+void JournalWriter::Fail(const std::string& reason, int error) {
     m_failed = true;
+    m_error = error;
     if (m_onProblem) m_onProblem(reason);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/synced_file.h"
 
 namespace tolvane {
@@ -19,9 +20,11 @@ enum class ActKind {
 
 // One act as a journal lists it. A rename keeps the moved file's device,
 // inode, size and last-write time, so that its undo never moves another
-// file that took the name since, nor one changed since; a copy (and a
-// removed copy) keeps the copy's size and last-write time, so that its undo
-// never removes a file that has changed since.
+// file that took the name since, nor one changed since. A copy keeps, once
+// published, the copy's own identity as it was when it got its name, so
+// that its undo removes only that file, unchanged; until then (and in the
+// journals of older versions) it keeps the source's size and last-write
+// time. A removed copy keeps the identity of the copy it removed.
 struct JournalAct {
     ActKind kind = ActKind::Rename;
     std::string from;
@@ -31,24 +34,37 @@ struct JournalAct {
     std::uint64_t size = 0;
     std::int64_t mtimeSeconds = 0;
     std::int64_t mtimeNanoseconds = 0;
+    bool published = false;  // a copy whose own identity is recorded
 };
 
 struct JournalHeader {
     std::string started;  // UTC, 2026-12-15T17:30:05Z
     int mode = 1;
+    // The run's folders as absolute paths (in older journals: as typed);
+    // every act lies below them.
     std::string sourceDir;
-    std::string saveDir;  // empty: in place
-    std::string undoOf;   // for the journal of an undo: the file name of the journal undone
+    std::string saveDir;            // empty: in place
+    std::uint32_t startNumber = 0;  // modes 3 and 4: the number the run began with; else 0
+    std::string undoOf;  // for the journal of an undo: the file name of the journal undone
+    // How many undos lie between this journal and its run: 0 for a run; odd
+    // for an undo that put old names back (and removed copies), even for one
+    // that gave the run's names again (and made its copies again).
+    int undoDepth = 0;
 };
 
 struct Journal {
     std::string path;
+    int version = 2;
     JournalHeader header;
-    std::vector<JournalAct> acts;  // in the order they were acted on
+    std::vector<JournalAct> acts;  // in the order they were acted on, paths in full
     // The first line that could not be read, 0 when every line could; the
     // lines from there on are not listed. A last line cut off by a crash
     // (without its line end) is no such line: its act never began.
     std::size_t damagedLine = 0;
+    // Whether the run or undo that wrote it came to its end and said so in
+    // it. One that did not (it was killed, or its journal failed) lists every
+    // act that may have happened, and acts listed may never have begun.
+    bool complete = false;
 };
 
 // The folder of the journals: $XDG_STATE_HOME/tolvane/runs, by default
@@ -66,10 +82,16 @@ std::string LastJournalPath(const std::string& folder);
 std::optional<Journal> ReadJournal(const std::string& path, std::string& error);
 
 // Writes the journal of one run or undo into the folder, created with the
-// first act, and named by the moment the writer was made. Every act's line
-// is written, and forced to the disk with Sync, before the act happens; a
-// refused act's line is forced at once. Once the journal cannot be written,
-// the writer says so once through onProblem and from then on writes nothing.
+// first act, and named by the moment the writer was made. The header's
+// folders are written as absolute paths, and every act's paths relative to
+// them, so the journal means the same from any current folder.
+//
+// The lines of listed acts are written together, with one write and one
+// flush to the disk, by Sync; an act may happen only once Sync has returned
+// true. A journal that cannot be created is said once through onProblem,
+// and the run goes on without one (nothing is listed). A journal that fails
+// once it exists is said once too, and from then on is Broken: no act may
+// happen any more.
 class JournalWriter {
 public:
     JournalWriter(JournalHeader header, std::string folder,
@@ -77,31 +99,48 @@ public:
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    // Lists an act that is about to happen; it may happen once Sync returns.
-    void Intend(const JournalAct& act);
-    // Forces the lines written so far to the disk.
-    void Sync();
-    // Called when an act listed with this target did not happen (its target
-    // name was taken, it failed, or the run ended before it).
+    // Lists an act that is about to happen; false when its line cannot be
+    // written (the journal is Broken), and then the act must not happen.
+    bool Intend(const JournalAct& act);
+    // Writes and forces the lines listed so far; true when every listed act
+    // may now happen (also when the run keeps no journal).
+    bool Sync();
+    // A listed act with this target did not happen (its target name was
+    // taken, it failed, or the run ended before it). Written with the next
+    // Sync or Finish.
     void Refused(const std::string& to);
-    // Forces the last lines to the disk; called once the last act is over.
+    // The copy listed with this target got its name with this identity.
+    // Written at once, so it outlives the process; forced with the next Sync.
+    void Published(const std::string& to, const FileIdentity& copy);
+    // Marks the journal complete and forces its last lines; called once the
+    // last act is over.
     void Finish();
     // The journal's path, empty while nothing was written.
     const std::string& Path() const { return m_path; }
     // How many of the listed acts are on disk.
     std::uint64_t SyncedActs() const { return m_syncedActs; }
+    // The journal failed after it was created: no act may happen any more.
+    bool Broken() const { return m_failed && m_file.IsOpen(); }
+    // The errno the journal failed with; 0 while it has not.
+    int Error() const { return m_error; }
 
 private:
     bool Open();
-    void Write(const std::string& line, bool sync);
-    void Fail(const std::string& reason);
+    bool Write(bool sync);
+    void Fail(const std::string& reason, int error);
+    // The path relative to the root it lies below, as a journal line spells it.
+    std::string Relative(const std::string& path, bool belowSave) const;
 
     JournalHeader m_header;
+    std::string m_sourcePrefix;  // the source as the acts spell it, then "/"
+    std::string m_savePrefix;
     std::string m_folder;
     std::function<void(const std::string&)> m_onProblem;
     SyncedFile m_file;
     std::string m_path;
+    std::string m_pending;  // lines not written yet
     bool m_failed = false;
+    int m_error = 0;
     std::uint64_t m_unsynced = 0;
     std::uint64_t m_syncedActs = 0;
 };

@@ -1,106 +1,304 @@
 #include "run/journal/run_undo.h"
 
-#include "platform/file_identity.h"
-#include "platform/file_ops.h"
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
 #include "platform/path_parts.h"
+#include "run/acts/disk_actions.h"
+#include "run/collect/extension_lists.h"
+#include "run/collect/file_groups.h"
+#include "run/journal/journaled_actions.h"
 
 namespace tolvane {
 
 namespace {
+
+// The acts an undo lists and forces to the disk together: the first batch
+// is small, so a short undo is quick to begin, and each next one twice as
+// large, up to the last.
+constexpr std::size_t kFirstBatch = 64;
+constexpr std::size_t kLastBatch = 4096;
+
+bool SameFile(const FileIdentity& file, const JournalAct& act) {
+    return file.device == act.device && file.inode == act.inode && file.size == act.size &&
+           file.mtimeSeconds == act.mtimeSeconds && file.mtimeNanoseconds == act.mtimeNanoseconds;
+}
 
 bool SameContentStamp(const FileIdentity& file, const JournalAct& act) {
     return file.regular && file.size == act.size && file.mtimeSeconds == act.mtimeSeconds &&
            file.mtimeNanoseconds == act.mtimeNanoseconds;
 }
 
+// A name a run gives or collects, with any of its options: one with an
+// extension of photos or videos, or of the sidecar files that follow them.
+bool IsRunName(const std::string& path) {
+    static const std::string kNames = BuildFilterText(true, true);
+    const std::string name = NameOf(path);
+    return MatchesList(name, kNames) || IsCompanionName(name);
+}
+
+// Whether a run could have made the act: names of photos or videos, a
+// rename within its folder, a copy only in a run with a save folder.
+bool CouldBeOfTheRun(const JournalAct& act, const JournalHeader& header) {
+    if (!IsRunName(act.from) || !IsRunName(act.to)) return false;
+    if (act.kind != ActKind::Rename) return !header.saveDir.empty();
+    return FolderOf(act.from) == FolderOf(act.to);
+}
+
+// What reverting one act takes, as it is found on disk now.
+struct Reversal {
+    std::optional<JournalAct> back;  // the act back; none when nothing is to be done
+    std::optional<UndoLeft> left;    // why it is left alone
+};
+
 class Reverter {
 public:
-    Reverter(JournalWriter& journal, UndoResult& result) : m_journal(journal), m_result(result) {}
+    Reverter(const Journal& journal, JournaledActions& acts, UndoHost& host, CancelEvent& cancel,
+             UndoResult& result)
+        : m_journal(journal), m_acts(acts), m_disk(acts.Disk()), m_host(host), m_cancel(cancel),
+          m_result(result) {}
 
-    void Revert(const JournalAct& act) {
-        switch (act.kind) {
-        case ActKind::Rename: RenameBack(act); break;
-        case ActKind::Copy: RemoveCopy(act); break;
-        case ActKind::Uncopy: CopyAgain(act); break;
+    void Run() {
+        const std::vector<JournalAct>& acts = m_journal.acts;
+        const auto range = static_cast<std::uint32_t>(acts.size());
+        std::size_t batchSize = kFirstBatch;
+        auto next = acts.rbegin();
+        while (next != acts.rend() && !m_ended) {
+            std::vector<JournalAct> batch;
+            // The names the batch's acts back will change: an act that meets
+            // one is examined only once they have happened.
+            std::unordered_set<std::string> changing;
+            for (; next != acts.rend() && batch.size() < batchSize; ++next) {
+                if (changing.count(next->from) != 0 || changing.count(next->to) != 0) break;
+                if (AskedToStop()) break;
+                const Reversal reversal = Examine(*next);
+                if (reversal.left) {
+                    m_result.left.push_back(*reversal.left);
+                } else if (!reversal.back) {
+                    ++m_result.notNeeded;
+                } else {
+                    if (!m_acts.List(*reversal.back)) break;
+                    changing.insert(reversal.back->from);
+                    changing.insert(reversal.back->to);
+                    batch.push_back(*reversal.back);
+                    continue;
+                }
+                Progress(range);
+            }
+            if (!m_acts.Sync()) return JournalBroke();
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                if (m_ended || AskedToStop()) {
+                    for (; k < batch.size(); ++k) m_acts.Drop(batch[k]);
+                    return;
+                }
+                Perform(batch[k]);
+                Progress(range);
+            }
+            batchSize = std::min(batchSize * 2, kLastBatch);
         }
     }
 
 private:
-    void Leave(const std::string& path, UndoProblem problem, std::string error = {}) {
-        m_result.left.push_back({path, problem, std::move(error)});
+    bool AskedToStop() {
+        if (m_ended) return true;
+        if (!m_cancel.IsSet()) return false;
+        m_cancel.Reset();
+        if (!m_host.AskStop()) return false;
+        m_result.end = UndoEnd::Stopped;
+        m_ended = true;
+        return true;
     }
 
-    void RenameBack(const JournalAct& act) {
-        FileIdentity file;
-        if (!IdentityOf(act.to, file)) return Leave(act.to, UndoProblem::Missing);
-        if (file.device != act.device || file.inode != act.inode || file.size != act.size ||
-            file.mtimeSeconds != act.mtimeSeconds || file.mtimeNanoseconds != act.mtimeNanoseconds)
-            return Leave(act.to, UndoProblem::Changed);
-        JournalAct back = act;
-        back.from = act.to;
-        back.to = act.from;
-        m_journal.Intend(back);
-        m_journal.Sync();
-        const ActResult result = RenameNoReplace(back.from, back.to);
-        if (result.status != ActStatus::Done) m_journal.Refused(back.to);
-        Count(result, act.to, act.from);
+    void JournalBroke() {
+        m_result.end = UndoEnd::JournalFailed;
+        m_result.journalError = m_acts.Journal().Error();
+        m_ended = true;
     }
 
-    void RemoveCopy(const JournalAct& act) {
+    void Progress(std::uint32_t range) { m_host.Progress(++m_done, range); }
+
+    // The identity of the name; missing when nothing has it, and an error
+    // for a name that cannot be reached below the run's folders.
+    struct Found {
         FileIdentity file;
-        if (!IdentityOf(act.to, file)) return Leave(act.to, UndoProblem::Missing);
-        if (!SameContentStamp(file, act)) return Leave(act.to, UndoProblem::Changed);
+        int error = 0;
+        bool Missing() const { return error == ENOENT; }
+    };
+    Found Find(const std::string& path) {
+        Found found;
+        found.error = m_disk.Identity(path, found.file);
+        return found;
+    }
+
+    static Reversal Leave(const std::string& path, UndoProblem problem, int error = 0) {
+        return {std::nullopt, UndoLeft{path, problem, error}};
+    }
+    // A name that cannot be reached: outside the run's folders, or through
+    // a link, is not the run's; anything else is a failure.
+    static Reversal Unreachable(const std::string& path, int error) {
+        if (error == EXDEV || error == ELOOP || error == ENOTDIR)
+            return Leave(path, UndoProblem::NotOfTheRun);
+        return Leave(path, UndoProblem::Failed, error);
+    }
+
+    Reversal Examine(const JournalAct& act) {
+        if (!CouldBeOfTheRun(act, m_journal.header)) return Leave(act.to, UndoProblem::NotOfTheRun);
+        switch (act.kind) {
+        case ActKind::Rename: return RenameBack(act);
+        case ActKind::Copy: return RemoveCopy(act);
+        case ActKind::Uncopy:
+            // A run removes only a copy it made itself, taking back a group
+            // that could not follow: with that copy gone, nothing is left to
+            // revert. An undo's removals are made again.
+            if (m_journal.header.undoOf.empty()) return {};
+            return CopyAgain(act);
+        }
+        return {};
+    }
+
+    Reversal RenameBack(const JournalAct& act) {
+        const Found moved = Find(act.to);
+        if (moved.error == 0 && SameFile(moved.file, act)) {
+            JournalAct back = act;
+            back.from = act.to;
+            back.to = act.from;
+            return {back, std::nullopt};
+        }
+        // The file still under its old name: the act never happened, or it
+        // was reverted already.
+        const Found old = Find(act.from);
+        if (old.error == 0 && SameFile(old.file, act)) return {};
+        if (moved.Missing()) return Leave(act.to, UndoProblem::Missing);
+        if (moved.error != 0) return Unreachable(act.to, moved.error);
+        return Leave(act.to, UndoProblem::Changed);
+    }
+
+    Reversal RemoveCopy(const JournalAct& act) {
+        const Found copy = Find(act.to);
+        // No copy: it was never made, or it is gone already.
+        if (copy.Missing()) return {};
+        if (copy.error != 0) return Unreachable(act.to, copy.error);
+        // A journal of an older version knows only the source's size and
+        // time, which the copy carries.
+        const bool ours = act.published
+                              ? copy.file.regular && SameFile(copy.file, act)
+                              : m_journal.version == 1 && SameContentStamp(copy.file, act);
+        if (!ours) return Leave(act.to, UndoProblem::Changed);
         JournalAct removal = act;
         removal.kind = ActKind::Uncopy;
-        m_journal.Intend(removal);
-        m_journal.Sync();
-        const ActResult removed = RemoveFile(act.to);
-        if (removed.status != ActStatus::Done) {
-            m_journal.Refused(act.to);
-            return Leave(act.to, UndoProblem::Failed, ErrorText(removed.error));
-        }
-        ++m_result.reverted;
+        removal.device = copy.file.device;
+        removal.inode = copy.file.inode;
+        return {removal, std::nullopt};
     }
 
-    void CopyAgain(const JournalAct& act) {
-        FileIdentity source;
-        if (!TargetIdentityOf(act.from, source)) return Leave(act.from, UndoProblem::Missing);
-        if (!SameContentStamp(source, act)) return Leave(act.from, UndoProblem::Changed);
+    Reversal CopyAgain(const JournalAct& act) {
+        const Found removed = Find(act.to);
+        // The removed copy still there: the removal never happened.
+        if (removed.error == 0 && removed.file.device == act.device &&
+            removed.file.inode == act.inode)
+            return {};
+        const Found source = Find(act.from);
+        if (source.Missing()) return Leave(act.from, UndoProblem::Missing);
+        if (source.error != 0) return Unreachable(act.from, source.error);
+        if (!SameContentStamp(source.file, act)) return Leave(act.from, UndoProblem::Changed);
+        if (removed.error == 0) return Leave(act.to, UndoProblem::NameTaken);
+        if (!removed.Missing()) return Unreachable(act.to, removed.error);
         JournalAct copy = act;
         copy.kind = ActKind::Copy;
-        m_journal.Intend(copy);
-        m_journal.Sync();
-        const ActResult result = CopyNoReplace(act.from, act.to);
-        if (result.status != ActStatus::Done) m_journal.Refused(act.to);
-        Count(result, act.from, act.to);
+        copy.device = 0;
+        copy.inode = 0;
+        copy.published = false;
+        return {copy, std::nullopt};
     }
 
-    // The outcome of an act back from "from" to the name "to".
-    void Count(const ActResult& result, const std::string& from, const std::string& to) {
+    // Performs a listed act back, once more making sure that what it moves
+    // or removes is still what the run left.
+    void Perform(const JournalAct& back) {
+        const std::string& checked = back.kind == ActKind::Rename ? back.from : back.to;
+        if (back.kind != ActKind::Copy) {
+            const Found file = Find(checked);
+            if (file.error != 0 || !SameFile(file.file, back)) {
+                m_acts.Drop(back);
+                m_result.left.push_back(
+                    {checked, file.Missing() ? UndoProblem::Missing : UndoProblem::Changed, 0});
+                return;
+            }
+        }
+        const ActResult result = m_acts.Perform(back);
         switch (result.status) {
-        case ActStatus::Done: ++m_result.reverted; break;
-        case ActStatus::Taken: Leave(to, UndoProblem::NameTaken); break;
-        case ActStatus::Failed: Leave(from, UndoProblem::Failed, ErrorText(result.error)); break;
+        case ActStatus::Done:
+            ++m_result.reverted;
+            if (back.kind == ActKind::Uncopy) ++m_result.copiesRemoved;
+            if (back.kind == ActKind::Copy) ++m_result.copiesMade;
+            break;
+        case ActStatus::Taken: m_result.left.push_back({back.to, UndoProblem::NameTaken, 0}); break;
+        case ActStatus::Failed:
+            m_result.left.push_back({back.kind == ActKind::Copy ? back.from : checked,
+                                     UndoProblem::Failed, result.error});
+            break;
         }
     }
 
-    JournalWriter& m_journal;
+    const Journal& m_journal;
+    JournaledActions& m_acts;
+    FileActions& m_disk;
+    UndoHost& m_host;
+    CancelEvent& m_cancel;
     UndoResult& m_result;
+    std::uint32_t m_done = 0;
+    bool m_ended = false;
+};
+
+// An undo that is not stopped and says only that its journal failed.
+class QuietHost : public UndoHost {
+public:
+    explicit QuietHost(const std::function<void(const std::string&)>& onJournalProblem)
+        : m_onJournalProblem(onJournalProblem) {}
+    void JournalUnavailable(const std::string& reason) override {
+        if (m_onJournalProblem) m_onJournalProblem(reason);
+    }
+
+private:
+    const std::function<void(const std::string&)>& m_onJournalProblem;
 };
 
 }  // namespace
 
-UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
-                       const std::function<void(const std::string&)>& onJournalProblem) {
+UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder, UndoHost& host,
+                       CancelEvent& cancel) {
     UndoResult result;
     JournalHeader header = journal.header;
     header.undoOf = NameOf(journal.path);
-    JournalWriter undoJournal(std::move(header), journalFolder, onJournalProblem);
-    Reverter reverter(undoJournal, result);
-    for (auto act = journal.acts.rbegin(); act != journal.acts.rend(); ++act) reverter.Revert(*act);
-    undoJournal.Finish();
-    result.journalPath = undoJournal.Path();
+    header.undoDepth = journal.header.undoDepth + 1;
+    // The acts were read in full, and lie below these folders.
+    DiskActions disk(header.sourceDir, header.saveDir);
+    std::unique_ptr<JournalWriter> writer;
+    writer = std::make_unique<JournalWriter>(std::move(header), journalFolder,
+                                             [&writer, &host](const std::string& reason) {
+                                                 if (writer->Path().empty())
+                                                     host.JournalUnavailable(reason);
+                                             });
+    JournaledActions acts(disk, *writer);
+    Reverter(journal, acts, host, cancel, result).Run();
+    // The copies made again are on disk before the undo says it is done.
+    const ActResult flushed = disk.Flush();
+    if (flushed.status != ActStatus::Done)
+        result.left.push_back({journal.header.saveDir, UndoProblem::Failed, flushed.error});
+    if (result.end != UndoEnd::JournalFailed) writer->Finish();
+    result.journalPath = writer->Path();
+    if (journal.header.undoOf.empty() && result.end == UndoEnd::Completed)
+        result.startNumber = journal.header.startNumber;
     return result;
+}
+
+UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
+                       const std::function<void(const std::string&)>& onJournalProblem) {
+    QuietHost host(onJournalProblem);
+    CancelEvent cancel;
+    return UndoJournal(journal, journalFolder, host, cancel);
 }
 
 }  // namespace tolvane

@@ -5,36 +5,82 @@
 #include <string>
 #include <vector>
 
+#include "platform/cancel_event.h"
 #include "run/journal/run_journal.h"
 
 namespace tolvane {
 
 // Why an act of a journal was not reverted.
 enum class UndoProblem {
-    Missing,    // nothing has the name the act gave any more
-    Changed,    // another file, or the file changed since
-    NameTaken,  // the name to go back to is taken
-    Failed,     // the act back failed; see error
+    Missing,      // nothing has the name the act gave any more
+    Changed,      // another file, or the file changed since
+    NameTaken,    // the name to go back to is taken
+    Failed,       // the act back failed; see error
+    NotOfTheRun,  // not an act the run could have made: outside its folders, or a name it never
+                  // gives
 };
 
 struct UndoLeft {
     std::string path;  // the file left alone
     UndoProblem problem = UndoProblem::Failed;
-    std::string error;  // the system's reason of a failure
+    int error = 0;  // the errno of a failure
+};
+
+enum class UndoEnd {
+    Completed,      // every act was looked at
+    Stopped,        // the user stopped it; the rest can be reverted by undoing the journal again
+    JournalFailed,  // its own journal failed once it existed, and it stopped before its next act
 };
 
 struct UndoResult {
-    std::uint32_t reverted = 0;
+    UndoEnd end = UndoEnd::Completed;
+    std::uint32_t reverted = 0;  // every act reverted; of them:
+    std::uint32_t copiesRemoved = 0;
+    std::uint32_t copiesMade = 0;
+    // Acts that need nothing: they never happened, or they were reverted
+    // already (by an undo that was stopped), or the copy is gone.
+    std::uint32_t notNeeded = 0;
     std::vector<UndoLeft> left;  // in the order they were met
     std::string journalPath;     // the undo's own journal; empty when it has none
+    int journalError = 0;        // with JournalFailed: the errno
+    // The start number the undone run began with (modes 3 and 4), for the
+    // box that keeps it; 0 when there is none to put back.
+    std::uint32_t startNumber = 0;
+};
+
+// Whoever drives an undo. Called on the undo's thread.
+class UndoHost {
+public:
+    virtual ~UndoHost() = default;
+    // position of range acts are done.
+    virtual void Progress(std::uint32_t position, std::uint32_t range) {
+        (void)position;
+        (void)range;
+    }
+    // Asked when the cancel event is set; true stops the undo after the act
+    // in progress.
+    virtual bool AskStop() { return true; }
+    // The undo's own journal cannot be created: the undo goes on, but cannot
+    // be undone in turn.
+    virtual void JournalUnavailable(const std::string& reason) { (void)reason; }
 };
 
 // Reverts the acts of a journal, last first: a renamed file gets its old
-// name back, a copy is removed, a removed copy is made again. Nothing is
-// ever replaced or removed that is not what the journal left: a file that
-// has changed since, or whose old name is taken, is left alone and listed.
+// name back, a copy is removed, a removed copy is made again. It acts only
+// beneath the folders of the journal's header, never through a link, and
+// only on names the run could have made; nothing is ever replaced or
+// removed that is not what the run left: a file that has changed since, or
+// whose old name is taken, is left alone and listed. A copy is removed only
+// when it is the very file the run published (by its device and inode).
+//
 // The undo keeps its own journal in journalFolder, so it can be undone in
-// turn; when that cannot be written, onJournalProblem says so once.
+// turn; its acts are listed and forced to the disk in batches before they
+// happen. It asks to stop whenever the cancel event is set.
+UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder, UndoHost& host,
+                       CancelEvent& cancel);
+
+// The same, not to be stopped, with no progress; onJournalProblem says
+// when the undo's own journal cannot be created.
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
                        const std::function<void(const std::string&)>& onJournalProblem);
 
