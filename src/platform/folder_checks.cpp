@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/located_path.h"
@@ -11,17 +12,30 @@
 
 namespace tolvane {
 
-ActResult CheckCanCreate(const std::string& folder, std::string_view name) {
+FolderRoom CheckFolder(const std::string& folder) {
+    FolderRoom room;
     const LocatedPath located = Locate(folder);
-    if (located.error != 0) return {ActStatus::Failed, located.error};
+    if (located.error != 0) {
+        room.accessError = located.error;
+        return room;
+    }
     const UniqueFd opened(
         openat(located.Folder(), located.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const long longestName = opened.IsOpen() ? fpathconf(opened.Get(), _PC_NAME_MAX) : -1;
-    if (longestName > 0 && name.size() > static_cast<std::size_t>(longestName))
-        return {ActStatus::Failed, ENAMETOOLONG};
+    room.longestName = opened.IsOpen() ? std::max(fpathconf(opened.Get(), _PC_NAME_MAX), 0L) : 0;
     if (faccessat(located.Folder(), located.name.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return {ActStatus::Failed, errno};
+        room.accessError = errno;
+    return room;
+}
+
+ActResult CanCreateIn(const FolderRoom& room, std::string_view name) {
+    if (room.longestName > 0 && name.size() > static_cast<std::size_t>(room.longestName))
+        return {ActStatus::Failed, ENAMETOOLONG};
+    if (room.accessError != 0) return {ActStatus::Failed, room.accessError};
     return {ActStatus::Done, 0};
+}
+
+ActResult CheckCanCreate(const std::string& folder, std::string_view name) {
+    return CanCreateIn(CheckFolder(folder), name);
 }
 
 bool IsSameFolder(const std::string& first, const std::string& second) {

@@ -7,12 +7,23 @@
 
 namespace tolvane {
 
-// Whether this process could make an entry called name in folder: Failed
-// with ENAMETOOLONG for a name longer than the folder's file system allows,
-// or with the error of the folder's access check (write and search, with the
-// effective ids, so that for root a read-only mount counts and mode bits do
-// not), else Done. Changes nothing. Both calls here take paths of any length
-// (see Locate).
+// What a folder allows a new entry: the longest name its file system takes
+// (0 when none is known), and the error of the folder's access check (write
+// and search, with the effective ids, so that for root a read-only mount
+// counts and mode bits do not; 0 when this process may make entries there).
+// Changes nothing; the folder's path may be of any length (see Locate).
+struct FolderRoom {
+    long longestName = 0;
+    int accessError = 0;
+};
+FolderRoom CheckFolder(const std::string& folder);
+
+// Whether this process could make an entry called name in a folder with
+// that room: Failed with ENAMETOOLONG for a name longer than its file system
+// allows, or with the error of its access check, else Done.
+ActResult CanCreateIn(const FolderRoom& room, std::string_view name);
+
+// CanCreateIn(CheckFolder(folder), name).
 ActResult CheckCanCreate(const std::string& folder, std::string_view name);
 
 // True when both paths name one existing folder (same device and inode), so

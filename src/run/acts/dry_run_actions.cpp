@@ -1,20 +1,23 @@
 #include "run/acts/dry_run_actions.h"
 
-#include "platform/folder_checks.h"
 #include "platform/path_parts.h"
 
 namespace tolvane {
 
-ActResult DryRunActions::WouldTake(const std::string& to) const {
+ActResult DryRunActions::WouldTake(const std::string& to) {
     // The index keys folders as the name builder writes them: no final "/".
     const std::string folder = FolderOf(to);
     const std::string name = NameOf(to);
     if (!m_names.WasVacated(folder, name) && PathExists(to)) return {ActStatus::Taken, 0};
     // The real act would be refused for a name too long for the folder's file
     // system, or in a folder this process may not change: so is this one.
-    // The folder is checked as the act reaches it, "/" kept: the index's key
-    // of the root folder is empty.
-    return CheckCanCreate(folder.empty() ? std::string("/") : folder, name);
+    // Each folder is checked once, as the act reaches it, "/" kept: the
+    // index's key of the root folder is empty.
+    auto checked = m_folders.find(folder);
+    if (checked == m_folders.end())
+        checked = m_folders.emplace(folder, CheckFolder(folder.empty() ? std::string("/") : folder))
+                      .first;
+    return CanCreateIn(checked->second, name);
 }
 
 ActResult DryRunActions::Rename(const std::string& from, const std::string& to) {

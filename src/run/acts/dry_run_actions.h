@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
+#include "platform/folder_checks.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 
@@ -9,7 +11,8 @@ namespace tolvane {
 
 // Changes nothing on disk. The run's name index keeps the names this run
 // would have taken and vacated; a name the index leaves open is taken when
-// something has it on disk and the run has not vacated it.
+// something has it on disk and the run has not vacated it. A target folder's
+// name length limit and writability are checked once, with its first file.
 class DryRunActions : public FileActions {
 public:
     explicit DryRunActions(const NameIndex& names) : m_names(names) {}
@@ -20,9 +23,11 @@ public:
     }
 
 private:
-    ActResult WouldTake(const std::string& to) const;
+    ActResult WouldTake(const std::string& to);
 
     const NameIndex& m_names;
+    // Each target folder's checks, made once: nothing changes in a dry run.
+    std::unordered_map<std::string, FolderRoom> m_folders;
 };
 
 }  // namespace tolvane

@@ -14,9 +14,10 @@ constexpr std::size_t kMinFilesForThreads = 64;
 MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, unsigned jobs,
                                  std::size_t window, PhotoFormats photoFormats)
     : m_files(files), m_videoTime(videoTime), m_photoFormats(photoFormats),
-      m_window(std::max<std::size_t>(window, 1)) {
+      m_window(std::max<std::size_t>(window, 1)),
+      m_roomStep(std::max<std::size_t>(m_window / kRoomShare, 1)) {
     if (jobs == 0) return;
-    m_slots.resize(m_window);
+    m_slots = std::make_unique<Slot[]>(m_window);
     m_threads.reserve(jobs);
     for (unsigned i = 0; i < jobs; ++i) m_threads.emplace_back([this] { Work(); });
 }
@@ -30,34 +31,57 @@ MomentLookahead::~MomentLookahead() {
     for (std::thread& thread : m_threads) thread.join();
 }
 
+// Whoever waits first says so under the lock, then looks again at what it
+// waits for; whoever changes that changes it first, then looks whether the
+// other waits and, if so, wakes it under the lock. (Both sides' steps are
+// sequentially consistent, so one of them sees the other's.)
 ShotMoment MomentLookahead::Take(std::size_t index) {
     if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
-    std::optional<ShotMoment>& slot = m_slots[index % m_window];
-    ShotMoment moment;
-    {
+    Slot& slot = m_slots[index % m_window];
+    if (!slot.filled.load()) {
         std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return slot.has_value(); });
-        moment = std::move(*slot);
-        slot.reset();
-        m_taken = index + 1;
+        m_loopWaits = true;
+        m_ready.wait(lock, [&] { return slot.filled.load(); });
+        m_loopWaits = false;
     }
-    m_room.notify_one();
+    ShotMoment moment = std::move(slot.moment);
+    slot.filled = false;
+    m_taken = index + 1;
+    // Waiting threads are woken a share of the window at a time. The loop
+    // never waits for one of them: the file it waits for was claimed below
+    // the end of the window, by a thread that needs no room.
+    if (index + 1 - m_roomGiven >= m_roomStep) GiveRoom();
     return moment;
+}
+
+void MomentLookahead::GiveRoom() {
+    m_roomGiven = m_taken;
+    if (m_roomWaiters.load() == 0) return;
+    { const std::lock_guard lock(m_mutex); }
+    m_room.notify_all();
 }
 
 void MomentLookahead::Work() {
     const std::size_t count = m_files.GetSize();
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_room.wait(lock,
-                    [&] { return m_stopping || m_next >= count || m_next < m_taken + m_window; });
-        if (m_stopping || m_next >= count) return;
-        const std::size_t index = m_next++;
-        lock.unlock();
-        ShotMoment moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
-        lock.lock();
-        m_slots[index % m_window] = std::move(moment);
-        m_ready.notify_one();
+        const std::size_t index = m_next.fetch_add(1);
+        if (index >= count || m_stopping) return;
+        // File index fills the slot of file index - window, which the loop
+        // must have taken first.
+        if (index >= m_taken.load() + m_window) {
+            std::unique_lock lock(m_mutex);
+            ++m_roomWaiters;
+            m_room.wait(lock, [&] { return m_stopping || index < m_taken.load() + m_window; });
+            --m_roomWaiters;
+            if (m_stopping) return;
+        }
+        Slot& slot = m_slots[index % m_window];
+        slot.moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
+        slot.filled = true;
+        if (m_loopWaits.load()) {
+            { const std::lock_guard lock(m_mutex); }
+            m_ready.notify_one();
+        }
     }
 }
 

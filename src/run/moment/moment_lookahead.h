@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,9 +20,18 @@ namespace tolvane {
 // ahead of the one the loop takes, so memory stays bounded however long the
 // list. The pool stops and is joined when this is destroyed: a run that ends
 // early leaves no thread behind, and nothing ahead of the loop was acted on.
+//
+// The hand-over costs no system call while the pool keeps ahead: a thread
+// claims its next file and marks its slot filled with atomic operations, and
+// the lock and its wake-ups are taken only by a side that has to wait: the
+// loop for a file not yet worked out, a thread for room in the window, which
+// the loop gives back kRoomStep files at a time.
 class MomentLookahead {
 public:
     static constexpr std::size_t kWindow = 1024;
+    // Room is given back to waiting threads once the loop took this share
+    // of the window.
+    static constexpr std::size_t kRoomShare = 8;
 
     // jobs 0: no threads; Take works each moment out itself. The list must
     // stay unchanged while this lives. videoTime: where videos' moments come
@@ -40,19 +51,31 @@ public:
     static unsigned JobsFor(std::optional<unsigned> requested, std::size_t fileCount);
 
 private:
+    // A file's moment, filled by a thread and emptied by the loop.
+    struct Slot {
+        std::atomic<bool> filled{false};
+        ShotMoment moment;
+    };
+
     void Work();
+    // Wakes the threads waiting for room.
+    void GiveRoom();
 
     const CFileList& m_files;
     const VideoTime m_videoTime;
     const PhotoFormats m_photoFormats;
     const std::size_t m_window;
-    std::vector<std::optional<ShotMoment>> m_slots;  // file i in slot i % window
+    const std::size_t m_roomStep;
+    std::unique_ptr<Slot[]> m_slots;  // file i in slot i % window
     std::mutex m_mutex;
-    std::condition_variable m_ready;  // a slot was filled
-    std::condition_variable m_room;   // the loop took a file, or the pool stops
-    std::size_t m_next = 0;           // the next file a thread works out
-    std::size_t m_taken = 0;          // files below this were taken by the loop
-    bool m_stopping = false;
+    std::condition_variable m_ready;      // the loop's file was worked out
+    std::condition_variable m_room;       // the loop took files, or the pool stops
+    std::atomic<std::size_t> m_next{0};   // the next file a thread claims
+    std::atomic<std::size_t> m_taken{0};  // files below this were taken by the loop
+    std::atomic<bool> m_loopWaits{false};
+    std::atomic<unsigned> m_roomWaiters{0};
+    std::atomic<bool> m_stopping{false};
+    std::size_t m_roomGiven = 0;  // m_taken when room was last given
     std::vector<std::thread> m_threads;
 };
 
