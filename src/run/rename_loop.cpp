@@ -1,6 +1,8 @@
 #include "run/rename_loop.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -59,9 +61,11 @@ public:
             for (std::uint32_t i = 0; i < n && !m_ended; ++i) DoAtOnce(i);
         } else {
             JournaledActions journaled(m_parts.acts, *m_parts.journal);
+            std::size_t limit = kFirstActBatch;
             for (std::uint32_t next = 0; next < n && !m_ended;) {
-                std::vector<PlannedFile> batch = Plan(next, n, journaled);
+                std::vector<PlannedFile> batch = Plan(next, n, limit, journaled);
                 next += static_cast<std::uint32_t>(batch.size());
+                limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
                 if (!journaled.Sync()) {
                     JournalBroke();
                     break;
@@ -196,13 +200,15 @@ private:
     // Works out the names of the next units and lists their acts, each
     // stamped as its file is now; a unit one of whose files cannot be reached
     // any more has none of its acts listed, and fails when its turn comes.
-    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n,
+    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, std::size_t limit,
                                   JournaledActions& journaled) {
         PlanningActions planner;
         std::vector<PlannedFile> batch;
-        for (std::uint32_t i = next; i < n && batch.size() < kActBatch; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + kActBatchTime;
+        for (std::uint32_t i = next; i < n && batch.size() < limit; ++i) {
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
+            if (!batch.empty() && std::chrono::steady_clock::now() > deadline) break;
             std::optional<ShotMoment> moment = UnitMoment(i);
             if (!moment) break;
             PlannedFile file;

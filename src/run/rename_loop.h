@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,8 +18,16 @@
 
 namespace tolvane {
 
-// The files per batch of a journalled run.
-constexpr std::size_t kActBatch = 64;
+// The files per batch of a journalled run: the first batch holds
+// kFirstActBatch, each further one kActBatchGrowth times its forerunner's,
+// up to kLargestActBatch. A small first batch lets a run begin at once;
+// large later ones make the journal's syncs few (3 for 10,000 files). A
+// batch whose names took longer than kActBatchTime to work out ends there,
+// so that the progress moves on a slow disk too.
+constexpr std::size_t kFirstActBatch = 256;
+constexpr std::size_t kActBatchGrowth = 8;
+constexpr std::size_t kLargestActBatch = 8192;
+constexpr std::chrono::milliseconds kActBatchTime{500};
 
 // What a run needs to give its collected files their names.
 struct RenameLoopParts {
@@ -37,7 +46,7 @@ struct RenameLoopParts {
 // before each file whose cancel event is set. result gets the end, the done
 // count and the next sequence number.
 //
-// With a journal, the names of up to kActBatch files are worked out first,
+// With a journal, the names of a batch of files are worked out first,
 // against the name index and without changing anything; their acts are
 // listed in the journal, forced to the disk together, and only then acted
 // on. However the process or the machine stops, the journal on disk lists

@@ -130,8 +130,11 @@ void ExpectNumbersInOrder(const LoopCase& c, const CFileList& files, const Recor
     const auto taken = static_cast<std::uint32_t>(c.takenBeforeAct);
     std::uint32_t retried = 0;
     if (taken > 0) {
-        const auto batchEnd = static_cast<std::uint32_t>(((taken - 1) / kActBatch + 1) * kActBatch);
-        retried = std::min(batchEnd, n) + 1;
+        std::size_t batchEnd = 0;
+        for (std::size_t size = kFirstActBatch; batchEnd < taken;
+             size = std::min(kActBatchGrowth * size, kLargestActBatch))
+            batchEnd += size;
+        retried = std::min(static_cast<std::uint32_t>(batchEnd), n) + 1;
     }
     std::uint32_t next = 1;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -216,16 +219,45 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
 
 INSTANTIATE_TEST_SUITE_P(Batches, JournalledLoop,
                          testing::Values(LoopCase{"OneBatch", 10, 1, false, 0},
-                                         LoopCase{"SeveralBatchesInPlace", 150, 1, false, 0},
-                                         LoopCase{"SeveralBatchesCopied", 150, 4, true, 0},
-                                         LoopCase{"NameTakenInTheFirstBatch", 150, 1, false, 3},
-                                         LoopCase{"NameTakenInALaterBatch", 150, 3, false, 100},
-                                         LoopCase{"CopyNameTaken", 150, 2, true, 70},
-                                         LoopCase{"DatedNumberTakenInPlace", 150, 4, false, 3},
+                                         LoopCase{"SeveralBatchesInPlace", 300, 1, false, 0},
+                                         LoopCase{"SeveralBatchesCopied", 300, 4, true, 0},
+                                         LoopCase{"NameTakenInTheFirstBatch", 300, 1, false, 3},
+                                         LoopCase{"NameTakenInALaterBatch", 300, 3, false, 280},
+                                         LoopCase{"CopyNameTaken", 300, 2, true, 70},
+                                         LoopCase{"DatedNumberTakenInPlace", 300, 4, false, 3},
                                          LoopCase{"NumberTakenWhenCopied", 100, 3, true, 90}),
                          [](const testing::TestParamInfo<LoopCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The batches grow: a run of 3,000 files forces its journal to the disk
+// in batches of 256, 2,048 and the last 696 files, where batches of a fixed
+// 64 files would take 47 syncs. (A batch also ends after kActBatchTime,
+// which a very slow machine may reach: hence the margin.)
+TEST(JournalledLoopBatches, GrowSoSyncsAreFew) {
+    TempTree tree;
+    for (int i = 0; i < 3000; ++i) tree.File("src/f" + std::to_string(i) + ".png");
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
+    WatchedActions acts(journal, settings);
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList files;
+    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    EXPECT_EQ(result.doneCount, 3000u);
+    EXPECT_EQ(acts.unlistedActs, 0);
+    EXPECT_GE(journal.Syncs(), 3u);
+    EXPECT_LE(journal.Syncs(), 8u);
+    std::string error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << error;
+    EXPECT_EQ(listed->acts.size(), 3000u);
+}
 
 class StoppedLoop : public testing::TestWithParam<int> {};
 
@@ -235,7 +267,7 @@ class StoppedLoop : public testing::TestWithParam<int> {};
 TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     const int k = GetParam();
     TempTree tree;
-    for (int i = 0; i < 150; ++i) tree.File("src/f" + std::to_string(i) + ".png");
+    for (int i = 0; i < 400; ++i) tree.File("src/f" + std::to_string(i) + ".png");
     RunSettings settings;
     settings.sourceDir = tree.Path("src");
     settings.mode = 3;
@@ -262,7 +294,7 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     EXPECT_EQ(listed->acts.back().to, host.done.back().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterFile, StoppedLoop, testing::Values(1, 40, 64, 65, 100));
+INSTANTIATE_TEST_SUITE_P(AfterFile, StoppedLoop, testing::Values(1, 40, 255, 256, 257, 300));
 
 // What happens to a collected file after its moment was read.
 enum class Swap { Vanishes, BecomesFifo };

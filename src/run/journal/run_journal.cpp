@@ -449,6 +449,7 @@ void JournalWriter::Finish() {
 }
 
 bool JournalWriter::Write(bool sync) {
+    if (sync) ++m_syncs;
     if (!m_file.Append(m_pending) || (sync && !m_file.Sync())) {
         Fail(m_path + ": " + ErrorText(m_file.Error()), m_file.Error());
         return false;

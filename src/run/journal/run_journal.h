@@ -119,6 +119,8 @@ public:
     const std::string& Path() const { return m_path; }
     // How many of the listed acts are on disk.
     std::uint64_t SyncedActs() const { return m_syncedActs; }
+    // How many times the journal was forced to the disk.
+    std::uint64_t Syncs() const { return m_syncs; }
     // The journal failed after it was created: no act may happen any more.
     bool Broken() const { return m_failed && m_file.IsOpen(); }
     // The errno the journal failed with; 0 while it has not.
@@ -143,6 +145,7 @@ private:
     int m_error = 0;
     std::uint64_t m_unsynced = 0;
     std::uint64_t m_syncedActs = 0;
+    std::uint64_t m_syncs = 0;
 };
 
 }  // namespace tolvane
