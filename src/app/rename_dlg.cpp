@@ -389,6 +389,19 @@ void CRenameDlg::OnSysCommand(unsigned id) {
     }
 }
 
+void CRenameDlg::AddRememberedItem(QMenu& menu, std::string_view text, unsigned id, bool& choice,
+                                   const char* key) {
+    QAction* item = menu.addAction(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    item->setObjectName(QStringLiteral("menu%1").arg(id, 4, 10, QLatin1Char('0')));
+    item->setCheckable(true);
+    item->setChecked(choice);
+    // The choice is kept at once, as the video item's is.
+    connect(item, &QAction::toggled, this, [&choice, key](bool checked) {
+        choice = checked;
+        AppSettings().setValue(key, checked);
+    });
+}
+
 std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
     QAction* videoTime = menu->addAction(QString::fromUtf8(kVideoTimeMenuItem));
@@ -402,25 +415,11 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
         QSettings settings = AppSettings();
         SaveVideoTime(settings);
     });
-    QAction* moreFormats = menu->addAction(QString::fromUtf8(kMorePhotoFormatsMenuItem));
-    moreFormats->setObjectName(
-        QStringLiteral("menu%1").arg(IDM_MORE_PHOTO_FORMATS, 4, 10, QLatin1Char('0')));
-    moreFormats->setCheckable(true);
-    moreFormats->setChecked(m_morePhotoFormats);
-    connect(moreFormats, &QAction::toggled, this, [this](bool checked) {
-        m_morePhotoFormats = checked;
-        AppSettings().setValue(kMorePhotoFormatsKey, checked);
-    });
+    AddRememberedItem(*menu, kMorePhotoFormatsMenuItem, IDM_MORE_PHOTO_FORMATS, m_morePhotoFormats,
+                      kMorePhotoFormatsKey);
+    AddRememberedItem(*menu, kKeepTogetherMenuItem, IDM_KEEP_TOGETHER, m_bKeepTogether,
+                      kKeepTogetherKey);
     AddModeItems(*menu);
-    QAction* together = menu->addAction(QString::fromUtf8(kKeepTogetherMenuItem));
-    together->setObjectName(
-        QStringLiteral("menu%1").arg(IDM_KEEP_TOGETHER, 4, 10, QLatin1Char('0')));
-    together->setCheckable(true);
-    together->setChecked(m_bKeepTogether);
-    connect(together, &QAction::toggled, this, [this](bool checked) {
-        m_bKeepTogether = checked;
-        AppSettings().setValue(kKeepTogetherKey, checked);
-    });
     menu->addSeparator();
     const bool idle = !m_worker.Active();
     QAction* preview = menu->addAction(QString::fromUtf8(kPreviewMenuItem));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/worker_thread.h"
 #include "platform/cancel_event.h"
@@ -79,6 +80,9 @@ protected:
 private:
     void CreateControls();
     void AddModeItems(QMenu& menu);
+    // A checkable item of the window menu whose choice is remembered under key.
+    void AddRememberedItem(QMenu& menu, std::string_view text, unsigned id, bool& choice,
+                           const char* key);
     void OpenWindowMenu(const QPoint& globalPos);
     void OnInitDialog();
     // true: controls into members; false: members into controls.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/path_parts.h"
+#include "run/naming/name_parts.h"
 #include "run/settings/run_settings.h"
 #include "run/texts/run_texts.h"
 
@@ -12,19 +12,8 @@ namespace tolvane {
 
 namespace {
 
-std::string Number(unsigned long long value, int minDigits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*llu", minDigits, value);
-    return text;
-}
-
 GroupOutcome Failure(std::string path, std::string reason) {
     return {false, {}, std::move(path), std::move(reason)};
-}
-
-std::string WithoutTrailingSlashes(const std::string& folder) {
-    const std::size_t end = folder.find_last_not_of('/');
-    return end == std::string::npos ? std::string() : folder.substr(0, end + 1);
 }
 
 // One act of the group that happened, to be taken back should a later one not.
@@ -166,8 +155,8 @@ GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
         std::string stem;
         if (numbered) {
             const unsigned long long number = (*sequence)++;
-            stem = mode == 3 ? prefix + '_' + videoPart + Number(number, 2)
-                             : prefix + '_' + videoPart + datePart + '_' + Number(number, 2);
+            stem = mode == 3 ? prefix + '_' + videoPart + NumberText(number, 2)
+                             : prefix + '_' + videoPart + datePart + '_' + NumberText(number, 2);
         } else {
             stem = head + NameIndex::CounterText(counter);
         }

@@ -1,10 +1,9 @@
 #include "run/naming/name_builder.h"
 
-#include <cstdio>
-
 #include "platform/path_parts.h"
 #include "run/collect/extension_lists.h"
 #include "run/moment/shot_moment.h"
+#include "run/naming/name_parts.h"
 #include "run/settings/run_settings.h"
 #include "run/texts/run_texts.h"
 
@@ -12,19 +11,7 @@ namespace tolvane {
 
 namespace {
 
-std::string Number(unsigned long long value, int minDigits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*llu", minDigits, value);
-    return text;
-}
-
 RenameOutcome Failure(std::string reason) { return {false, {}, std::move(reason)}; }
-
-// The save folder without trailing slashes, so that names read folder/name.
-std::string WithoutTrailingSlashes(const std::string& folder) {
-    const std::size_t end = folder.find_last_not_of('/');
-    return end == std::string::npos ? std::string() : folder.substr(0, end + 1);
-}
 
 }  // namespace
 
@@ -60,8 +47,8 @@ RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& moment, i
         std::string name;
         if (numbered) {
             const unsigned long long number = (*sequence)++;
-            name = mode == 3 ? prefix + '_' + videoPart + Number(number, 2)
-                             : prefix + '_' + videoPart + datePart + '_' + Number(number, 2);
+            name = mode == 3 ? prefix + '_' + videoPart + NumberText(number, 2)
+                             : prefix + '_' + videoPart + datePart + '_' + NumberText(number, 2);
             name.append(extension);
         } else {
             name = head + NameIndex::CounterText(counter);
