@@ -24,7 +24,7 @@ SourceRead FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> byte
 }
 
 SourceRead MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    if (offset >= m_size) return {};
+    if (offset >= m_size || bytes.empty()) return {};
     const std::size_t count = std::min<std::uint64_t>(bytes.size(), m_size - offset);
     std::memcpy(bytes.data(), m_data + offset, count);
     return {count, ByteError::None};

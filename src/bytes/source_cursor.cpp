@@ -21,6 +21,7 @@ std::optional<std::uint8_t> SourceCursor::Byte() {
 }
 
 bool SourceCursor::Take(std::span<std::uint8_t> bytes) {
+    if (bytes.empty()) return true;
     const std::size_t inHand = std::min(bytes.size(), m_end - m_at);
     std::memcpy(bytes.data(), m_block.data() + m_at, inHand);
     m_at += inHand;

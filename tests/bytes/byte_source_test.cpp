@@ -68,5 +68,16 @@ TEST(SourceCursor, ReadsFrontToBackAcrossBlocks) {
     EXPECT_FALSE(cursor.Take(rest));
 }
 
+// A read of no bytes, into a span with no storage, gives nothing and moves
+// nothing (the sanitizer build catches a copy handed a null buffer).
+TEST(ByteSources, ReadOfNoBytesGivesNothing) {
+    const auto file = Counting(10);
+    MemorySource memory(file.data(), file.size());
+    EXPECT_EQ(memory.ReadAt(2, std::span<std::uint8_t>()).count, 0u);
+    SourceCursor cursor(memory, 2);
+    EXPECT_TRUE(cursor.Take(std::span<std::uint8_t>()));
+    EXPECT_EQ(cursor.Byte(), 2);
+}
+
 }  // namespace
 }  // namespace tolvane
