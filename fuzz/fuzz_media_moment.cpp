@@ -8,24 +8,9 @@
 
 #include "bytes/byte_source.h"
 #include "media/media_moment.h"
+#include "support/counting_source.h"
 
 namespace {
-
-// The bytes in memory, with a count of what the reader takes from them.
-class CountingSource : public tolvane::ByteSource {
-public:
-    CountingSource(const std::uint8_t* data, std::size_t size) : m_memory(data, size) {}
-    std::uint64_t Size() const override { return m_memory.Size(); }
-    tolvane::SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
-        const tolvane::SourceRead got = m_memory.ReadAt(offset, buffer);
-        bytes += got.count;
-        return got;
-    }
-    std::uint64_t bytes = 0;
-
-private:
-    tolvane::MemorySource m_memory;
-};
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -50,9 +35,10 @@ bool IsNameable(const tolvane::UtcSeconds& instant) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CountingSource source(data, size);
+    tolvane::MemorySource memory(data, size);
+    tolvane::test::CountingSource source(memory);
     const auto moment = tolvane::ReadMediaMoment(source);
-    if (source.bytes > tolvane::kMediaReadBudget) std::abort();
+    if (source.Bytes() > tolvane::kMediaReadBudget) std::abort();
     tolvane::MemorySource again(data, size);
     if (tolvane::ReadMediaMoment(again) != moment) std::abort();
     if (moment && !std::visit([](const auto& value) { return IsNameable(value); }, *moment))
