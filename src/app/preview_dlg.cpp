@@ -369,21 +369,20 @@ void CPreviewDlg::Progress(std::uint32_t position, std::uint32_t range) {
         Qt::QueuedConnection);
 }
 
-bool CPreviewDlg::AskStop(const std::string&) {
+bool CPreviewDlg::AskStop() {
     // Only a closing dialog stops a dry run.
     return true;
 }
 
-void CPreviewDlg::ShowNoFiles(const std::string& text) {
+void CPreviewDlg::ShowNoFiles() {
     if (m_pass == Pass::Checking) return;
-    const QString said = FromRun(text);
+    const QString said = FromRun(kNoFilesText);
     QMetaObject::invokeMethod(
         this, [this, said] { m_noFiles = said; }, Qt::QueuedConnection);
 }
 
 // The file the real run would stop at, in the box the real run would show.
-void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
-                              const std::string& reason) {
+void CPreviewDlg::ShowFailure(const std::string& path, const Error& error) {
     // A file that fails only now is a change the new listing shows.
     if (m_pass == Pass::Checking) return;
     QMetaObject::invokeMethod(
@@ -392,8 +391,8 @@ void CPreviewDlg::ShowFailure(const std::string& text, const std::string& path,
             TakeQueuedRows();
             if (!m_closing) {
                 MessageBox::Show(
-                    this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                    QString::fromStdString(path) + QLatin1Char('\n') + ReasonText(reason));
+                    this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
+                    QString::fromStdString(path) + QLatin1Char('\n') + ReasonText(error));
             }
         },
         Qt::BlockingQueuedConnection);
@@ -432,17 +431,16 @@ void CPreviewDlg::FileDone(const std::string& from, const std::string& to, Momen
     }
 }
 
-// The list's own count line stands in for the run's summary and start number.
-void CPreviewDlg::SetSummary(const std::string&) {}
-
-void CPreviewDlg::SetStartNumber(const std::string&) {}
-
-void CPreviewDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
+// The list's own count line stands in for the run's summary and start
+// number; what the collection left out goes under it.
+void CPreviewDlg::RunEnded(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
     QString lines;
-    if (!folders.empty())
-        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));
-    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
+    if (!report.unreadableFolders.empty())
+        lines +=
+            QLatin1Char('\n') + FromRun(FormatUnreadableFolders(report.unreadableFolders.size()));
+    if (report.result.linksLeftOut > 0)
+        lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(report.result.linksLeftOut));
     QMetaObject::invokeMethod(
         this, [this, lines] { m_leftOut = lines; }, Qt::QueuedConnection);
 }

@@ -92,14 +92,11 @@ private:
 
     // RunHost, called on the worker thread.
     void Progress(std::uint32_t position, std::uint32_t range) override;
-    bool AskStop(const std::string& question) override;
-    void ShowNoFiles(const std::string& text) override;
-    void ShowFailure(const std::string& text, const std::string& path,
-                     const std::string& reason) override;
+    bool AskStop() override;
+    void ShowNoFiles() override;
+    void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
-    void SetSummary(const std::string& text) override;
-    void SetStartNumber(const std::string& text) override;
-    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
+    void RunEnded(const RunReport& report) override;
 
     const RunSettings m_settings;
     QTreeWidget* m_list = nullptr;

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_ops.h"
-
 namespace tolvane::app {
 
 namespace {
@@ -44,16 +42,14 @@ QString ReasonText(int error) {
     return FromSystem(ErrorText(error));
 }
 
-QString ReasonText(std::string_view reason) {
-    constexpr std::string_view kAfterPath = ": ";
-    for (const Reason& known : kReasons) {
-        const std::string system = ErrorText(known.error);
-        if (!reason.ends_with(system)) continue;
-        const std::string_view before = reason.substr(0, reason.size() - system.size());
-        if (before.empty()) return QString::fromUtf8(known.text);
-        if (before.ends_with(kAfterPath)) return FromSystem(before) + QString::fromUtf8(known.text);
-    }
-    return FromSystem(reason);
+QString ReasonText(const Error& error) {
+    if (error.kind == Error::Kind::System) return ReasonText(error.number);
+    return FromSystem(ErrorText(error));
+}
+
+QString ReasonText(const std::string& path, const Error& error) {
+    if (path.empty()) return ReasonText(error);
+    return FromSystem(path) + QStringLiteral(": ") + ReasonText(error);
 }
 
 }  // namespace tolvane::app

@@ -108,20 +108,22 @@ private:
 
     // RunHost, called on the worker thread.
     void Progress(std::uint32_t position, std::uint32_t range) override;
-    bool AskStop(const std::string& question) override;
-    void ShowNoFiles(const std::string& text) override;
-    void ShowFailure(const std::string& text, const std::string& path,
-                     const std::string& reason) override;
+    bool AskStop() override;
+    void ShowNoFiles() override;
+    void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
-    void JournalUnavailable(const std::string& text) override;
-    void RunEnding() override;
-    void SetSummary(const std::string& text) override;
-    void SetStartNumber(const std::string& text) override;
-    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
-    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override;
-    void ClearSaveFolder() override;
-    void RestoreStartCaption() override;
-    void OpenFolder(const std::string& folder) override;
+    void JournalUnavailable(const std::string& path, const Error& error) override;
+    void RunEnded(const RunReport& report) override;
+
+    // The stop question of a run or an undo (OK and Cancel), asked from the
+    // worker; true for OK. A dialog that is ending stops without asking.
+    bool AskToStop(const QString& question);
+    // The end of a run, on the interface thread, in this order: the summary,
+    // what the collection left out, the sidecar files left behind, the next
+    // start number, the emptied save folder box, the idle caption, and the
+    // save folder opened when one was set.
+    void ShowRunEnd(const RunReport& report);
+    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
 
     int m_nMode = 1;
     CFileList m_fileList;
@@ -141,15 +143,15 @@ private:
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 
-    WorkerThread m_worker;             // the run, the undo; from a start until it has ended
-    bool m_runEnded = false;           // the run's worker is over, though not yet ended
-    RunResult m_runResult;             // written by the worker, read after it ended
-    QString m_strJournalProblem;       // why this run cannot be undone; empty when it can
-    UndoResult m_undoResult;           // written by the undo's worker, read after it ended
-    std::string m_undoJournalProblem;  // likewise: why the undo cannot be undone
-    bool m_bClosing = false;           // the dialog ends once the worker has
-    QElapsedTimer m_sinceRunEnded;     // invalid until the first run has ended
-    QElapsedTimer m_sinceRunStarted;   // since the start of the run in progress
+    WorkerThread m_worker;            // the run, the undo; from a start until it has ended
+    bool m_runEnded = false;          // the run's worker is over, though not yet ended
+    RunResult m_runResult;            // written by the worker, read after it ended
+    QString m_strJournalProblem;      // why this run cannot be undone; empty when it can
+    UndoResult m_undoResult;          // written by the undo's worker, read after it ended
+    QString m_undoJournalProblem;     // likewise: why the undo cannot be undone
+    bool m_bClosing = false;          // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;    // invalid until the first run has ended
+    QElapsedTimer m_sinceRunStarted;  // since the start of the run in progress
     int m_nPendingResult = QDialog::Rejected;
 };
 

@@ -207,27 +207,28 @@ void CRenameDlg::Progress(std::uint32_t position, std::uint32_t range) {
     });
 }
 
-bool CRenameDlg::AskStop(const std::string& question) {
+bool CRenameDlg::AskStop() { return AskToStop(FromRun(kStopQuestion)); }
+
+bool CRenameDlg::AskToStop(const QString& question) {
     bool stop = true;
     OnInterfaceThread([&] {
         // A dialog that is ending stops the run without asking.
         if (!m_bClosing) {
-            stop = MessageBox::Show(this, FromRun(question),
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+            stop = MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel) ==
+                   QMessageBox::Ok;
         }
     });
     return stop;
 }
 
-void CRenameDlg::ShowNoFiles(const std::string& text) {
-    OnInterfaceThread([&] { MessageBox::Show(this, FromRun(text)); });
+void CRenameDlg::ShowNoFiles() {
+    OnInterfaceThread([&] { MessageBox::Show(this, FromRun(kNoFilesText)); });
 }
 
-void CRenameDlg::ShowFailure(const std::string& text, const std::string& path,
-                             const std::string& reason) {
+void CRenameDlg::ShowFailure(const std::string& path, const Error& error) {
     OnInterfaceThread([&] {
-        MessageBox::Show(this, FromRun(text), QMessageBox::Ok, std::nullopt,
-                         Exact(path) + QLatin1Char('\n') + ReasonText(reason));
+        MessageBox::Show(this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
+                         Exact(path) + QLatin1Char('\n') + ReasonText(error));
     });
 }
 
@@ -241,80 +242,56 @@ void CRenameDlg::FileDone(const std::string& from, const std::string& to, Moment
 
 // Said in the information box as soon as it is known, and kept under the
 // summary at the end; the run goes on.
-void CRenameDlg::JournalUnavailable(const std::string& text) {
+void CRenameDlg::JournalUnavailable(const std::string& path, const Error& error) {
     OnInterfaceThread([&] {
-        // The text's last line is the reason.
-        const std::size_t lastLine = text.rfind('\n');
-        m_strJournalProblem = lastLine == std::string::npos
-                                  ? FromRun(text)
-                                  : FromRun(std::string_view(text).substr(0, lastLine + 1)) +
-                                        ReasonText(std::string_view(text).substr(lastLine + 1));
+        m_strJournalProblem =
+            FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
         SetControlText(IDC_INFO, m_strJournalProblem);
     });
 }
 
-void CRenameDlg::RunEnding() {
-    OnInterfaceThread([&] { m_runEnded = true; });
+void CRenameDlg::RunEnded(const RunReport& report) {
+    OnInterfaceThread([&] {
+        m_runEnded = true;
+        ShowRunEnd(report);
+    });
 }
 
-void CRenameDlg::SetSummary(const std::string& text) {
-    OnInterfaceThread([&] {
-        QString info = FromRun(text);
-        if (!m_strJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_strJournalProblem;
-        SetControlText(IDC_INFO, info);
-    });
+void CRenameDlg::ShowRunEnd(const RunReport& report) {
+    QString info = FromRun(SummaryText(report));
+    if (!m_strJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_strJournalProblem;
+    SetControlText(IDC_INFO, info);
+    const RunResult& result = report.result;
+    if (result.linksLeftOut > 0 || !report.unreadableFolders.empty())
+        ShowLeftOut(result.linksLeftOut, report.unreadableFolders);
+    if (result.sidecarsLeftBehind > 0)
+        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
+                                     FromRun(FormatSidecarsLeftBehind(result.sidecarsLeftBehind)));
+    m_strStartNo = QString::number(result.nextSequence);
+    SetControlText(IDC_START_NO, m_strStartNo);
+    SetControlText(IDC_SAVE_DIR, QString());
+    SetControlText(IDC_START, FromRun(kStartCaption));
+    m_sinceRunEnded.start();
+    // Nothing is opened for a dialog that the user is ending.
+    const std::string& save = report.settings.saveDir;
+    if (!save.empty() && !report.settings.dryRun && !m_bClosing)
+        DesktopOpen::Open(QUrl::fromLocalFile(Exact(save)));
 }
 
 // One line each under the summary; the unreadable folders also in a box,
 // each with its reason as the failure box gives a file's.
 void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
-    OnInterfaceThread([&] {
-        QString lines;
-        if (!folders.empty())
-            lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));
-        if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
-        SetControlText(IDC_INFO, ControlText(IDC_INFO) + lines);
-        if (folders.empty()) return;
-        QStringList details;
-        for (const UnreadableFolder& folder : folders)
-            details << Exact(folder.path) + QLatin1Char('\n') + ReasonText(folder.error);
-        MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
-                         std::nullopt, details.join(QStringLiteral("\n\n")));
-    });
-}
-
-void CRenameDlg::ShowSidecarsLeftBehind(std::uint32_t sidecars) {
-    OnInterfaceThread([&] {
-        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
-                                     FromRun(FormatSidecarsLeftBehind(sidecars)));
-    });
-}
-
-void CRenameDlg::SetStartNumber(const std::string& text) {
-    OnInterfaceThread([&] {
-        m_strStartNo = Exact(text);
-        SetControlText(IDC_START_NO, m_strStartNo);
-    });
-}
-
-void CRenameDlg::ClearSaveFolder() {
-    OnInterfaceThread([&] { SetControlText(IDC_SAVE_DIR, QString()); });
-}
-
-void CRenameDlg::RestoreStartCaption() {
-    OnInterfaceThread([&] {
-        SetControlText(IDC_START, FromRun(kStartCaption));
-        m_sinceRunEnded.start();
-    });
-}
-
-void CRenameDlg::OpenFolder(const std::string& folder) {
-    OnInterfaceThread([&] {
-        // Nothing is opened for a dialog that the user is ending.
-        if (!m_bClosing && !folder.empty()) {
-            DesktopOpen::Open(QUrl::fromLocalFile(Exact(folder)));
-        }
-    });
+    QString lines;
+    if (!folders.empty())
+        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));
+    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
+    SetControlText(IDC_INFO, ControlText(IDC_INFO) + lines);
+    if (folders.empty()) return;
+    QStringList details;
+    for (const UnreadableFolder& folder : folders)
+        details << Exact(folder.path) + QLatin1Char('\n') + ReasonText(folder.error);
+    MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
+                     std::nullopt, details.join(QStringLiteral("\n\n")));
 }
 
 }  // namespace tolvane::app

@@ -1,5 +1,7 @@
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 #include "app/app_texts.h"
 #include "app/control_ids.h"
@@ -78,17 +80,21 @@ QString UndoDoneText(const UndoResult& result) {
 // The undo's progress on the window's bar, and its stop question, as a run's.
 class WindowUndoHost : public UndoHost {
 public:
-    WindowUndoHost(RunHost& window, std::string& journalProblem)
-        : m_window(window), m_journalProblem(journalProblem) {}
+    WindowUndoHost(RunHost& window, std::function<bool()> askStop, QString& journalProblem)
+        : m_window(window), m_askStop(std::move(askStop)), m_journalProblem(journalProblem) {}
     void Progress(std::uint32_t position, std::uint32_t range) override {
         m_window.Progress(position, range);
     }
-    bool AskStop() override { return m_window.AskStop(std::string(kUndoStopQuestion)); }
-    void JournalUnavailable(const std::string& reason) override { m_journalProblem = reason; }
+    bool AskStop() override { return m_askStop(); }
+    // Kept for the undo's result, on the interface thread once the undo is over.
+    void JournalUnavailable(const std::string& path, const Error& error) override {
+        m_journalProblem = ReasonText(path, error);
+    }
 
 private:
     RunHost& m_window;
-    std::string& m_journalProblem;
+    std::function<bool()> m_askStop;
+    QString& m_journalProblem;
 };
 
 }  // namespace
@@ -99,7 +105,7 @@ void CRenameDlg::OnUndoLastRun() {
     }
     const std::string folder = RunsFolder();
     const std::string path = LastJournalPath(folder);
-    std::string error;
+    Error error;
     std::optional<Journal> journal;
     if (!path.empty()) {
         journal = ReadJournal(path, error);
@@ -135,7 +141,9 @@ void CRenameDlg::OnUndoLastRun() {
     const bool started = m_worker.Start(
         this,
         [this, journal = std::move(*journal), folder] {
-            WindowUndoHost host(*this, m_undoJournalProblem);
+            WindowUndoHost host(
+                *this, [this] { return AskToStop(FromRun(kUndoStopQuestion)); },
+                m_undoJournalProblem);
             m_undoResult = UndoJournal(journal, folder, host, m_undoCancel);
         },
         [this] { OnUndoFinished(); });
@@ -157,9 +165,9 @@ void CRenameDlg::OnUndoFinished() {
                              ? Texted(kUndoStoppedText).arg(result.reverted)
                              : UndoDoneText(result);
     QString info = said;
-    if (!m_undoJournalProblem.empty()) {
+    if (!m_undoJournalProblem.isEmpty()) {
         info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +
-                ReasonText(m_undoJournalProblem);
+                m_undoJournalProblem;
     }
     SetControlText(IDC_INFO, info);
     // The start number goes back to where the undone run began.

@@ -67,17 +67,23 @@ void CliHost::PrintLine(std::FILE* stream, const std::string& line) {
     if (stream == m_out) NoteOutputResult();
 }
 
-bool CliHost::AskStop(const std::string& question) {
-    (void)question;
+bool CliHost::AskStop() {
     // The cancel event is set only by Ctrl+C, which is the answer OK.
     return m_interrupted.load();
 }
 
-void CliHost::ShowNoFiles(const std::string& text) { PrintText(m_err, text); }
+void CliHost::ShowNoFiles() { PrintText(m_err, std::string(kNoFilesText)); }
 
-void CliHost::ShowFailure(const std::string& text, const std::string& path,
-                          const std::string& reason) {
-    PrintLine(m_err, m_errStyle.Text(text) + "\n" + m_errStyle.Path(path) + ": " + reason);
+void CliHost::ShowFailure(const std::string& path, const Error& error) {
+    PrintLine(m_err, m_errStyle.Text(std::string(kFailureText)) + "\n" + m_errStyle.Path(path) +
+                         ": " + ErrorText(error));
+}
+
+// The reason under the text, after the journal's path or its folder's when there is one.
+void CliHost::JournalUnavailable(const std::string& path, const Error& error) {
+    const std::string reason =
+        path.empty() ? ErrorText(error) : m_errStyle.Path(path) + ": " + ErrorText(error);
+    PrintLine(m_err, m_errStyle.Text(std::string(kJournalFailedText)) + "\n" + reason);
 }
 
 void CliHost::FileDone(const std::string& from, const std::string& to, MomentSource source) {
@@ -102,12 +108,12 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
 }
 
 // On standard error, so that a listing on standard output stays clean.
-void CliHost::ContentUnreadable(const std::string& path, const std::string& reason) {
+void CliHost::ContentUnreadable(const std::string& path, const Error& error) {
     PrintLine(m_err, "tolvane-cli: " + m_errStyle.Path(path) + ": " +
-                         std::string(kUnreadableContentText) + "（" + reason + "）");
+                         std::string(kUnreadableContentText) + "（" + ErrorText(error) + "）");
 }
 
-void CliHost::RunEnding() {
+void CliHost::EndProgress() {
     if (m_bProgressShown) {
         std::fputc('\n', m_err);
         m_bProgressShown = false;
@@ -120,7 +126,21 @@ std::FILE* CliHost::ReportStream() const {
     return m_listing == Listing::NullSeparated ? m_err : m_out;
 }
 
-void CliHost::SetSummary(const std::string& text) { PrintText(ReportStream(), text); }
+void CliHost::RunEnded(const RunReport& report) {
+    EndProgress();
+    PrintText(ReportStream(), SummaryText(report));
+    if (report.result.linksLeftOut > 0 || !report.unreadableFolders.empty())
+        ShowLeftOut(report.result.linksLeftOut, report.unreadableFolders);
+    if (report.result.sidecarsLeftBehind > 0) {
+        EraseProgress();
+        std::fprintf(m_err, "%s\n",
+                     FormatSidecarsLeftBehind(report.result.sidecarsLeftBehind).c_str());
+        std::fflush(m_err);
+    }
+    std::fprintf(ReportStream(), "next start number: %u\n", report.result.nextSequence);
+    std::fflush(ReportStream());
+    NoteOutputResult();
+}
 
 // On standard error, so that a listing on standard output stays clean.
 void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
@@ -132,18 +152,6 @@ void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolde
         std::fprintf(m_err, "%s\n", FormatUnreadableFolders(folders.size()).c_str());
     if (links > 0) std::fprintf(m_err, "%s\n", FormatLinksLeftOut(links).c_str());
     std::fflush(m_err);
-}
-
-void CliHost::ShowSidecarsLeftBehind(std::uint32_t sidecars) {
-    EraseProgress();
-    std::fprintf(m_err, "%s\n", FormatSidecarsLeftBehind(sidecars).c_str());
-    std::fflush(m_err);
-}
-
-void CliHost::SetStartNumber(const std::string& text) {
-    std::fprintf(ReportStream(), "next start number: %s\n", text.c_str());
-    std::fflush(ReportStream());
-    NoteOutputResult();
 }
 
 }  // namespace tolvane

@@ -23,19 +23,18 @@ public:
 
     void Progress(std::uint32_t position, std::uint32_t range) override;
 
-    bool AskStop(const std::string& question) override;
-    void ShowNoFiles(const std::string& text) override;
-    void ShowFailure(const std::string& text, const std::string& path,
-                     const std::string& reason) override;
+    bool AskStop() override;
+    void ShowNoFiles() override;
+    void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
-    void ContentUnreadable(const std::string& path, const std::string& reason) override;
-    void JournalUnavailable(const std::string& text) override { PrintText(m_err, text); }
+    void ContentUnreadable(const std::string& path, const Error& error) override;
+    void JournalUnavailable(const std::string& path, const Error& error) override;
+    // The summary, what the collection left out, the sidecar files left
+    // behind and the next start number, after the progress bar's line.
+    void RunEnded(const RunReport& report) override;
 
-    void RunEnding() override;
-    void SetSummary(const std::string& text) override;
-    void SetStartNumber(const std::string& text) override;
-    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override;
-    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override;
+    // Ends the progress bar's line.
+    void EndProgress();
 
     // How the "old, new" lines of the listing are written: a tab between the
     // paths and a line feed after them (the paths escaped on a terminal, as
@@ -50,6 +49,7 @@ public:
 private:
     void NoteOutputResult();
     std::FILE* ReportStream() const;
+    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
     void DrawProgress();
     void EraseProgress();
     const PathStyle& StyleOf(std::FILE* stream) const;

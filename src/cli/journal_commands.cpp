@@ -36,9 +36,11 @@ public:
     void Progress(std::uint32_t position, std::uint32_t range) override {
         m_host.Progress(position, range);
     }
-    bool AskStop() override { return m_host.AskStop(std::string()); }
-    void JournalUnavailable(const std::string& reason) override { m_reason = reason; }
-    void End() { m_host.RunEnding(); }
+    bool AskStop() override { return m_host.AskStop(); }
+    void JournalUnavailable(const std::string& path, const Error& error) override {
+        m_reason = path.empty() ? ErrorText(error) : path + ": " + ErrorText(error);
+    }
+    void End() { m_host.EndProgress(); }
     const std::string& JournalProblem() const { return m_reason; }
 
 private:
@@ -94,10 +96,11 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEv
         std::fprintf(err, "tolvane-cli: no run to undo in %s\n", errStyle.Path(folder).c_str());
         return 2;
     }
-    std::string error;
+    Error error;
     const auto journal = ReadJournal(path, error);
     if (!journal) {
-        std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(), error.c_str());
+        std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(),
+                     ErrorText(error).c_str());
         return 2;
     }
     if (journal->damagedLine != 0)
@@ -147,10 +150,11 @@ int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
     for (const std::string& path : JournalPaths(folder)) {
-        std::string error;
+        Error error;
         const auto journal = ReadJournal(path, error);
         if (!journal) {
-            std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(), error.c_str());
+            std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(),
+                         ErrorText(error).c_str());
             continue;
         }
         if (nullSeparated)

@@ -273,9 +273,4 @@ ActResult RemoveFile(const std::string& path) {
     return Done();
 }
 
-std::string ErrorText(int error) {
-    char buffer[256];
-    return strerror_r(error, buffer, sizeof buffer);
-}
-
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/error.h"
 #include "platform/file_identity.h"
 #include "platform/unique_fd.h"
 
@@ -121,8 +122,5 @@ ActResult CopyNoReplace(const std::string& from, const std::string& to,
 
 // Removes the file (or link) path; Failed with the errno when it cannot.
 ActResult RemoveFile(const std::string& path);
-
-// A short text for an errno value.
-std::string ErrorText(int error);
 
 }  // namespace tolvane

@@ -13,7 +13,6 @@
 #include "run/moment/shot_moment.h"
 #include "run/naming/group_name_builder.h"
 #include "run/naming/name_builder.h"
-#include "run/texts/run_texts.h"
 
 namespace tolvane {
 
@@ -25,7 +24,7 @@ struct UnitOutcome {
     bool ok = false;
     std::vector<std::string> newPaths;
     std::string failedPath;
-    std::string reason;
+    Error error;
 };
 
 struct PlannedFile {
@@ -57,21 +56,17 @@ public:
     void Run() {
         const auto n = static_cast<std::uint32_t>(m_together ? m_parts.groups.groups.size()
                                                              : m_files.GetSize());
-        if (!m_parts.journal) {
-            for (std::uint32_t i = 0; i < n && !m_ended; ++i) DoAtOnce(i);
-        } else {
-            JournaledActions journaled(m_parts.acts, *m_parts.journal);
-            std::size_t limit = kFirstActBatch;
-            for (std::uint32_t next = 0; next < n && !m_ended;) {
-                std::vector<PlannedFile> batch = Plan(next, n, limit, journaled);
-                next += static_cast<std::uint32_t>(batch.size());
-                limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
-                if (!journaled.Sync()) {
-                    JournalBroke();
-                    break;
-                }
-                ActOn(batch, journaled);
+        ActStrategy& acts = m_parts.acts;
+        std::size_t limit = kFirstActBatch;
+        for (std::uint32_t next = 0; next < n && !m_ended;) {
+            std::vector<PlannedFile> batch = Plan(next, n, limit, acts);
+            next += static_cast<std::uint32_t>(batch.size());
+            limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
+            if (!acts.Sync()) {
+                JournalBroke();
+                break;
             }
+            ActOn(batch, acts);
         }
         m_result.nextSequence = m_used;
     }
@@ -80,7 +75,7 @@ private:
     bool AskedToStop() {
         if (!m_parts.cancel.IsSet()) return false;
         m_parts.cancel.Reset();
-        if (!m_parts.host.AskStop(std::string(kStopQuestion))) return false;
+        if (!m_parts.host.AskStop()) return false;
         m_result.end = RunEnd::Stopped;
         m_ended = true;
         return true;
@@ -88,9 +83,7 @@ private:
 
     // The journal failed once it existed: no act may happen any more.
     void JournalBroke() {
-        JournalWriter& journal = *m_parts.journal;
-        m_parts.host.ShowFailure(std::string(kFailureText), journal.Path(),
-                                 ErrorText(journal.Error()));
+        m_parts.host.ShowFailure(m_parts.acts.JournalPath(), m_parts.acts.JournalError());
         m_result.end = RunEnd::Failed;
         m_ended = true;
     }
@@ -113,7 +106,7 @@ private:
 
     void Finished(std::uint32_t unit, const UnitOutcome& outcome, MomentSource source) {
         if (!outcome.ok) {
-            m_parts.host.ShowFailure(std::string(kFailureText), outcome.failedPath, outcome.reason);
+            m_parts.host.ShowFailure(outcome.failedPath, outcome.error);
             m_result.end = RunEnd::Failed;
             m_ended = true;
             return;
@@ -147,13 +140,12 @@ private:
             const std::string& path = m_files.GetAt(unit);
             RenameOutcome one = RenameOneFile(path, moment, s.mode, s.prefix, &m_sequence,
                                               s.saveDir, m_parts.names, acts);
-            return {one.ok, {one.newPath}, path, std::move(one.reason)};
+            return {one.ok, {one.newPath}, path, one.error};
         }
         GroupOutcome group =
             RenameGroup(UnitFiles(unit), m_parts.groups.groups[unit].hasPhoto, moment, s.mode,
                         s.prefix, &m_sequence, s.saveDir, m_parts.names, acts);
-        return {group.ok, std::move(group.newPaths), std::move(group.failedPath),
-                std::move(group.reason)};
+        return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error};
     }
 
     // The moment of file i, taken once. A signal that broke off the reading
@@ -168,7 +160,7 @@ private:
             if (AskedToStop()) return std::nullopt;
             moment = ShotMomentOf(path, m_parts.settings.videoTime, m_parts.settings.photoFormats);
         }
-        if (!moment.unreadReason.empty()) m_parts.host.ContentUnreadable(path, moment.unreadReason);
+        if (moment.unreadable) m_parts.host.ContentUnreadable(path, moment.unreadable);
         return moment;
     }
 
@@ -188,21 +180,12 @@ private:
         return leader;
     }
 
-    void DoAtOnce(std::uint32_t unit) {
-        if (AskedToStop()) return;
-        const std::optional<ShotMoment> taken = UnitMoment(unit);
-        if (!taken) return;
-        const UnitOutcome outcome = NameUnit(unit, *taken, m_parts.acts);
-        m_used = m_sequence;
-        Finished(unit, outcome, taken->source);
-    }
-
     // Works out the names of the next units and lists their acts, each
     // stamped as its file is now; a unit one of whose files cannot be reached
     // any more has none of its acts listed, and fails when its turn comes.
     std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, std::size_t limit,
-                                  JournaledActions& journaled) {
-        PlanningActions planner;
+                                  ActStrategy& strategy) {
+        PlanningActions& planner = strategy.Planner();
         std::vector<PlannedFile> batch;
         const auto deadline = std::chrono::steady_clock::now() + kActBatchTime;
         for (std::uint32_t i = next; i < n && batch.size() < limit; ++i) {
@@ -217,7 +200,7 @@ private:
             file.outcome = NameUnit(i, file.moment, planner);
             for (const PlannedAct& planned : planner.TakeActs()) {
                 JournalAct act = ToJournal(planned);
-                const ActResult stamped = journaled.Stamp(act);
+                const ActResult stamped = strategy.Stamp(act);
                 if (stamped.status != ActStatus::Done) {
                     file.unlisted = stamped.error;
                     file.unlistedPath = act.from;
@@ -227,7 +210,7 @@ private:
                 file.acts.push_back(std::move(act));
             }
             bool listed = true;
-            for (const JournalAct& act : file.acts) listed = listed && journaled.List(act);
+            for (const JournalAct& act : file.acts) listed = listed && strategy.List(act);
             if (!listed) break;  // Sync says the journal broke
             file.sequenceAfter = m_sequence;
             const bool failed = !file.outcome.ok || file.unlisted != 0;
@@ -241,17 +224,17 @@ private:
     // something outside the run took since it was planned is given its names
     // again after the rest of the batch, so that the journal lists the acts
     // in the order they happened, which is the order an undo reverses.
-    void ActOn(const std::vector<PlannedFile>& batch, JournaledActions& journaled) {
+    void ActOn(const std::vector<PlannedFile>& batch, ActStrategy& strategy) {
         std::vector<const PlannedFile*> again;
-        ActsListedOneByOne live(journaled);
+        ActsListedOneByOne live(strategy);
         for (std::size_t k = 0; k < batch.size(); ++k) {
             // The user may have stopped the run while its batch was planned.
-            if (m_ended || AskedToStop()) return RefuseFrom(batch, k, journaled);
+            if (m_ended || AskedToStop()) return RefuseFrom(batch, k, strategy);
             const PlannedFile& file = batch[k];
             // Each file's numbers follow the ones before it; they wrap past
             // 4294967295 to 0, so the later number is not the larger one.
             m_used = file.sequenceAfter;
-            const ActResult act = Act(file, journaled, live);
+            const ActResult act = Act(file, strategy, live);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
                 continue;
@@ -259,16 +242,16 @@ private:
             if (act.status == ActStatus::Done || !file.outcome.ok) {
                 Finished(file.index, file.outcome, file.moment.source);
             } else {
-                Finished(file.index, {false, {}, m_failedPath, ErrorText(act.error)},
+                Finished(file.index, {false, {}, m_failedPath, Error::System(act.error)},
                          file.moment.source);
             }
-            if (m_parts.journal->Broken()) return JournalBroke();
-            if (m_ended) return RefuseFrom(batch, k + 1, journaled);
+            if (m_parts.acts.Broken()) return JournalBroke();
+            if (m_ended) return RefuseFrom(batch, k + 1, strategy);
         }
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
             const UnitOutcome outcome = NameUnit(file->index, file->moment, live);
-            if (m_parts.journal->Broken()) return JournalBroke();
+            if (m_parts.acts.Broken()) return JournalBroke();
             m_used = m_sequence;
             Finished(file->index, outcome, file->moment.source);
             if (m_ended) return;
@@ -280,7 +263,7 @@ private:
     // act does not happen, the unit's acts done before it are taken back
     // through live (each listed first), and the rest are marked refused: the
     // unit is then as it was.
-    ActResult Act(const PlannedFile& file, JournaledActions& journaled, FileActions& live) {
+    ActResult Act(const PlannedFile& file, ActStrategy& strategy, FileActions& live) {
         if (!file.outcome.ok) return {ActStatus::Failed, 0};
         if (file.unlisted != 0) {
             m_failedPath = file.unlistedPath;
@@ -288,11 +271,11 @@ private:
         }
         for (std::size_t k = 0; k < file.acts.size(); ++k) {
             const JournalAct& act = file.acts[k];
-            const ActResult result = journaled.Perform(act);
+            const ActResult result = strategy.Perform(act);
             if (result.status == ActStatus::Done) continue;
             m_failedPath = act.from;
             for (std::size_t later = k; later < file.acts.size(); ++later) {
-                if (later > k) journaled.Drop(file.acts[later]);
+                if (later > k) strategy.Drop(file.acts[later]);
                 if (m_together) Unplanned(file.acts[later]);
             }
             if (result.status == ActStatus::Taken)
@@ -326,9 +309,9 @@ private:
     }
 
     void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first,
-                    JournaledActions& journaled) {
+                    ActStrategy& strategy) {
         for (std::size_t k = first; k < batch.size(); ++k)
-            for (const JournalAct& act : batch[k].acts) journaled.Drop(act);
+            for (const JournalAct& act : batch[k].acts) strategy.Drop(act);
     }
 
     const RenameLoopParts& m_parts;

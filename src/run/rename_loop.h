@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "platform/cancel_event.h"
-#include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/collect/file_groups.h"
 #include "run/collect/file_list.h"
-#include "run/journal/run_journal.h"
+#include "run/journal/act_strategy.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/progress_bar.h"
 #include "run/run_host.h"
@@ -35,8 +34,9 @@ struct RenameLoopParts {
     CancelEvent& cancel;
     RunHost& host;
     NameIndex& names;
-    FileActions& acts;
-    JournalWriter* journal;  // none for a dry run
+    // How the planned acts are carried out: listed in a journal and done on
+    // the disk, or, in a dry run, only tried on a model of the disk.
+    ActStrategy& acts;
     // Keeping files together: the groups of the list, each named as one.
     // Else each file's sidecars, counted when the file is renamed without them.
     const FileGroups& groups;
@@ -57,7 +57,7 @@ struct RenameLoopParts {
 // refused. An act is listed with its file's identity as it is then; a file
 // that cannot be reached by then is not listed, and the run fails at it
 // without acting. A journal that fails once it exists ends the run, failed,
-// before its next act. Without a journal each file is done at once.
+// before its next act. A dry run takes the same path, listing nothing.
 //
 // Keeping files together, the unit of all this is a group: its members'
 // and sidecars' acts are planned and listed together, and when one of them

@@ -8,24 +8,26 @@
 #include "run/acts/name_index.h"
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
+#include "run/journal/dry_run_strategy.h"
 #include "run/journal/journal_pruning.h"
+#include "run/journal/journaled_actions.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
 #include "run/rename_loop.h"
-#include "run/texts/run_texts.h"
 
 namespace tolvane {
 
 namespace {
 
 // The acts of a run: a dry run's on a model of the disk, a real run's on
-// the disk, with the run's journal.
+// the disk, listed in the run's journal first.
 class RunActions {
 public:
     RunActions(const RunSettings& settings, const NameIndex& names, RunHost& host) {
         if (settings.dryRun) {
             m_acts = std::make_unique<DryRunActions>(names);
+            m_strategy = std::make_unique<DryRunStrategy>(*m_acts);
             return;
         }
         m_acts = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
@@ -39,13 +41,13 @@ public:
         // A journal that fails once it exists stops the run instead; the
         // run says why.
         m_journal = std::make_unique<JournalWriter>(
-            std::move(header), folder, [this, &host](const std::string& reason) {
-                if (m_journal->Path().empty())
-                    host.JournalUnavailable(std::string(kJournalFailedText) + "\r\n" + reason);
+            std::move(header), folder, [this, &host](const std::string& path, const Error& error) {
+                if (m_journal->Path().empty()) host.JournalUnavailable(path, error);
             });
+        m_strategy = std::make_unique<JournaledActions>(*m_acts, *m_journal);
     }
     FileActions& Acts() { return *m_acts; }
-    JournalWriter* Journal() { return m_journal.get(); }
+    ActStrategy& Strategy() { return *m_strategy; }
     // Forces the journal's last lines to the disk.
     void Finish() {
         if (m_journal) m_journal->Finish();
@@ -54,6 +56,7 @@ public:
 private:
     std::unique_ptr<JournalWriter> m_journal;
     std::unique_ptr<FileActions> m_acts;
+    std::unique_ptr<ActStrategy> m_strategy;
 };
 
 }  // namespace
@@ -81,40 +84,27 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
 
     if (collected == 0) {
         result.end = RunEnd::NothingFound;
-        host.ShowNoFiles(std::string(kNoFilesText));
+        host.ShowNoFiles();
     } else {
         ProgressBar bar(host, n);
         MomentLookahead moments(fileList, settings.videoTime,
                                 MomentLookahead::JobsFor(settings.jobs, n),
                                 MomentLookahead::kWindow, settings.photoFormats);
-        const RenameLoopParts parts{settings,          cancel, host, names, actions.Acts(),
-                                    actions.Journal(), groups};
+        const RenameLoopParts parts{settings, cancel, host, names, actions.Strategy(), groups};
         RenameCollected(parts, fileList, moments, bar, result);
         // The copies are on disk before the run says it is done.
         const ActResult flushed = actions.Acts().Flush();
         if (flushed.status != ActStatus::Done && result.end != RunEnd::Failed) {
-            host.ShowFailure(std::string(kFailureText), settings.saveDir, ErrorText(flushed.error));
+            host.ShowFailure(settings.saveDir, Error::System(flushed.error));
             result.end = RunEnd::Failed;
         }
         bar.Fill();
     }
 
     actions.Finish();
-    host.RunEnding();
-    const std::string& folder = settings.saveDir.empty() ? settings.sourceDir : settings.saveDir;
-    std::string summary = FormatSummary(result.doneCount, settings.mode, folder);
-    if (settings.keepTogether)
-        summary += "\r\n" + FormatKeptTogether(result.sidecarsMoved, result.leftAlone);
-    host.SetSummary(summary);
     result.linksLeftOut = fileList.LinksLeftOut();
     result.unreadableFolders = fileList.UnreadableFolders().size();
-    if (result.linksLeftOut > 0 || result.unreadableFolders > 0)
-        host.ShowLeftOut(result.linksLeftOut, fileList.UnreadableFolders());
-    if (result.sidecarsLeftBehind > 0) host.ShowSidecarsLeftBehind(result.sidecarsLeftBehind);
-    host.SetStartNumber(std::to_string(result.nextSequence));
-    host.ClearSaveFolder();
-    host.RestoreStartCaption();
-    if (!settings.saveDir.empty() && !settings.dryRun) host.OpenFolder(settings.saveDir);
+    host.RunEnded(RunReport{result, settings, fileList.UnreadableFolders()});
     return result;
 }
 

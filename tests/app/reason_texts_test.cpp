@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/reason_texts.h"
-#include "platform/file_ops.h"
+#include "platform/error.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -12,7 +12,7 @@ class ReasonTextsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The common reasons in Chinese, by their errno and by the system's text
+    // The common reasons in Chinese, by their errno and by the error value
     // the run hands over, alone or after a path; any other in the system's
     // own text.
     void reasons_data() {
@@ -42,25 +42,29 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, said);
         QCOMPARE(ReasonText(error), said);
-        QCOMPARE(ReasonText(ErrorText(error)), said);
-        QCOMPARE(ReasonText("/some/folder/runs: " + ErrorText(error)),
+        QCOMPARE(ReasonText(Error::System(error)), said);
+        QCOMPARE(ReasonText("/some/folder/runs", Error::System(error)),
                  QStringLiteral("/some/folder/runs: ") + said);
     }
 
-    // A text that only contains a system text, or is no system text, stays
-    // as it came.
-    void otherTextsKept_data() {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("the run's own text") << "not a journal";
-        QTest::newRow("system text glued to a word")
-            << QString::fromStdString("x" + ErrorText(ENOENT));
-        QTest::newRow("system text before more") << QString::fromStdString(ErrorText(ENOSPC) + ".");
-        QTest::newRow("empty") << "";
+    // The engine's own reasons in their own words, alone when there is no path.
+    void ownReasons_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not a journal") << int(Error::Kind::NotAJournal) << "/runs/x"
+                                       << "/runs/x: not a journal";
+        QTest::newRow("not a regular file") << int(Error::Kind::NotRegularFile) << ""
+                                            << "not a regular file";
+        QTest::newRow("no state folder") << int(Error::Kind::NoStateFolder) << ""
+                                         << "neither XDG_STATE_HOME nor HOME is set";
     }
 
-    void otherTextsKept() {
-        QFETCH(QString, text);
-        QCOMPARE(ReasonText(text.toStdString()), text);
+    void ownReasons() {
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, said);
+        QCOMPARE(ReasonText(path.toStdString(), Error::Of(static_cast<Error::Kind>(kind))), said);
     }
 };
 

@@ -17,6 +17,8 @@
 #include "run/acts/dry_run_actions.h"
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
+#include "run/journal/dry_run_strategy.h"
+#include "run/journal/journaled_actions.h"
 #include "run/journal/run_undo.h"
 #include "run/rename_loop.h"
 #include "run/rename_run.h"
@@ -102,8 +104,9 @@ Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::stri
     CancelEvent cancel;
     if (!acts) {
         DryRunActions dry(names);
-        RenameCollected({settings, cancel, loop.host, names, dry, nullptr, groups}, files, moments,
-                        bar, loop.result);
+        DryRunStrategy strategy(dry);
+        RenameCollected({settings, cancel, loop.host, names, strategy, groups}, files, moments, bar,
+                        loop.result);
         return loop;
     }
     JournalHeader header;
@@ -111,8 +114,9 @@ Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::stri
     header.sourceDir = settings.sourceDir;
     header.saveDir = settings.saveDir;
     JournalWriter journal(std::move(header), runs, nullptr);
-    RenameCollected({settings, cancel, loop.host, names, *acts, &journal, groups}, files, moments,
-                    bar, loop.result);
+    JournaledActions journaled(*acts, journal);
+    RenameCollected({settings, cancel, loop.host, names, journaled, groups}, files, moments, bar,
+                    loop.result);
     journal.Finish();
     loop.journal = journal.Path();
     return loop;
@@ -229,17 +233,17 @@ TEST_P(KeptTogether, EveryGroupEndsUnderOneStem) {
             for (const auto& [from, to] : rerun.host.done) EXPECT_EQ(from, to);
             EXPECT_TRUE(rerun.journal.empty());
         } else if (!rerun.journal.empty()) {
-            std::string error;
+            Error error;
             const auto listed = ReadJournal(rerun.journal, error);
-            ASSERT_TRUE(listed) << error;
+            ASSERT_TRUE(listed) << ErrorText(error);
             UndoJournal(*listed, tree.Path("runs"), nullptr);
             EXPECT_EQ(Contents(tree, "src/"), named);
         }
     }
 
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(run.journal, error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
     EXPECT_TRUE(undo.left.empty());
     EXPECT_EQ(Contents(tree, "src/"), before);
@@ -474,9 +478,9 @@ TEST_P(GroupAct, SecondActThatCannotHappenTakesTheFirstBack) {
     if (c.copy) EXPECT_EQ(Contents(tree, "src/"), before);
     if (!c.copy && !c.taken) EXPECT_EQ(Contents(tree, "src/"), before);
 
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(run.journal, error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
     EXPECT_TRUE(undo.left.empty());
     std::map<std::string, std::string> source = before, save;
@@ -537,9 +541,7 @@ TEST(KeepTogetherRun, SummaryLinesWithAndWithoutTheOption) {
                                          {tree.Path("src/IMG_0002.png"), png},
                                          {tree.Path("src/IMG_0001.JPG"), moved}}));
             EXPECT_EQ(host.sidecarsLeftBehind, 2u);
-            EXPECT_EQ(host.calls,
-                      (std::vector<std::string>{"ending", "summary", "sidecars-left-behind",
-                                                "start", "clear-save", "caption"}));
+            EXPECT_EQ(host.calls, std::vector<std::string>{"ended"});
         }
         EXPECT_TRUE(std::filesystem::exists(tree.Path("src/notes.xmp")));
         RecordingHost again;

@@ -40,7 +40,7 @@ TEST_P(NameFormats, BuildsTheModesName) {
     std::uint32_t sequence = c.sequence;
     DiskActions disk(tree.Root());
     const RenameOutcome outcome = RenameOneFile(path, c.mode, c.prefix, &sequence, "", disk);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
     EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
     EXPECT_EQ(tree.Files(), (std::set<std::string>{c.newName}));
     EXPECT_EQ(TempTree::Read(tree.Path(c.newName)), "content");
@@ -96,7 +96,7 @@ TEST(NameBuilder, ShotMomentFromExifThenLastWriteTime) {
         std::uint32_t sequence = 0;
         DiskActions disk(tree.Root());
         const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, "", disk);
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName)) << c.name;
         EXPECT_EQ(tree.Files(), (std::set<std::string>{c.newName}));
     }
@@ -207,7 +207,7 @@ TEST(NameBuilder, NameTakenJustBeforeTheActIsNeverOverwritten) {
         CompetingActions actions(tree, save);
         std::uint32_t sequence = 0;
         const RenameOutcome outcome = RenameOneFile(path, 1, "", &sequence, save, actions);
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
         EXPECT_EQ(TempTree::Read(actions.m_raced), "competitor");
         EXPECT_NE(outcome.newPath, actions.m_raced);
         EXPECT_EQ(TempTree::Read(outcome.newPath), "mine");
@@ -249,7 +249,7 @@ TEST(NameBuilder, FailuresChangeNoFileAndUseUpOnlyTheNumbersTried) {
         const RenameOutcome outcome =
             RenameOneFile(c.path, c.mode, c.prefix, &sequence, c.save, disk);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_FALSE(outcome.reason.empty());
+        EXPECT_TRUE(outcome.error);
         EXPECT_EQ(sequence, c.sequenceAfter);
         EXPECT_EQ(tree.Files(), (std::set<std::string>{"x.jpg"}));
         EXPECT_EQ(TempTree::Read(path), "mine");
@@ -277,7 +277,7 @@ TEST(NameBuilder, ModeFourDateFromTheExifDateElseTheLastWriteDate) {
         std::uint32_t sequence = 7;
         DiskActions disk(tree.Root());
         const RenameOutcome outcome = RenameOneFile(path, 4, "P", &sequence, "", disk);
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
         EXPECT_EQ(sequence, 8u);
     }
@@ -308,7 +308,7 @@ TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
         DiskActions disk(tree.Root());
         const RenameOutcome outcome =
             RenameOneFile(path, ShotMoment{c.moment}, 4, "P", &sequence, "", names, disk);
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
         EXPECT_EQ(sequence, 8u);
     }
@@ -328,7 +328,7 @@ TEST(NameBuilder, PerFileCounterGoesPast999) {
         std::uint32_t sequence = 0;
         DiskActions disk(tree.Root());
         const RenameOutcome outcome = RenameOneFile(path, mode, "P", &sequence, "", disk);
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
         EXPECT_EQ(outcome.newPath, tree.Path(stem + "1000.jpg"));
         EXPECT_EQ(TempTree::Read(outcome.newPath), "new");
         EXPECT_EQ(tree.Files().size(), 1000u);

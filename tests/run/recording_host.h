@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "run/run_host.h"
+#include "run/texts/run_texts.h"
 
 namespace tolvane::test {
 
@@ -18,16 +21,15 @@ public:
         if (++progressCalls == 1 && onCollected) onCollected();
     }
 
-    bool AskStop(const std::string& question) override {
-        questions.push_back(question);
+    bool AskStop() override {
+        questions.push_back(std::string(kStopQuestion));
         return stopAnswer;
     }
-    void ShowNoFiles(const std::string& text) override { boxes.push_back(text); }
-    void ShowFailure(const std::string& text, const std::string& path,
-                     const std::string& reason) override {
-        boxes.push_back(text);
+    void ShowNoFiles() override { boxes.push_back(std::string(kNoFilesText)); }
+    void ShowFailure(const std::string& path, const Error& error) override {
+        boxes.push_back(std::string(kFailureText));
         failedPath = path;
-        failureReason = reason;
+        failureReason = ErrorText(error);
     }
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override {
         done.emplace_back(from, to);
@@ -36,31 +38,22 @@ public:
         if (onFileDone) onFileDone(done.size());
     }
 
-    void ContentUnreadable(const std::string& path, const std::string& reason) override {
-        unreadContent.emplace_back(path, reason);
+    void ContentUnreadable(const std::string& path, const Error& error) override {
+        unreadContent.emplace_back(path, ErrorText(error));
     }
-    void JournalUnavailable(const std::string& text) override { journalProblems.push_back(text); }
-    void RunEnding() override { calls.push_back("ending"); }
-    void SetSummary(const std::string& text) override {
-        calls.push_back("summary");
-        summary = text;
+    void JournalUnavailable(const std::string& path, const Error& error) override {
+        journalProblems.push_back(path + ": " + ErrorText(error));
     }
-    void SetStartNumber(const std::string& text) override {
-        calls.push_back("start");
-        startNumber = text;
+    // The report, and the texts a front end makes of it.
+    void RunEnded(const RunReport& ended) override {
+        calls.push_back("ended");
+        report = ended;
+        summary = SummaryText(ended);
+        startNumber = std::to_string(ended.result.nextSequence);
+        linksLeftOut = ended.result.linksLeftOut;
+        unreadable = ended.unreadableFolders;
+        sidecarsLeftBehind = ended.result.sidecarsLeftBehind;
     }
-    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) override {
-        calls.push_back("left-out");
-        linksLeftOut = links;
-        unreadable = folders;
-    }
-    void ShowSidecarsLeftBehind(std::uint32_t sidecars) override {
-        calls.push_back("sidecars-left-behind");
-        sidecarsLeftBehind = sidecars;
-    }
-    void ClearSaveFolder() override { calls.push_back("clear-save"); }
-    void RestoreStartCaption() override { calls.push_back("caption"); }
-    void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
 
     std::uint32_t range = 0, pos = 0;
     int progressCalls = 0;
@@ -69,7 +62,8 @@ public:
     std::function<void(std::size_t doneSoFar)> onFileDone;
     // At the bar's first drawing: the run has collected its files and acted on none.
     std::function<void()> onCollected;
-    std::vector<std::string> questions, boxes, calls, opened, journalProblems;
+    std::vector<std::string> questions, boxes, calls, journalProblems;
+    std::optional<RunReport> report;
     std::vector<std::pair<std::string, std::string>> done, unreadContent;
     std::vector<MomentSource> sources;
     std::string failedPath, failureReason, summary, startNumber;

@@ -15,6 +15,7 @@
 #include "recording_host.h"
 #include "run/acts/disk_actions.h"
 #include "run/collect/extension_lists.h"
+#include "run/journal/journaled_actions.h"
 #include "run/journal/run_undo.h"
 #include "support/temp_tree.h"
 
@@ -87,7 +88,8 @@ RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter&
     ProgressBar bar(host, n);
     RunResult result;
     const FileGroups groups = SidecarsOfEach(files);
-    RenameCollected({settings, cancel, host, names, acts, &journal, groups}, files, moments, bar,
+    JournaledActions journaled(acts, journal);
+    RenameCollected({settings, cancel, host, names, journaled, groups}, files, moments, bar,
                     result);
     journal.Finish();
     return result;
@@ -197,9 +199,9 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
 
     if (c.mode == 3 || c.mode == 4) ExpectNumbersInOrder(c, files, host, result);
 
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(journal.Path(), error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     ASSERT_EQ(listed->acts.size(), host.done.size());
     for (std::size_t i = 0; i < host.done.size(); ++i) {
         EXPECT_EQ(listed->acts[i].from, host.done[i].first);
@@ -253,9 +255,9 @@ TEST(JournalledLoopBatches, GrowSoSyncsAreFew) {
     EXPECT_EQ(acts.unlistedActs, 0);
     EXPECT_GE(journal.Syncs(), 3u);
     EXPECT_LE(journal.Syncs(), 8u);
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(journal.Path(), error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->acts.size(), 3000u);
 }
 
@@ -286,9 +288,9 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     EXPECT_EQ(result.end, RunEnd::Stopped);
     EXPECT_EQ(result.doneCount, static_cast<std::uint32_t>(k));
     EXPECT_EQ(result.nextSequence, static_cast<std::uint32_t>(k + 1));
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(journal.Path(), error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->damagedLine, 0u);
     ASSERT_EQ(listed->acts.size(), static_cast<std::size_t>(k));
     EXPECT_EQ(listed->acts.back().to, host.done.back().second);
@@ -336,9 +338,9 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     }
     EXPECT_EQ(acts.unlistedActs, 0);
 
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(journal.Path(), error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->damagedLine, 0u);
     ASSERT_EQ(listed->acts.size(), host.done.size());
     for (std::size_t i = 0; i < host.done.size(); ++i) {
@@ -382,9 +384,9 @@ TEST(JournalledCopy, SourceChangedBeforeItsCopyIsStillUndone) {
     CFileList files;
     ASSERT_EQ(RunLoop(settings, acts, journal, host, cancel, files).doneCount, 3u);
 
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(journal.Path(), error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
     EXPECT_EQ(undo.reverted, 3u);
     EXPECT_TRUE(undo.left.empty());
@@ -405,7 +407,9 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     settings.sequence = 1;
     std::vector<std::string> problems;
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"),
-                          [&](const std::string& reason) { problems.push_back(reason); });
+                          [&](const std::string& path, const Error& error) {
+                              problems.push_back(path + ": " + ErrorText(error));
+                          });
     WatchedActions acts(journal, settings);
     RecordingHost host;
     CancelEvent cancel;
@@ -435,9 +439,9 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     EXPECT_EQ(acts.unlistedActs, 0);
     EXPECT_EQ(host.failedPath, journal.Path());
     EXPECT_EQ(problems.size(), 1u);
-    std::string error;
+    Error error;
     const auto listed = ReadJournal(journal.Path(), error);
-    ASSERT_TRUE(listed) << error;
+    ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_FALSE(listed->complete);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
     EXPECT_EQ(undo.reverted, firstBatch);

@@ -98,14 +98,12 @@ TEST(RenameRun, WholeRunRenamesEveryFileAndReportsInOrder) {
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(tree.Files(),
               (std::set<std::string>{"src/P_01.jpg", "src/P_02.jpg", "src/P_03.jpg"}));
-    EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"ending", "summary", "start", "clear-save", "caption"}));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"ended"});
     EXPECT_EQ(host.summary,
               "共3个相片、图片或视频文件完成\"前缀+序号\"方式重命名\r\n\r\n"
               "详细重命名结果请查看目录:\"" +
                   tree.Path("src") + "\"");
     EXPECT_EQ(host.startNumber, "4");
-    EXPECT_TRUE(host.opened.empty());
     EXPECT_EQ(list.GetSize(), 3u);
 }
 
@@ -194,7 +192,7 @@ TEST(RenameRun, NothingFound) {
               "详细重命名结果请查看目录:\"" +
                   tree.Path("save") + "\"");
     EXPECT_EQ(host.startNumber, "9");
-    EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});
+    EXPECT_EQ(host.report->TargetFolder(), tree.Path("save"));
 }
 
 TEST(RenameRun, SaveFolderRunCopiesNamesItAndOpensIt) {
@@ -212,7 +210,7 @@ TEST(RenameRun, SaveFolderRunCopiesNamesItAndOpensIt) {
                                      "save/20230815_143005002.jpg"}));
     EXPECT_NE(host.summary.find("\"按拍摄时间\""), std::string::npos);
     EXPECT_NE(host.summary.find(tree.Path("save")), std::string::npos);
-    EXPECT_EQ(host.opened, std::vector<std::string>{tree.Path("save")});
+    EXPECT_EQ(host.report->TargetFolder(), tree.Path("save"));
     EXPECT_EQ(host.startNumber, "1");
 }
 
@@ -287,8 +285,7 @@ TEST(RenameRun, LeftOutLinksAndFoldersAreReportedAfterTheSummary) {
     EXPECT_EQ(host.linksLeftOut, 1u);
     ASSERT_EQ(host.unreadable.size(), 1u);
     EXPECT_EQ(host.unreadable[0].error, EMFILE);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"ending", "summary", "left-out", "start",
-                                                    "clear-save", "caption"}));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"ended"});
     EXPECT_TRUE(PathExists(tree.Path("src/link.jpg")));
     EXPECT_TRUE(PathExists(tree.Path("src/P_01.jpg")));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fstream>
 
 #include "run/journal/journal_pruning.h"
@@ -43,9 +45,9 @@ bool operator==(const JournalAct& a, const JournalAct& b) {
 }
 
 Journal ReadBack(const std::string& path) {
-    std::string error;
+    Error error;
     const auto journal = ReadJournal(path, error);
-    EXPECT_TRUE(journal) << error;
+    EXPECT_TRUE(journal) << ErrorText(error);
     return journal.value_or(Journal{});
 }
 
@@ -144,11 +146,12 @@ TEST(Journal, CutOffAndDamagedLines) {
 
 TEST(Journal, OtherFilesAreNoJournals) {
     TempTree tree;
-    std::string error;
+    Error error;
     EXPECT_FALSE(ReadJournal(tree.File("photo.jpg", "\xFF\xD8"), error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, Error::Of(Error::Kind::NotAJournal));
     EXPECT_FALSE(ReadJournal(tree.File("empty", ""), error));
     EXPECT_FALSE(ReadJournal(tree.Path("missing"), error));
+    EXPECT_EQ(error, Error::System(ENOENT));
 }
 
 // Journals of one second get distinct names and are listed in the order
@@ -176,7 +179,9 @@ TEST(Journal, UnwritableFolderIsSaidOnce) {
     const std::string notAFolder = tree.File("state");
     std::vector<std::string> problems;
     JournalWriter writer({}, notAFolder + "/runs",
-                         [&](const std::string& reason) { problems.push_back(reason); });
+                         [&](const std::string& path, const Error& error) {
+                             problems.push_back(path + ": " + ErrorText(error));
+                         });
     writer.Intend(Rename("/a/1.jpg", "/a/P_01.jpg", 1));
     writer.Refused("/a/P_01.jpg");
     writer.Intend(Rename("/a/2.jpg", "/a/P_02.jpg", 2));

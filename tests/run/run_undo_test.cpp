@@ -70,9 +70,9 @@ RunResult RunOnce(const RunSettings& settings, RecordingHost& host) {
 Journal LastJournal(const TempStateHome& home) {
     const std::vector<std::string> paths = JournalPaths(home.RunsFolder());
     EXPECT_FALSE(paths.empty());
-    std::string error;
+    Error error;
     const auto journal = paths.empty() ? std::nullopt : ReadJournal(paths.back(), error);
-    EXPECT_TRUE(journal) << error;
+    EXPECT_TRUE(journal) << ErrorText(error);
     return journal.value_or(Journal{});
 }
 
@@ -225,7 +225,7 @@ TEST(Undo, CutOffJournalUndoesWhatItLists) {
         const std::string text = TempTree::Read(whole.path);
         ASSERT_EQ(text.size(), full.size());
         std::ofstream(whole.path, std::ios::binary | std::ios::trunc) << text.substr(0, cut);
-        std::string error;
+        Error error;
         const auto journal = ReadJournal(whole.path, error);
         if (!journal) {
             EXPECT_LT(cut, full.find('\n') + 1) << cut;
@@ -301,9 +301,9 @@ TEST_P(CraftedJournal, RemovesNothingTheRunDidNotMake) {
     if (c.version == 2) text += "end\n";
     const std::string path = tree.File("evil.journal", text);
     const TreeState before = StateOf(tree);
-    std::string error;
+    Error error;
     const auto journal = ReadJournal(path, error);
-    ASSERT_TRUE(journal) << error;
+    ASSERT_TRUE(journal) << ErrorText(error);
     ASSERT_EQ(journal->acts.size(), 1u);
     EXPECT_EQ(journal->damagedLine, 0u);
 
@@ -338,9 +338,9 @@ TEST(Undo, OlderJournalIsStillUndone) {
                              tree.Path("src") + "\nsave\t\nrename\t" + tree.Path("src/a.png") +
                              '\t' + tree.Path("src/P_01.png") + '\t' +
                              IdentityFields(tree.Path("src/P_01.png")) + '\n';
-    std::string error;
+    Error error;
     const auto journal = ReadJournal(tree.File("old.journal", text), error);
-    ASSERT_TRUE(journal) << error;
+    ASSERT_TRUE(journal) << ErrorText(error);
     EXPECT_EQ(journal->version, 1);
     EXPECT_TRUE(journal->complete);
     const UndoResult undo = Undo(*journal, home);

@@ -326,17 +326,17 @@ bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal) {
 
 }  // namespace
 
-std::optional<Journal> ReadJournal(const std::string& path, std::string& error) {
+std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = ErrorText(errno);
+        error = Error::System(errno);
         return std::nullopt;
     }
     Journal journal;
     journal.path = path;
     std::string line;
     if (!std::getline(in, line) || in.eof() || (line != kFirstLine && line != kFirstLineVersion1)) {
-        error = "not a journal";
+        error = Error::Of(Error::Kind::NotAJournal);
         return std::nullopt;
     }
     journal.version = line == kFirstLine ? 2 : 1;
@@ -365,8 +365,9 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
     return journal;
 }
 
-JournalWriter::JournalWriter(JournalHeader header, std::string folder,
-                             std::function<void(const std::string&)> onProblem)
+JournalWriter::JournalWriter(
+    JournalHeader header, std::string folder,
+    std::function<void(const std::string& path, const Error& error)> onProblem)
     : m_header(std::move(header)), m_folder(std::move(folder)), m_onProblem(std::move(onProblem)) {
     m_header.started = StartedNow();
     m_sourcePrefix = PrefixOf(m_header.sourceDir);
@@ -385,13 +386,13 @@ std::string JournalWriter::Relative(const std::string& path, bool belowSave) con
 
 bool JournalWriter::Open() {
     if (m_folder.empty()) {
-        Fail("neither XDG_STATE_HOME nor HOME is set", ENOENT);
+        Fail(m_folder, Error::Of(Error::Kind::NoStateFolder));
         return false;
     }
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error) {
-        Fail(m_folder + ": " + error.message(), error.value());
+        Fail(m_folder, Error::System(error.value()));
         return false;
     }
     for (int attempt = 1;; ++attempt) {
@@ -402,7 +403,7 @@ bool JournalWriter::Open() {
             return true;
         }
         if (m_file.Error() != EEXIST) {
-            Fail(path + ": " + ErrorText(m_file.Error()), m_file.Error());
+            Fail(path, Error::System(m_file.Error()));
             return false;
         }
     }
@@ -451,7 +452,7 @@ void JournalWriter::Finish() {
 bool JournalWriter::Write(bool sync) {
     if (sync) ++m_syncs;
     if (!m_file.Append(m_pending) || (sync && !m_file.Sync())) {
-        Fail(m_path + ": " + ErrorText(m_file.Error()), m_file.Error());
+        Fail(m_path, Error::System(m_file.Error()));
         return false;
     }
     m_pending.clear();
@@ -462,10 +463,10 @@ bool JournalWriter::Write(bool sync) {
     return true;
 }
 
-void JournalWriter::Fail(const std::string& reason, int error) {
+void JournalWriter::Fail(const std::string& path, const Error& error) {
     m_failed = true;
     m_error = error;
-    if (m_onProblem) m_onProblem(reason);
+    if (m_onProblem) m_onProblem(path, error);
 }
 
 }  // namespace tolvane

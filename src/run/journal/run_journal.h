@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/file_identity.h"
 #include "platform/synced_file.h"
 
@@ -79,7 +80,7 @@ std::string LastJournalPath(const std::string& folder);
 
 // Reads a journal; nothing, with the reason in error, when the file cannot
 // be read or is no journal.
-std::optional<Journal> ReadJournal(const std::string& path, std::string& error);
+std::optional<Journal> ReadJournal(const std::string& path, Error& error);
 
 // Writes the journal of one run or undo into the folder, created with the
 // first act, and named by the moment the writer was made. The header's
@@ -95,7 +96,7 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error);
 class JournalWriter {
 public:
     JournalWriter(JournalHeader header, std::string folder,
-                  std::function<void(const std::string& reason)> onProblem);
+                  std::function<void(const std::string& path, const Error& error)> onProblem);
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
@@ -123,13 +124,13 @@ public:
     std::uint64_t Syncs() const { return m_syncs; }
     // The journal failed after it was created: no act may happen any more.
     bool Broken() const { return m_failed && m_file.IsOpen(); }
-    // The errno the journal failed with; 0 while it has not.
-    int Error() const { return m_error; }
+    // Why the journal failed; none while it has not.
+    const Error& Failure() const { return m_error; }
 
 private:
     bool Open();
     bool Write(bool sync);
-    void Fail(const std::string& reason, int error);
+    void Fail(const std::string& path, const Error& error);
     // The path relative to the root it lies below, as a journal line spells it.
     std::string Relative(const std::string& path, bool belowSave) const;
 
@@ -137,12 +138,12 @@ private:
     std::string m_sourcePrefix;  // the source as the acts spell it, then "/"
     std::string m_savePrefix;
     std::string m_folder;
-    std::function<void(const std::string&)> m_onProblem;
+    std::function<void(const std::string&, const Error&)> m_onProblem;
     SyncedFile m_file;
     std::string m_path;
     std::string m_pending;  // lines not written yet
     bool m_failed = false;
-    int m_error = 0;
+    Error m_error;
     std::uint64_t m_unsynced = 0;
     std::uint64_t m_syncedActs = 0;
     std::uint64_t m_syncs = 0;

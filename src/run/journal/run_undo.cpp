@@ -114,7 +114,7 @@ private:
 
     void JournalBroke() {
         m_result.end = UndoEnd::JournalFailed;
-        m_result.journalError = m_acts.Journal().Error();
+        m_result.journalError = m_acts.Journal().Failure();
         m_ended = true;
     }
 
@@ -255,14 +255,14 @@ private:
 // An undo that is not stopped and says only that its journal failed.
 class QuietHost : public UndoHost {
 public:
-    explicit QuietHost(const std::function<void(const std::string&)>& onJournalProblem)
+    explicit QuietHost(const JournalProblemCall& onJournalProblem)
         : m_onJournalProblem(onJournalProblem) {}
-    void JournalUnavailable(const std::string& reason) override {
-        if (m_onJournalProblem) m_onJournalProblem(reason);
+    void JournalUnavailable(const std::string& path, const Error& error) override {
+        if (m_onJournalProblem) m_onJournalProblem(path, error);
     }
 
 private:
-    const std::function<void(const std::string&)>& m_onJournalProblem;
+    const JournalProblemCall& m_onJournalProblem;
 };
 
 }  // namespace
@@ -276,11 +276,11 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     // The acts were read in full, and lie below these folders.
     DiskActions disk(header.sourceDir, header.saveDir);
     std::unique_ptr<JournalWriter> writer;
-    writer = std::make_unique<JournalWriter>(std::move(header), journalFolder,
-                                             [&writer, &host](const std::string& reason) {
-                                                 if (writer->Path().empty())
-                                                     host.JournalUnavailable(reason);
-                                             });
+    writer = std::make_unique<JournalWriter>(
+        std::move(header), journalFolder,
+        [&writer, &host](const std::string& path, const Error& error) {
+            if (writer->Path().empty()) host.JournalUnavailable(path, error);
+        });
     JournaledActions acts(disk, *writer);
     Reverter(journal, acts, host, cancel, result).Run();
     // The copies made again are on disk before the undo says it is done.
@@ -295,7 +295,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
 }
 
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
-                       const std::function<void(const std::string&)>& onJournalProblem) {
+                       const JournalProblemCall& onJournalProblem) {
     QuietHost host(onJournalProblem);
     CancelEvent cancel;
     return UndoJournal(journal, journalFolder, host, cancel);

@@ -42,7 +42,7 @@ struct UndoResult {
     std::uint32_t notNeeded = 0;
     std::vector<UndoLeft> left;  // in the order they were met
     std::string journalPath;     // the undo's own journal; empty when it has none
-    int journalError = 0;        // with JournalFailed: the errno
+    Error journalError;          // with JournalFailed: why
     // The start number the undone run began with (modes 3 and 4), for the
     // box that keeps it; 0 when there is none to put back.
     std::uint32_t startNumber = 0;
@@ -60,9 +60,12 @@ public:
     // Asked when the cancel event is set; true stops the undo after the act
     // in progress.
     virtual bool AskStop() { return true; }
-    // The undo's own journal cannot be created: the undo goes on, but cannot
-    // be undone in turn.
-    virtual void JournalUnavailable(const std::string& reason) { (void)reason; }
+    // The undo's own journal cannot be created at path (the journal, or the
+    // folder it belongs in): the undo goes on, but cannot be undone in turn.
+    virtual void JournalUnavailable(const std::string& path, const Error& error) {
+        (void)path;
+        (void)error;
+    }
 };
 
 // Reverts the acts of a journal, last first: a renamed file gets its old
@@ -81,7 +84,8 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
 
 // The same, not to be stopped, with no progress; onJournalProblem says
 // when the undo's own journal cannot be created.
+using JournalProblemCall = std::function<void(const std::string& path, const Error& error)>;
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
-                       const std::function<void(const std::string&)>& onJournalProblem);
+                       const JournalProblemCall& onJournalProblem);
 
 }  // namespace tolvane

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/file_ops.h"
-
 namespace tolvane {
 
 FileForReading OpenContent(const std::string& path, ContentRead* read) {
@@ -13,7 +11,8 @@ FileForReading OpenContent(const std::string& path, ContentRead* read) {
         read->interrupted = true;
     } else {
         read->unreadable = true;
-        read->reason = file.notRegular ? "not a regular file" : ErrorText(file.error);
+        read->error =
+            file.notRegular ? Error::Of(Error::Kind::NotRegularFile) : Error::System(file.error);
     }
     return file;
 }

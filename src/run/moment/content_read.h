@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/error.h"
 #include "platform/file_for_reading.h"
 
 namespace tolvane {
@@ -11,7 +12,7 @@ struct ContentRead {
     // The file could not be opened for reading, or is not a regular file:
     // its moment is then its last-write time.
     bool unreadable = false;
-    std::string reason;  // why it could not be read, for the user
+    Error error;  // why it could not be read
     // A signal broke the reading off: the moment is unknown, and the run
     // takes it for the stop it asks.
     bool interrupted = false;

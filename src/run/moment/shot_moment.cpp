@@ -46,7 +46,7 @@ ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoForma
     if (moment.text.empty())
         moment.error = errno;
     else if (read.unreadable)
-        moment.unreadReason = read.reason;
+        moment.unreadable = read.error;
     return moment;
 }
 

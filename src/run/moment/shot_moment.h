@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
 #include "run/settings/run_settings.h"
 
 namespace tolvane {
@@ -19,9 +20,9 @@ struct ShotMoment {
     MomentSource source = MomentSource::File;
     int error = 0;  // errno of the failure when text is empty
     // Why the file's content, where its moment is first sought, could not be
-    // read; empty when it was read or not needed. The moment is then the
+    // read; none when it was read or not needed. The moment is then the
     // last-write time.
-    std::string unreadReason{};
+    Error unreadable{};
     // A signal broke off the reading of the file's content: the moment is
     // unknown, and text is empty.
     bool interrupted = false;

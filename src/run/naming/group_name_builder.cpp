@@ -6,15 +6,12 @@
 #include "platform/path_parts.h"
 #include "run/naming/name_parts.h"
 #include "run/settings/run_settings.h"
-#include "run/texts/run_texts.h"
 
 namespace tolvane {
 
 namespace {
 
-GroupOutcome Failure(std::string path, std::string reason) {
-    return {false, {}, std::move(path), std::move(reason)};
-}
+GroupOutcome Failure(std::string path, Error error) { return {false, {}, std::move(path), error}; }
 
 // One act of the group that happened, to be taken back should a later one not.
 struct DoneAct {
@@ -66,14 +63,14 @@ public:
             }
             const ActResult back = TakeBack(done);
             if (back.status != ActStatus::Done) {
-                outcome = Failure(m_files[done.back().file].path, ErrorText(back.error));
+                outcome = Failure(m_files[done.back().file].path, Error::System(back.error));
                 return {ActStatus::Failed, back.error};
             }
             if (act.status == ActStatus::Taken) {
                 m_names.Refused(m_folder, wanted[i]);
                 return act;
             }
-            outcome = Failure(m_files[i].path, ErrorText(act.error));
+            outcome = Failure(m_files[i].path, Error::System(act.error));
             return act;
         }
         outcome.ok = true;
@@ -122,11 +119,9 @@ GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
                          std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
                          FileActions& actions) {
     const std::string& leaderPath = files.front().path;
-    if (moment.text.empty()) return Failure(leaderPath, ErrorText(moment.error));
-    if (mode < 1 || mode > 4)
-        return Failure(leaderPath, "unknown naming mode " + std::to_string(mode));
-    if (const auto problem = PrefixProblem(mode, prefix))
-        return Failure(leaderPath, std::string(SettingsProblemText(*problem)));
+    if (moment.text.empty()) return Failure(leaderPath, Error::System(moment.error));
+    if (mode < 1 || mode > 4 || PrefixProblem(mode, prefix))
+        return Failure(leaderPath, Error::Of(Error::Kind::BadSettings));
 
     GroupNaming naming(files, saveDir, names, actions);
     const std::string& folder = naming.Folder();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/moment/shot_moment.h"
@@ -23,7 +24,7 @@ struct GroupOutcome {
     bool ok = false;
     std::vector<std::string> newPaths;
     std::string failedPath;
-    std::string reason;
+    Error error;
 };
 
 // Gives the files of one folder that share a stem one new stem, each keeping

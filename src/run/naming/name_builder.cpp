@@ -5,13 +5,12 @@
 #include "run/moment/shot_moment.h"
 #include "run/naming/name_parts.h"
 #include "run/settings/run_settings.h"
-#include "run/texts/run_texts.h"
 
 namespace tolvane {
 
 namespace {
 
-RenameOutcome Failure(std::string reason) { return {false, {}, std::move(reason)}; }
+RenameOutcome Failure(Error error) { return {false, {}, error}; }
 
 }  // namespace
 
@@ -22,10 +21,9 @@ RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& moment, i
     const bool inPlace = saveDir.empty();
     const std::string folder = inPlace ? FolderOf(path) : WithoutTrailingSlashes(saveDir);
 
-    if (moment.text.empty()) return Failure(ErrorText(moment.error));
-    if (mode < 1 || mode > 4) return Failure("unknown naming mode " + std::to_string(mode));
-    if (const auto problem = PrefixProblem(mode, prefix))
-        return Failure(std::string(SettingsProblemText(*problem)));
+    if (moment.text.empty()) return Failure(Error::System(moment.error));
+    if (mode < 1 || mode > 4 || PrefixProblem(mode, prefix))
+        return Failure(Error::Of(Error::Kind::BadSettings));
 
     const std::string videoPart = IsVideoFile(path) ? "VID_" : "";
     const std::string datePart = moment.text.size() > 8 ? moment.text.substr(0, 8) : std::string();
@@ -72,7 +70,7 @@ RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& moment, i
         case ActStatus::Taken:  // something the run did not list has the name
             names.Refused(folder, name);
             continue;
-        case ActStatus::Failed: return Failure(ErrorText(act.error));
+        case ActStatus::Failed: return Failure(Error::System(act.error));
         }
     }
 }

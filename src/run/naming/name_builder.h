@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/error.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/moment/shot_moment.h"
@@ -13,7 +14,7 @@ namespace tolvane {
 struct RenameOutcome {
     bool ok = false;
     std::string newPath;  // the name the file was given (its own when it kept it)
-    std::string reason;   // why it failed
+    Error error;          // why it failed
 };
 
 // Gives one file, whose shot moment is already known, its new name: renamed

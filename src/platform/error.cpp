@@ -1,0 +1,24 @@
+#include "platform/error.h"
+
+#include <cstring>
+
+namespace tolvane {
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string ErrorText(const Error& error) {
+    switch (error.kind) {
+    case Error::Kind::None: return {};
+    case Error::Kind::System: return ErrorText(error.number);
+    case Error::Kind::NotRegularFile: return "not a regular file";
+    case Error::Kind::NoStateFolder: return "neither XDG_STATE_HOME nor HOME is set";
+    case Error::Kind::NotAJournal: return "not a journal";
+    case Error::Kind::BadSettings: return "no run can use this naming mode or prefix";
+    }
+    return {};
+}
+
+}  // namespace tolvane

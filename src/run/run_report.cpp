@@ -1,0 +1,16 @@
+#include "run/run_report.h"
+
+#include "run/texts/run_texts.h"
+
+namespace tolvane {
+
+std::string SummaryText(const RunReport& report) {
+    std::string summary =
+        FormatSummary(report.result.doneCount, report.settings.mode, report.TargetFolder());
+    if (report.settings.keepTogether)
+        summary +=
+            "\r\n" + FormatKeptTogether(report.result.sidecarsMoved, report.result.leftAlone);
+    return summary;
+}
+
+}  // namespace tolvane
