@@ -50,50 +50,50 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, const QString& title, bool newSty
     setWindowTitle(title);
     setModal(true);
 
-    m_pModel = new QFileSystemModel(this);
-    m_pModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_pModel->setReadOnly(!newStyle);
-    m_pModel->setRootPath(QDir::rootPath());
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model->setReadOnly(!newStyle);
+    m_model->setRootPath(QDir::rootPath());
 
-    m_pTree = new QTreeView(this);
-    m_pTree->setModel(m_pModel);
-    m_pTree->setHeaderHidden(true);
-    for (int column = 1; column < m_pModel->columnCount(); ++column) {
-        m_pTree->hideColumn(column);
+    m_tree = new QTreeView(this);
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    for (int column = 1; column < m_model->columnCount(); ++column) {
+        m_tree->hideColumn(column);
     }
-    m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
 
     auto* layout = new QVBoxLayout(this);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setWordWrap(true);
     layout->addWidget(titleLabel);
-    layout->addWidget(m_pTree, 1);
+    layout->addWidget(m_tree, 1);
     if (!newStyle) {
-        m_pStatus = new QLabel(this);
-        m_pStatus->setTextFormat(Qt::PlainText);
-        m_pStatus->setWordWrap(true);
-        layout->addWidget(m_pStatus);
+        m_status = new QLabel(this);
+        m_status->setTextFormat(Qt::PlainText);
+        m_status->setWordWrap(true);
+        layout->addWidget(m_status);
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     if (newStyle) {
-        m_pNewFolder =
+        m_newFolder =
             buttons->addButton(QStringLiteral("新建文件夹(&M)"), QDialogButtonBox::ActionRole);
-        connect(m_pNewFolder, &QPushButton::clicked, this, [this] { MakeNewFolder(); });
+        connect(m_newFolder, &QPushButton::clicked, this, [this] { MakeNewFolder(); });
     }
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { OnCurrentChanged(); });
-    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, [this] { KeepSelectionVisible(); });
-    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { KeepSelectionVisible(); });
-    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectionVisible(); });
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] { KeepSelectionVisible(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { KeepSelectionVisible(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { KeepSelectionVisible(); });
 
     resize(360, 420);
     if (newStyle) {
@@ -108,8 +108,8 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, const QString& title, bool newSty
 
 void CFolderBrowser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!m_bInitialized) {
-        m_bInitialized = true;
+    if (!m_initialized) {
+        m_initialized = true;
         if (m_pfnCallback) {
             m_pfnCallback(*this, BrowseMessage::Initialized, QString());
         }
@@ -120,56 +120,56 @@ void CFolderBrowser::SetSelection(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         return;
     }
-    const QModelIndex index = m_pModel->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QModelIndex index = m_model->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     if (!index.isValid()) {
         return;
     }
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
-        m_pTree->expand(parent);
+        m_tree->expand(parent);
     }
-    m_strScrollTarget = m_pModel->filePath(index);
-    m_pTree->setCurrentIndex(index);
-    m_pTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_scrollTarget = m_model->filePath(index);
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void CFolderBrowser::SetStatusText(const QString& text) {
-    if (m_pStatus) {
-        m_pStatus->setText(text);
+    if (m_status) {
+        m_status->setText(text);
     }
 }
 
 QString CFolderBrowser::SelectedPath() const {
-    const QModelIndex index = m_pTree->currentIndex();
-    return index.isValid() ? m_pModel->filePath(index) : QString();
+    const QModelIndex index = m_tree->currentIndex();
+    return index.isValid() ? m_model->filePath(index) : QString();
 }
 
-QString CFolderBrowser::StatusText() const { return m_pStatus ? m_pStatus->text() : QString(); }
+QString CFolderBrowser::StatusText() const { return m_status ? m_status->text() : QString(); }
 
 bool CFolderBrowser::MakeNewFolder() {
-    const QModelIndex parent = m_pTree->currentIndex();
+    const QModelIndex parent = m_tree->currentIndex();
     if (!parent.isValid()) {
         return false;
     }
-    const QModelIndex made = m_pModel->mkdir(parent, FreeFolderName(m_pModel->filePath(parent)));
+    const QModelIndex made = m_model->mkdir(parent, FreeFolderName(m_model->filePath(parent)));
     if (!made.isValid()) {
         MessageBox::Show(this, QStringLiteral("无法在此处新建文件夹。"));
         return false;
     }
-    m_pTree->expand(parent);
-    m_pTree->setCurrentIndex(made);
-    m_pTree->scrollTo(made);
-    m_pTree->edit(made);
+    m_tree->expand(parent);
+    m_tree->setCurrentIndex(made);
+    m_tree->scrollTo(made);
+    m_tree->edit(made);
     return true;
 }
 
 void CFolderBrowser::OnCurrentChanged() {
     const QString path = SelectedPath();
-    if (path != m_strScrollTarget) {
-        m_strScrollTarget.clear();  // the user has moved on
+    if (path != m_scrollTarget) {
+        m_scrollTarget.clear();  // the user has moved on
     }
-    m_pOk->setEnabled(!path.isEmpty());
-    if (m_pNewFolder) {
-        m_pNewFolder->setEnabled(!path.isEmpty());
+    m_ok->setEnabled(!path.isEmpty());
+    if (m_newFolder) {
+        m_newFolder->setEnabled(!path.isEmpty());
     }
     if (m_pfnCallback && !path.isEmpty()) {
         m_pfnCallback(*this, BrowseMessage::SelectionChanged, path);
@@ -180,12 +180,12 @@ void CFolderBrowser::KeepSelectionVisible() {
     // Folders are listed in the background and their entries arrive in
     // batches; each batch above the selected folder moves it, so the view
     // follows it until the user highlights another.
-    if (!m_strScrollTarget.isEmpty() && !m_bScrollQueued) {
-        m_bScrollQueued = true;
+    if (!m_scrollTarget.isEmpty() && !m_scrollQueued) {
+        m_scrollQueued = true;
         QTimer::singleShot(0, this, [this] {
-            m_bScrollQueued = false;
-            if (!m_strScrollTarget.isEmpty()) {
-                m_pTree->scrollTo(m_pTree->currentIndex(), QAbstractItemView::PositionAtCenter);
+            m_scrollQueued = false;
+            if (!m_scrollTarget.isEmpty()) {
+                m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
             }
         });
     }

@@ -43,13 +43,13 @@ public:
     QString SelectedPath() const;
     // The status line's text; empty in the new style, which has none.
     QString StatusText() const;
-    bool HasStatusLine() const { return m_pStatus != nullptr; }
+    bool HasStatusLine() const { return m_status != nullptr; }
 
     // Makes a new folder inside the highlighted one and highlights it for
     // naming. False when no folder is highlighted or it cannot be made.
     bool MakeNewFolder();
 
-    QTreeView* Tree() const { return m_pTree; }
+    QTreeView* Tree() const { return m_tree; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,14 +59,14 @@ private:
     void KeepSelectionVisible();
 
     BrowseCallback m_pfnCallback;
-    QFileSystemModel* m_pModel;
-    QTreeView* m_pTree;
-    QLabel* m_pStatus = nullptr;
-    QPushButton* m_pOk = nullptr;
-    QPushButton* m_pNewFolder = nullptr;
-    QString m_strScrollTarget;  // kept in view while the folders above it load
-    bool m_bScrollQueued = false;
-    bool m_bInitialized = false;
+    QFileSystemModel* m_model;
+    QTreeView* m_tree;
+    QLabel* m_status = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_newFolder = nullptr;
+    QString m_scrollTarget;  // kept in view while the folders above it load
+    bool m_scrollQueued = false;
+    bool m_initialized = false;
 };
 
 // Preselects g_strInitialFolder when the browser opens, and shows the full

@@ -275,9 +275,9 @@ void CRenameDlg::LoadSettings() {
     m_strPrefix = settings.value(kPrefixKey, m_strPrefix).toString();
     m_strStartNo = settings.value(kStartNoKey, m_strStartNo).toString();
     m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
-    m_bVideoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
+    m_videoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
     m_morePhotoFormats = settings.value(kMorePhotoFormatsKey, false).toBool();
-    m_bKeepTogether = settings.value(kKeepTogetherKey, false).toBool();
+    m_keepTogether = settings.value(kKeepTogetherKey, false).toBool();
 }
 
 void CRenameDlg::SaveSettings() {
@@ -294,7 +294,7 @@ void CRenameDlg::SaveSettings() {
 
 void CRenameDlg::SaveVideoTime(QSettings& settings) const {
     settings.setValue(kVideoTimeKey,
-                      m_bVideoTimeMedia ? QStringLiteral("media") : QStringLiteral("file"));
+                      m_videoTimeMedia ? QStringLiteral("media") : QStringLiteral("file"));
 }
 
 QWidget* CRenameDlg::Control(int id) const {
@@ -407,17 +407,17 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     QAction* videoTime = menu->addAction(QString::fromUtf8(kVideoTimeMenuItem));
     videoTime->setObjectName(QStringLiteral("menu%1").arg(IDM_VIDEO_TIME, 4, 10, QLatin1Char('0')));
     videoTime->setCheckable(true);
-    videoTime->setChecked(m_bVideoTimeMedia);
+    videoTime->setChecked(m_videoTimeMedia);
     // The choice is kept at once: a session that ends without the dialog's
     // own end still remembers it.
     connect(videoTime, &QAction::toggled, this, [this](bool checked) {
-        m_bVideoTimeMedia = checked;
+        m_videoTimeMedia = checked;
         QSettings settings = AppSettings();
         SaveVideoTime(settings);
     });
     AddRememberedItem(*menu, kMorePhotoFormatsMenuItem, IDM_MORE_PHOTO_FORMATS, m_morePhotoFormats,
                       kMorePhotoFormatsKey);
-    AddRememberedItem(*menu, kKeepTogetherMenuItem, IDM_KEEP_TOGETHER, m_bKeepTogether,
+    AddRememberedItem(*menu, kKeepTogetherMenuItem, IDM_KEEP_TOGETHER, m_keepTogether,
                       kKeepTogetherKey);
     AddModeItems(*menu);
     menu->addSeparator();

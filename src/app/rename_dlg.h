@@ -137,22 +137,22 @@ private:
     QString m_strPrefix;
     QString m_strStartNo;
     bool m_bRenameVideo = false;
-    bool m_bVideoTimeMedia = false;   // videos named by their container's recording time
+    bool m_videoTimeMedia = false;    // videos named by their container's recording time
     bool m_morePhotoFormats = false;  // HEIC, camera raw and the like collected too
-    bool m_bKeepTogether = false;     // files sharing a stem named as one, sidecars following
+    bool m_keepTogether = false;      // files sharing a stem named as one, sidecars following
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 
     WorkerThread m_worker;            // the run, the undo; from a start until it has ended
     bool m_runEnded = false;          // the run's worker is over, though not yet ended
     RunResult m_runResult;            // written by the worker, read after it ended
-    QString m_strJournalProblem;      // why this run cannot be undone; empty when it can
+    QString m_runJournalProblem;      // why this run cannot be undone; empty when it can
     UndoResult m_undoResult;          // written by the undo's worker, read after it ended
     QString m_undoJournalProblem;     // likewise: why the undo cannot be undone
-    bool m_bClosing = false;          // the dialog ends once the worker has
+    bool m_closing = false;           // the dialog ends once the worker has
     QElapsedTimer m_sinceRunEnded;    // invalid until the first run has ended
     QElapsedTimer m_sinceRunStarted;  // since the start of the run in progress
-    int m_nPendingResult = QDialog::Rejected;
+    int m_pendingResult = QDialog::Rejected;
 };
 
 }  // namespace tolvane::app

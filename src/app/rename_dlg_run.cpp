@@ -32,7 +32,7 @@ CRenameDlg::~CRenameDlg() {
     }
     // The dialog goes away while a run is in progress: stop it and serve its
     // last calls until it has ended.
-    m_bClosing = true;
+    m_closing = true;
     m_hCancelEvent.Set();
     m_worker.WaitServing(this);
 }
@@ -94,9 +94,9 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.mode = m_nMode;
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
-    settings.videoTime = m_bVideoTimeMedia ? VideoTime::Media : VideoTime::File;
+    settings.videoTime = m_videoTimeMedia ? VideoTime::Media : VideoTime::File;
     settings.photoFormats = m_morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
-    settings.keepTogether = m_bKeepTogether;
+    settings.keepTogether = m_keepTogether;
     return settings;
 }
 
@@ -128,7 +128,7 @@ void CRenameDlg::StartRun() {
     if (!settings) {
         return;
     }
-    m_strJournalProblem.clear();
+    m_runJournalProblem.clear();
     m_runEnded = false;
     const bool started = m_worker.Start(
         this,
@@ -149,16 +149,16 @@ void CRenameDlg::OnWorkerFinished() {
     m_nSequence = m_runResult.nextSequence;
     SaveSettings();
     emit runFinished();
-    if (m_bClosing) {
-        m_bClosing = false;
-        QDialog::done(m_nPendingResult);
+    if (m_closing) {
+        m_closing = false;
+        QDialog::done(m_pendingResult);
     }
 }
 
 void CRenameDlg::done(int result) {
     if (m_worker.Active()) {
-        m_bClosing = true;
-        m_nPendingResult = result;
+        m_closing = true;
+        m_pendingResult = result;
         m_hCancelEvent.Set();
         return;
     }
@@ -169,7 +169,7 @@ void CRenameDlg::done(int result) {
 void CRenameDlg::KeepStoppingIfClosing() {
     // The run resets the event when it begins; a close that came before that
     // must still stop it.
-    if (m_bClosing) {
+    if (m_closing) {
         m_hCancelEvent.Set();
     }
 }
@@ -213,7 +213,7 @@ bool CRenameDlg::AskToStop(const QString& question) {
     bool stop = true;
     OnInterfaceThread([&] {
         // A dialog that is ending stops the run without asking.
-        if (!m_bClosing) {
+        if (!m_closing) {
             stop = MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel) ==
                    QMessageBox::Ok;
         }
@@ -244,9 +244,9 @@ void CRenameDlg::FileDone(const std::string& from, const std::string& to, Moment
 // summary at the end; the run goes on.
 void CRenameDlg::JournalUnavailable(const std::string& path, const Error& error) {
     OnInterfaceThread([&] {
-        m_strJournalProblem =
+        m_runJournalProblem =
             FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
-        SetControlText(IDC_INFO, m_strJournalProblem);
+        SetControlText(IDC_INFO, m_runJournalProblem);
     });
 }
 
@@ -259,7 +259,7 @@ void CRenameDlg::RunEnded(const RunReport& report) {
 
 void CRenameDlg::ShowRunEnd(const RunReport& report) {
     QString info = FromRun(SummaryText(report));
-    if (!m_strJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_strJournalProblem;
+    if (!m_runJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_runJournalProblem;
     SetControlText(IDC_INFO, info);
     const RunResult& result = report.result;
     if (result.linksLeftOut > 0 || !report.unreadableFolders.empty())
@@ -274,7 +274,7 @@ void CRenameDlg::ShowRunEnd(const RunReport& report) {
     m_sinceRunEnded.start();
     // Nothing is opened for a dialog that the user is ending.
     const std::string& save = report.settings.saveDir;
-    if (!save.empty() && !report.settings.dryRun && !m_bClosing)
+    if (!save.empty() && !report.settings.dryRun && !m_closing)
         DesktopOpen::Open(QUrl::fromLocalFile(Exact(save)));
 }
 

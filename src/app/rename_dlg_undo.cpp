@@ -116,7 +116,7 @@ void CRenameDlg::OnUndoLastRun() {
         }
     }
     // The last run here kept no journal: the newest one is of an older run.
-    const bool lastRunNotKept = !m_strJournalProblem.isEmpty();
+    const bool lastRunNotKept = !m_runJournalProblem.isEmpty();
     if (!journal || journal->acts.empty()) {
         MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
@@ -131,7 +131,7 @@ void CRenameDlg::OnUndoLastRun() {
         return;
     }
     // From now on the last act is this undo, which keeps its journal.
-    m_strJournalProblem.clear();
+    m_runJournalProblem.clear();
 
     // The undo works on its own thread, as a run does: it moves the bar,
     // and the start button asks to stop it.
@@ -176,10 +176,10 @@ void CRenameDlg::OnUndoFinished() {
         SetControlText(IDC_START_NO, m_strStartNo);
     }
     emit undoFinished();
-    if (m_bClosing) {
-        m_bClosing = false;
+    if (m_closing) {
+        m_closing = false;
         SaveSettings();
-        QDialog::done(m_nPendingResult);
+        QDialog::done(m_pendingResult);
         return;
     }
     // Each file left alone with its reason, as the failure box gives a file's.

@@ -12,8 +12,8 @@ namespace tolvane {
 CliHost::CliHost(std::FILE* out, std::FILE* err, bool listFiles, bool listSources,
                  bool drawProgress, const std::atomic<bool>& interrupted,
                  std::function<void()> outputClosed)
-    : m_out(out), m_err(err), m_bListFiles(listFiles), m_bListSources(listSources),
-      m_bDrawProgress(drawProgress), m_interrupted(interrupted),
+    : m_out(out), m_err(err), m_listFiles(listFiles), m_listSources(listSources),
+      m_drawProgress(drawProgress), m_interrupted(interrupted),
       m_outputClosed(std::move(outputClosed)), m_outStyle(PathStyle::For(out)),
       m_errStyle(PathStyle::For(err)) {}
 
@@ -37,19 +37,19 @@ void CliHost::Progress(std::uint32_t position, std::uint32_t range) {
 }
 
 void CliHost::DrawProgress() {
-    if (!m_bDrawProgress || m_range == 0) return;
+    if (!m_drawProgress || m_range == 0) return;
     constexpr int kWidth = 40;
     const int filled = static_cast<int>(static_cast<std::uint64_t>(m_position) * kWidth / m_range);
     std::fprintf(m_err, "\r[%s%s] %u/%u", std::string(filled, '#').c_str(),
                  std::string(kWidth - filled, ' ').c_str(), m_position, m_range);
     std::fflush(m_err);
-    m_bProgressShown = true;
+    m_progressShown = true;
 }
 
 void CliHost::EraseProgress() {
-    if (!m_bProgressShown) return;
+    if (!m_progressShown) return;
     std::fputs("\r\033[K", m_err);
-    m_bProgressShown = false;
+    m_progressShown = false;
 }
 
 const PathStyle& CliHost::StyleOf(std::FILE* stream) const {
@@ -87,12 +87,11 @@ void CliHost::JournalUnavailable(const std::string& path, const Error& error) {
 }
 
 void CliHost::FileDone(const std::string& from, const std::string& to, MomentSource source) {
-    if (!m_bListFiles) return;
+    if (!m_listFiles) return;
     EraseProgress();
     const std::string_view sourceName = MomentSourceName(source);
     // The third column, "<TAB>exif|media|file", when asked for.
-    const std::string sourceColumn =
-        m_bListSources ? "\t" + std::string(sourceName) : std::string();
+    const std::string sourceColumn = m_listSources ? "\t" + std::string(sourceName) : std::string();
     switch (m_listing) {
     case Listing::Lines:
         std::fprintf(m_out, "%s\t%s%s\n", m_outStyle.Path(from).c_str(),
@@ -114,9 +113,9 @@ void CliHost::ContentUnreadable(const std::string& path, const Error& error) {
 }
 
 void CliHost::EndProgress() {
-    if (m_bProgressShown) {
+    if (m_progressShown) {
         std::fputc('\n', m_err);
-        m_bProgressShown = false;
+        m_progressShown = false;
     }
 }
 

@@ -60,10 +60,10 @@ private:
 
     std::FILE* m_out;
     std::FILE* m_err;
-    bool m_bListFiles;
-    bool m_bListSources;
-    bool m_bDrawProgress;
-    bool m_bProgressShown = false;
+    bool m_listFiles;
+    bool m_listSources;
+    bool m_drawProgress;
+    bool m_progressShown = false;
     const std::atomic<bool>& m_interrupted;
     std::function<void()> m_outputClosed;
     int m_outputError = 0;

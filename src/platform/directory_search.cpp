@@ -41,7 +41,7 @@ EntryKind KindOf(int dirFd, const struct dirent* ent) {
 }  // namespace
 
 DirectorySearch::~DirectorySearch() {
-    if (m_pDir) closedir(m_pDir);
+    if (m_dir) closedir(m_dir);
 }
 
 bool DirectorySearch::Open(const std::string& directory) {
@@ -53,38 +53,37 @@ bool DirectorySearch::OpenAt(int parent, const std::string& name) {
 }
 
 bool DirectorySearch::Adopt(int fd) {
-    if (m_pDir) closedir(m_pDir);
-    m_pDir = nullptr;
+    if (m_dir) closedir(m_dir);
+    m_dir = nullptr;
     m_error = 0;
     if (fd < 0) {
         m_error = errno;
         return false;
     }
-    m_pDir = fdopendir(fd);
-    if (!m_pDir) {
+    m_dir = fdopendir(fd);
+    if (!m_dir) {
         m_error = errno;
         close(fd);
-        errno = m_error;
     }
-    return m_pDir != nullptr;
+    return m_dir != nullptr;
 }
 
 bool DirectorySearch::Next(DirectoryEntry& entry) {
-    if (!m_pDir) return false;
+    if (!m_dir) return false;
     errno = 0;
-    const struct dirent* ent = readdir(m_pDir);
+    const struct dirent* ent = readdir(m_dir);
     if (!ent) {
         m_error = errno;
         return false;
     }
     entry.name = ent->d_name;
-    entry.kind = KindOf(dirfd(m_pDir), ent);
+    entry.kind = KindOf(dirfd(m_dir), ent);
     return true;
 }
 
 FolderId DirectorySearch::Id() const {
     struct stat st {};
-    if (m_pDir) fstat(dirfd(m_pDir), &st);
+    if (m_dir) fstat(dirfd(m_dir), &st);
     return {st.st_dev, st.st_ino};
 }
 

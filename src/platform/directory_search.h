@@ -36,7 +36,7 @@ public:
     ~DirectorySearch();
 
     // Opens the directory (a link given as the directory itself is followed);
-    // false (errno set) when it cannot be read.
+    // false when it cannot be read, and Error() tells why.
     bool Open(const std::string& directory);
     // Opens the directory name inside the open folder parent (a descriptor,
     // or AT_FDCWD), never through a link: the length of the whole path does
@@ -44,17 +44,18 @@ public:
     bool OpenAt(int parent, const std::string& name);
     // The next entry; false when there is none or the listing failed.
     bool Next(DirectoryEntry& entry);
-    // After Next returned false: the errno of a failed listing, 0 at the end.
+    // After Open or OpenAt returned false: the errno of why. After Next
+    // returned false: the errno of a failed listing, 0 at the end.
     int Error() const { return m_error; }
 
     // The open directory's descriptor, for opening what it holds.
-    int Fd() const { return m_pDir ? dirfd(m_pDir) : -1; }
+    int Fd() const { return m_dir ? dirfd(m_dir) : -1; }
     FolderId Id() const;
 
 private:
     bool Adopt(int fd);
 
-    DIR* m_pDir = nullptr;
+    DIR* m_dir = nullptr;
     int m_error = 0;
 };
 
