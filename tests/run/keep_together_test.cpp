@@ -196,7 +196,9 @@ TEST_P(KeptTogether, EveryGroupEndsUnderOneStem) {
         EXPECT_FALSE(placeOf.count(content)) << "two files hold " << content;
         placeOf[content] = NameOf(path);
     }
-    if (c.copy) EXPECT_EQ(Contents(tree, "src/"), before);
+    if (c.copy) {
+        EXPECT_EQ(Contents(tree, "src/"), before);
+    }
     std::set<std::string> grouped;
     for (const GroupSpec& group : c.groups) {
         std::set<std::string> stems;
@@ -211,7 +213,9 @@ TEST_P(KeptTogether, EveryGroupEndsUnderOneStem) {
             stems.insert(now.substr(0, now.size() - tail.size()));
         }
         ASSERT_EQ(stems.size(), 1u) << group.stem;
-        if (!group.newStem.empty()) EXPECT_EQ(*stems.begin(), group.newStem) << group.stem;
+        if (!group.newStem.empty()) {
+            EXPECT_EQ(*stems.begin(), group.newStem) << group.stem;
+        }
     }
     for (const auto& [path, content] : before) {
         const std::string name = path.substr(4);
@@ -475,8 +479,12 @@ TEST_P(GroupAct, SecondActThatCannotHappenTakesTheFirstBack) {
         EXPECT_EQ(run.result.doneCount, 0u);
         EXPECT_TRUE(Contents(tree, "save/").empty());
     }
-    if (c.copy) EXPECT_EQ(Contents(tree, "src/"), before);
-    if (!c.copy && !c.taken) EXPECT_EQ(Contents(tree, "src/"), before);
+    if (c.copy) {
+        EXPECT_EQ(Contents(tree, "src/"), before);
+    }
+    if (!c.copy && !c.taken) {
+        EXPECT_EQ(Contents(tree, "src/"), before);
+    }
 
     Error error;
     const auto listed = ReadJournal(run.journal, error);
