@@ -9,6 +9,7 @@
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
 #include "run/journal/journal_pruning.h"
+#include "run/journal/scratch_sweep.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
@@ -28,13 +29,14 @@ public:
             m_acts = std::make_unique<DryRunActions>(names);
             return;
         }
-        m_acts = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
+        auto disk = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
         JournalHeader header;
         header.mode = settings.mode;
         header.sourceDir = settings.sourceDir;
         header.saveDir = settings.saveDir;
         if (settings.mode == 3 || settings.mode == 4) header.startNumber = settings.sequence;
         const std::string folder = RunsFolder();
+        SweepScratch(folder, settings.sourceDir, settings.saveDir);
         PruneJournals(folder);
         // A journal that fails once it exists stops the run instead; the
         // run says why.
@@ -43,6 +45,8 @@ public:
                 if (m_journal->Path().empty())
                     host.JournalUnavailable(std::string(kJournalFailedText) + "\r\n" + reason);
             });
+        disk->NoteScratchIn(m_journal.get());
+        m_acts = std::move(disk);
     }
     FileActions& Acts() { return *m_acts; }
     JournalWriter* Journal() { return m_journal.get(); }

@@ -60,7 +60,15 @@ TEST_P(Rename, NamesAreRelativeToTheOpenFolders) {
 
 INSTANTIATE_TEST_SUITE_P(
     KernelAndFallbacks, Rename,
-    testing::Values(&RenameNoReplaceAt, &RenameNoReplaceByLinkAt, &RenameNoReplaceByClaimAt),
+    testing::Values(RenameFunction([](int fromFolder, const std::string& from, int toFolder,
+                                      const std::string& to) {
+                        return RenameNoReplaceAt(fromFolder, from, toFolder, to);
+                    }),
+                    &RenameNoReplaceByLinkAt,
+                    RenameFunction([](int fromFolder, const std::string& from, int toFolder,
+                                      const std::string& to) {
+                        return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to);
+                    })),
     [](const testing::TestParamInfo<RenameFunction>& info) {
         return std::string(info.index == 0 ? "Kernel" : info.index == 1 ? "Link" : "Claim");
     });
