@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/file_ops.h"
@@ -169,6 +170,54 @@ TEST_P(ScratchOfAKilledRun, IsRemovedByTheNextRunOrUndo) {
     }
     for (const auto& [name, content] : originals) EXPECT_EQ(photos[content], 1) << name;
 }
+
+// The fallbacks forced for the life of a test.
+class ForcedFallbacksHere {
+public:
+    ForcedFallbacksHere() { ForceFallbacks({true, true, nullptr}); }
+    ~ForcedFallbacksHere() { ForceFallbacks({}); }
+};
+
+class RunWithFallbacks : public testing::TestWithParam<bool> {};
+
+// A run that comes to its end leaves nothing of its fallbacks behind, and
+// the undo of its journal, which names them, gives the folders back as they
+// were.
+TEST_P(RunWithFallbacks, LeavesNothingAndIsUndone) {
+    const bool copy = GetParam();
+    TempTree tree;
+    for (int i = 0; i < kPhotos; ++i)
+        tree.File("src/p" + std::to_string(i) + ".jpg", Content(i),
+                  TempTree::kDefaultTime + 60 * i);
+    tree.Folder("save");
+    const std::set<std::string> before = tree.Files();
+    {
+        const ForcedFallbacksHere forced;
+        EXPECT_EQ(RunOnce(Settings(tree, copy)).end, RunEnd::Completed);
+    }
+    EXPECT_TRUE(ScratchFiles(tree).empty()) << testing::PrintToString(ScratchFiles(tree));
+    EXPECT_NE(tree.Files(), before);
+
+    std::string error;
+    const std::optional<Journal> journal = ReadJournal(LastJournalPath(RunsFolder()), error);
+    ASSERT_TRUE(journal) << error;
+    EXPECT_TRUE(journal->complete);
+    EXPECT_EQ(journal->damagedLine, 0u);
+    // Each rename claimed its name; each copy had a hidden name, then claimed its own.
+    EXPECT_EQ(journal->scratch.size(), static_cast<std::size_t>(copy ? 2 * kPhotos : kPhotos));
+    const UndoResult undone = UndoJournal(*journal, RunsFolder(), nullptr);
+    EXPECT_EQ(undone.end, UndoEnd::Completed);
+    EXPECT_EQ(undone.reverted, static_cast<std::uint32_t>(kPhotos));
+    EXPECT_TRUE(undone.left.empty());
+    EXPECT_EQ(tree.Files(), before);
+    for (int i = 0; i < kPhotos; ++i)
+        EXPECT_EQ(TempTree::Read(tree.Path("src/p" + std::to_string(i) + ".jpg")), Content(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndCopy, RunWithFallbacks, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Copy" : "InPlace");
+                         });
 
 // Steps come in order: in place, each rename's claim is Created then Told;
 // in a copy run, each copy's hidden file is Created, Told and Filled, then
