@@ -30,11 +30,17 @@ void Step(ScratchStep step) {
     if (g_forced.onStep) g_forced.onStep(step);
 }
 
-// Tells the watch the identity of the file it was told would be created.
-void Tell(ScratchWatch* watch, int fd, const std::string& name) {
-    FileIdentity identity;
-    if (watch && IdentityOfOpen(fd, identity) == 0) watch->Created(name, identity);
+// Tells the watch the identity of the file it was told would be created;
+// the errno of why it could not be told, 0 when it was.
+int Tell(ScratchWatch* watch, int fd, const std::string& name) {
+    if (watch) {
+        FileIdentity identity;
+        const int error = IdentityOfOpen(fd, identity);
+        if (error != 0) return error;
+        if (!watch->Created(name, identity)) return EIO;
+    }
     Step(ScratchStep::Told);
+    return 0;
 }
 
 bool NoReplaceUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
@@ -138,12 +144,12 @@ ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int 
         openat(toFolder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (claim < 0) return FromErrno(errno);
     Step(ScratchStep::Created);
-    Tell(watch, claim, to);
+    const int untold = Tell(watch, claim, to);
     // Closed before it is replaced: a file system in user space keeps a
     // replaced file that is still open under a hidden name of its own.
     close(claim);
-    if (renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
-        const int error = errno;
+    if (untold != 0 || renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
+        const int error = untold != 0 ? untold : errno;
         unlinkat(toFolder, to.c_str(), 0);
         return {ActStatus::Failed, error};
     }
@@ -215,7 +221,11 @@ ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat, Scr
         if (m_fd.IsOpen()) {
             m_hiddenName = std::move(name);
             Step(ScratchStep::Created);
-            Tell(watch, m_fd.Get(), m_hiddenName);
+            const int untold = Tell(watch, m_fd.Get(), m_hiddenName);
+            if (untold != 0) {
+                Discard();
+                return {ActStatus::Failed, untold};
+            }
             const ActResult filled = Fill(source, sourceStat);
             if (filled.status == ActStatus::Done) Step(ScratchStep::Filled);
             return filled;

@@ -30,8 +30,9 @@ public:
     virtual ~ScratchWatch() = default;
     // The name is about to be created; false: it must not be.
     virtual bool Creating(const std::string& name) = 0;
-    // The name was created, with this identity.
-    virtual void Created(const std::string& name, const FileIdentity& identity) = 0;
+    // The name was created, with this identity; false: it is removed again,
+    // and the act fails.
+    virtual bool Created(const std::string& name, const FileIdentity& identity) = 0;
 };
 
 // The steps of a file a fallback creates under a name of its own.

@@ -85,13 +85,14 @@ public:
         announced.push_back(name);
         return true;
     }
-    void Created(const std::string& name, const FileIdentity& identity) override {
+    bool Created(const std::string& name, const FileIdentity& identity) override {
         EXPECT_EQ(name, announced.back());
         FileIdentity found;
-        ASSERT_TRUE(IdentityOf(m_folder + "/" + name, found)) << name;
+        EXPECT_TRUE(IdentityOf(m_folder + "/" + name, found)) << name;
         EXPECT_EQ(found.inode, identity.inode) << name;
         EXPECT_EQ(found.device, identity.device) << name;
         told.push_back(name);
+        return true;
     }
     std::vector<std::string> announced;
     std::vector<bool> taken;

@@ -168,6 +168,8 @@ TEST(Journal, ScratchFilesComeBackWithTheirActsFolder) {
         EXPECT_EQ(file.identity.inode, expected[i].inode) << i;
     }
     EXPECT_EQ(journal.scratch[0].identity.mtimeNanoseconds, 123456789);
+    // Only the name of the last line is one the process may have died creating.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(journal.scratch[i].lastWord, i == 3) << i;
 }
 
 // A scratch line of no listed act, or whose name leaves the target's

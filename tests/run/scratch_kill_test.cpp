@@ -126,8 +126,8 @@ TEST_P(ScratchOfAKilledRun, IsRemovedByTheNextRunOrUndo) {
     ASSERT_EQ(static_cast<int>(left.size()), c.leftByKill);
     std::string lookAlike;
     if (c.lookAlike) {
-        // The user's file takes the name of the run's (made first, so it is
-        // another file).
+        // The user's file, written long ago, takes the name of the run's
+        // (made first, so it is another file).
         lookAlike = tree.Path(left.front());
         const std::string made = tree.File("users.tmp", "");
         ASSERT_EQ(std::rename(made.c_str(), lookAlike.c_str()), 0);
@@ -223,13 +223,15 @@ INSTANTIATE_TEST_SUITE_P(InPlaceAndCopy, RunWithFallbacks, testing::Bool(),
 // in a copy run, each copy's hidden file is Created, Told and Filled, then
 // the claim on its name Created and Told.
 const KilledRun kKilledRuns[] = {
-    // Killed before the claim's identity is written: it may be the user's,
-    // and stays.
-    {"ClaimNotTold", false, ScratchStep::Created, 3, 1, false, 1},
+    // Killed before the file's identity is written: the journal's last line
+    // names it.
+    {"ClaimNotTold", false, ScratchStep::Created, 3, 1, false, 0},
+    {"ClaimNotToldTakenByTheUser", false, ScratchStep::Created, 3, 1, true, 1},
     {"FirstClaimTold", false, ScratchStep::Told, 1, 1, false, 0},
     {"ClaimTold", false, ScratchStep::Told, 3, 1, false, 0},
     {"ClaimTakenByTheUser", false, ScratchStep::Told, 3, 1, true, 1},
-    {"HiddenCopyNotTold", true, ScratchStep::Created, 3, 1, false, 1},
+    {"HiddenCopyNotTold", true, ScratchStep::Created, 3, 1, false, 0},
+    {"ClaimOfACopyNotTold", true, ScratchStep::Created, 4, 2, false, 0},
     {"HiddenCopyTold", true, ScratchStep::Told, 3, 1, false, 0},
     {"HiddenCopyFilled", true, ScratchStep::Filled, 2, 1, false, 0},
     {"HiddenCopyAndItsClaim", true, ScratchStep::Told, 4, 2, false, 0},

@@ -1,6 +1,8 @@
 #include "run/journal/scratch_sweep.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -19,17 +21,23 @@ struct SweepCase {
     const char* name;
     bool claim;        // the claim on the act's target, else a hidden copy
     bool identified;   // its identity was written
+    bool laterLine;    // the journal goes on after it
     bool ended;        // the run wrote its end
     bool writerAlive;  // the run still writes its journal
     bool otherFolder;  // the next run is over a folder apart from the run's
     bool writtenInto;  // the file was written into since
     bool replaced;     // another file took its name since
+    bool old;          // the file was last written long before the journal
     bool removed;
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 
 std::string CaseName(const testing::TestParamInfo<SweepCase>& info) { return info.param.name; }
+
+void WrittenNow(const std::string& path) {
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
+}
 
 class Sweep : public testing::TestWithParam<SweepCase> {};
 
@@ -50,15 +58,26 @@ TEST_P(Sweep, RemovesOnlyTheFileADeadRunMade) {
     act.to = c.claim ? source + "/P_01.jpg" : save + "/P_01.jpg";
     ASSERT_TRUE(writer->Intend(act) && writer->Sync());
     const std::string name = c.claim ? "P_01.jpg" : ".tolvane-copy-1-0";
-    const std::string path = (c.claim ? source : save) + "/" + name;
+    const std::string relative = c.claim ? "src/P_01.jpg" : "save/sub/.tolvane-copy-1-0";
+    const std::string path = tree.Path(relative);
     ASSERT_TRUE(writer->Creating(act.to, !c.claim, name));
-    tree.File(c.claim ? "src/P_01.jpg" : "save/sub/.tolvane-copy-1-0", c.claim ? "" : "part");
+    // A hidden copy is written into only once its identity is written.
+    tree.File(relative, c.claim || !c.identified ? "" : "part");
+    if (!c.old) WrittenNow(path);
     FileIdentity made;
     ASSERT_TRUE(IdentityOf(path, made));
-    if (c.identified) writer->Created(act.to, !c.claim, name, made);
+    if (c.identified) {
+        ASSERT_TRUE(writer->Created(act.to, !c.claim, name, made));
+    }
+    if (c.laterLine) {
+        ASSERT_TRUE(writer->Creating(act.to, !c.claim, ".tolvane-copy-1-1"));
+    }
     if (c.ended) writer->Finish();
     if (!c.writerAlive) writer.reset();
-    if (c.writtenInto) tree.File(c.claim ? "src/P_01.jpg" : "save/sub/.tolvane-copy-1-0", "mine");
+    if (c.writtenInto) {
+        tree.File(relative, "mine");
+        if (!c.old) WrittenNow(path);
+    }
     if (c.replaced) {
         const std::string mine = tree.File("mine", "");
         ASSERT_EQ(std::rename(mine.c_str(), path.c_str()), 0);
@@ -71,18 +90,24 @@ TEST_P(Sweep, RemovesOnlyTheFileADeadRunMade) {
 }
 
 const SweepCase kSweepCases[] = {
-    {"Claim", true, true, false, false, false, false, false, true},
-    {"HiddenCopy", false, true, false, false, false, false, false, true},
+    // name                 claim  ident  later  ended  alive  other  into   repl   old    removed
+    {"Claim", true, true, false, false, false, false, false, false, false, true},
+    {"HiddenCopy", false, true, false, false, false, false, false, false, false, true},
+    {"ClaimOfAnyTime", true, true, true, false, false, false, false, false, true, true},
     // Written into since: no claim any more; a hidden copy is still the run's.
-    {"ClaimWrittenInto", true, true, false, false, false, true, false, false},
-    {"HiddenCopyWrittenInto", false, true, false, false, false, true, false, true},
-    {"ClaimNotIdentified", true, false, false, false, false, false, false, false},
-    {"HiddenCopyNotIdentified", false, false, false, false, false, false, false, false},
-    {"ClaimReplaced", true, true, false, false, false, false, true, false},
-    {"HiddenCopyReplaced", false, true, false, false, false, false, true, false},
-    {"RunThatEnded", true, true, true, false, false, false, false, false},
-    {"RunStillGoing", true, true, false, true, false, false, false, false},
-    {"RunOverOtherFolders", true, true, false, false, true, false, false, false},
+    {"ClaimWrittenInto", true, true, false, false, false, false, true, false, false, false},
+    {"HiddenCopyWrittenInto", false, true, false, false, false, false, true, false, false, true},
+    {"ClaimReplaced", true, true, false, false, false, false, false, true, false, false},
+    {"HiddenCopyReplaced", false, true, false, false, false, false, false, true, false, false},
+    // The process died creating it: named last, without identity.
+    {"ClaimBeingMade", true, false, false, false, false, false, false, false, false, true},
+    {"HiddenCopyBeingMade", false, false, false, false, false, false, false, false, false, true},
+    {"ClaimNamedNotLast", true, false, true, false, false, false, false, false, false, false},
+    {"ClaimNamedLastButOld", true, false, false, false, false, false, false, false, true, false},
+    {"ClaimNamedLastNotEmpty", true, false, false, false, false, false, true, false, false, false},
+    {"RunThatEnded", true, true, false, true, false, false, false, false, false, false},
+    {"RunStillGoing", true, true, false, false, true, false, false, false, false, false},
+    {"RunOverOtherFolders", true, true, false, false, false, true, false, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, testing::ValuesIn(kSweepCases), CaseName);

@@ -21,8 +21,8 @@ public:
     bool Creating(const std::string& name) override {
         return m_notes->Creating(m_target, m_copy, name);
     }
-    void Created(const std::string& name, const FileIdentity& identity) override {
-        m_notes->Created(m_target, m_copy, name, identity);
+    bool Created(const std::string& name, const FileIdentity& identity) override {
+        return m_notes->Created(m_target, m_copy, name, identity);
     }
 
 private:

@@ -15,7 +15,8 @@ public:
     virtual ~ScratchNotes() = default;
     // false: the name must not be created.
     virtual bool Creating(const std::string& target, bool copy, const std::string& name) = 0;
-    virtual void Created(const std::string& target, bool copy, const std::string& name,
+    // false: the file is removed again, and the act fails.
+    virtual bool Created(const std::string& target, bool copy, const std::string& name,
                          const FileIdentity& identity) = 0;
 };
 

@@ -388,6 +388,7 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
     journal.complete = journal.version == 1;
     std::size_t number = 1;
     bool inHeader = true;
+    bool named = false;  // the last line read named a file without identity
     while (std::getline(in, line)) {
         ++number;
         // A last line without its line end was cut off while being written.
@@ -397,12 +398,14 @@ std::optional<Journal> ReadJournal(const std::string& path, std::string& error) 
         inHeader = false;
         // Nothing follows the end.
         if (!journal.complete || journal.version == 1) {
+            named = fields.size() == 3 && fields[0] == "scratch";
             if (ReadLine(fields, journal)) continue;
         }
         journal.damagedLine = number;
         journal.complete = false;
         break;
     }
+    if (named && journal.damagedLine == 0) journal.scratch.back().lastWord = true;
     // Journals without the depth knew only the undo of a run.
     if (!journal.header.undoOf.empty() && journal.header.undoDepth == 0)
         journal.header.undoDepth = 1;
@@ -492,13 +495,13 @@ bool JournalWriter::Creating(const std::string& target, bool copy, const std::st
     return Write(false);
 }
 
-void JournalWriter::Created(const std::string& target, bool copy, const std::string& name,
+bool JournalWriter::Created(const std::string& target, bool copy, const std::string& name,
                             const FileIdentity& identity) {
-    if (m_failed || !m_file.IsOpen()) return;
+    if (m_failed || !m_file.IsOpen()) return !Broken();
     m_pending += "scratch\t" + Relative(target, copy) + '\t' + Encode(name) + '\t' +
                  IdentityFields(identity.device, identity.inode, identity.size,
                                 identity.mtimeSeconds, identity.mtimeNanoseconds);
-    Write(false);
+    return Write(false);
 }
 
 void JournalWriter::Finish() {

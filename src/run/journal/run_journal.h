@@ -49,6 +49,10 @@ struct ScratchFile {
     bool claim = false;      // the claim on its act's target
     bool identified = false;
     FileIdentity identity;  // as it was created: device, inode, size and last-write time
+    // Named by the journal's last line, without identity: the process died
+    // while creating it, or just after, for it does nothing once a file is
+    // made but record it.
+    bool lastWord = false;
 };
 
 struct JournalHeader {
@@ -132,8 +136,9 @@ public:
     // process. false when it cannot be written, and then the name must not
     // be created.
     bool Creating(const std::string& target, bool copy, const std::string& name) override;
-    // The name was created with this identity; written at once.
-    void Created(const std::string& target, bool copy, const std::string& name,
+    // The name was created with this identity; written at once. false when
+    // it cannot be written, and then the file must go again.
+    bool Created(const std::string& target, bool copy, const std::string& name,
                  const FileIdentity& identity) override;
     // Marks the journal complete and forces its last lines; called once the
     // last act is over.

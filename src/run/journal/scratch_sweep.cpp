@@ -1,7 +1,9 @@
 #include "run/journal/scratch_sweep.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -47,37 +49,53 @@ bool OverlapsAny(const JournalHeader& header, const std::string& source, const s
     return false;
 }
 
-// Whether the file found is the one the journal recorded as created.
+// How long after its journal's last line a file the process died creating
+// was last written, at most; with room for the coarse times of some file
+// systems.
+constexpr std::int64_t kDyingSeconds = 2;
+
+// Whether the file found is the one the journal says the process created.
 //
-// A file is removed only when the journal holds its identity: a regular
-// file, not a link, with the recorded device and inode, and for a claim
-// also still empty with the recorded last-write time (a file the user made
-// in its place after removing it may have its inode number, not its time).
-// A hidden copy's size and times change as it is written. A name the
-// journal lists without identity (the process died in the moment between
-// creating it and recording it) is left alone: a claim also fails on a name
-// that is taken, and the process may die before saying so, so an empty file
-// under that name may be the user's.
-bool IsTheRecordedFile(const ScratchFile& scratch, const FileIdentity& found) {
+// A file the journal identifies is removed when it is still that file: a
+// regular file, not a link, with the recorded device and inode, and for a
+// claim also still empty with the recorded last-write time (a file made in
+// its place after it was removed may get its inode number, not its time).
+// A hidden copy's size and times change as it is written.
+//
+// A file the process died creating is named by the journal's last line,
+// without identity: the process writes nothing between creating a file and
+// recording it, and acts no further on a file it cannot record. Such a file
+// is removed only while it is a regular file, empty, and last written
+// within kDyingSeconds of the journal's last line: a claim also fails on a
+// name that is taken, and the process may die before saying so, but a file
+// of the user's under that name matches only if it was made, empty, in
+// those same seconds. Any other name without identity is left alone.
+bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
+                   std::int64_t journalSeconds) {
+    if (!found.regular) return false;
     const FileIdentity& made = scratch.identity;
-    if (!scratch.identified || !found.regular || found.device != made.device ||
-        found.inode != made.inode)
-        return false;
+    if (!scratch.identified) {
+        return scratch.lastWord && found.size == 0 &&
+               found.mtimeSeconds >= journalSeconds - kDyingSeconds &&
+               found.mtimeSeconds <= journalSeconds + kDyingSeconds;
+    }
+    if (found.device != made.device || found.inode != made.inode) return false;
     return !scratch.claim || (found.size == 0 && found.mtimeSeconds == made.mtimeSeconds &&
                               found.mtimeNanoseconds == made.mtimeNanoseconds);
 }
 
-std::size_t SweepJournal(const Journal& journal) {
+std::size_t SweepJournal(const Journal& journal, std::int64_t journalSeconds) {
     if (journal.complete || journal.scratch.empty()) return 0;
     RootFolder source(journal.header.sourceDir);
     RootFolder save(journal.header.saveDir);
     std::size_t removed = 0;
     for (const ScratchFile& scratch : journal.scratch) {
-        if (!scratch.identified) continue;
+        if (!scratch.identified && !scratch.lastWord) continue;
         const PathPlace place = (scratch.belowSave ? save : source).Locate(scratch.path);
         FileIdentity found;
         if (place.error != 0 || IdentityAt(place.folder, place.name, found) != 0) continue;
-        if (IsTheRecordedFile(scratch, found) && unlinkat(place.folder, place.name.c_str(), 0) == 0)
+        if (IsTheFileMade(scratch, found, journalSeconds) &&
+            unlinkat(place.folder, place.name.c_str(), 0) == 0)
             ++removed;
     }
     return removed;
@@ -92,11 +110,12 @@ std::size_t SweepScratch(const std::string& journalFolder, const std::string& so
     const std::string save = Normal(saveDir);
     std::size_t removed = 0;
     for (const std::string& path : JournalPaths(journalFolder)) {
-        if (EndsComplete(path) || BeingWritten(path)) continue;
+        struct stat written;
+        if (EndsComplete(path) || BeingWritten(path) || stat(path.c_str(), &written) != 0) continue;
         std::string error;
         const std::optional<Journal> journal = ReadJournal(path, error);
         if (journal && OverlapsAny(journal->header, source, save))
-            removed += SweepJournal(*journal);
+            removed += SweepJournal(*journal, written.st_mtim.tv_sec);
     }
     return removed;
 }
