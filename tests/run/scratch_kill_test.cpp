@@ -219,6 +219,43 @@ INSTANTIATE_TEST_SUITE_P(InPlaceAndCopy, RunWithFallbacks, testing::Bool(),
                              return std::string(info.param ? "Copy" : "InPlace");
                          });
 
+// An undo with the fallbacks leaves claims when it is killed too; undoing
+// the run again removes them and finishes the undo.
+TEST(ScratchOfAKilledUndo, IsRemovedByUndoingAgain) {
+    TempTree tree;
+    std::set<std::string> names;
+    for (int i = 0; i < kPhotos; ++i) {
+        tree.File("src/p" + std::to_string(i) + ".jpg", Content(i),
+                  TempTree::kDefaultTime + 60 * i);
+        names.insert("src/p" + std::to_string(i) + ".jpg");
+    }
+    ASSERT_EQ(RunOnce(Settings(tree, false)).end, RunEnd::Completed);
+    std::string error;
+    const std::optional<Journal> run = ReadJournal(LastJournalPath(RunsFolder()), error);
+    ASSERT_TRUE(run) << error;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_step = ScratchStep::Told;
+        g_countdown = 3;
+        ForceFallbacks({true, true, KillAtStep});
+        UndoJournal(*run, RunsFolder(), nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was not reached";
+    ASSERT_EQ(ScratchFiles(tree).size(), 1u);
+
+    const UndoResult undone = UndoJournal(*run, RunsFolder(), nullptr);
+    EXPECT_EQ(undone.end, UndoEnd::Completed);
+    EXPECT_TRUE(undone.left.empty());
+    EXPECT_EQ(tree.Files(), names);
+    for (int i = 0; i < kPhotos; ++i)
+        EXPECT_EQ(TempTree::Read(tree.Path("src/p" + std::to_string(i) + ".jpg")), Content(i));
+}
+
 // Steps come in order: in place, each rename's claim is Created then Told;
 // in a copy run, each copy's hidden file is Created, Told and Filled, then
 // the claim on its name Created and Told.
