@@ -24,6 +24,25 @@ ActResult FromErrno(int error) {
     return {error == EEXIST ? ActStatus::Taken : ActStatus::Failed, error};
 }
 
+ForcedFallbacks g_forced;
+
+void Step(ScratchStep step) {
+    if (g_forced.onStep) g_forced.onStep(step);
+}
+
+// Tells the watch the identity of the file it was told would be created;
+// the errno of why it could not be told, 0 when it was.
+int Tell(ScratchWatch* watch, int fd, const std::string& name) {
+    if (watch) {
+        FileIdentity identity;
+        const int error = IdentityOfOpen(fd, identity);
+        if (error != 0) return error;
+        if (!watch->Created(name, identity)) return EIO;
+    }
+    Step(ScratchStep::Told);
+    return 0;
+}
+
 bool NoReplaceUnsupported(int error) { return error == EINVAL || error == ENOSYS; }
 
 bool LinkUnsupported(int error) {
@@ -77,6 +96,8 @@ std::string HiddenCandidate() {
 
 }  // namespace
 
+void ForceFallbacks(const ForcedFallbacks& forced) { g_forced = forced; }
+
 bool PathExists(const std::string& path) {
     const LocatedPath located = Locate(path);
     struct stat st;
@@ -85,14 +106,16 @@ bool PathExists(const std::string& path) {
 }
 
 ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
-                            const std::string& to) {
+                            const std::string& to, ScratchWatch* watch) {
+    if (g_forced.claimRenames)
+        return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to, watch);
     if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
         return Done();
     const int error = errno;
     if (!NoReplaceUnsupported(error)) return FromErrno(error);
     const ActResult linked = RenameNoReplaceByLinkAt(fromFolder, from, toFolder, to);
     if (linked.status != ActStatus::Failed || !LinkUnsupported(linked.error)) return linked;
-    return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to);
+    return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to, watch);
 }
 
 ActResult RenameNoReplace(const std::string& from, const std::string& to) {
@@ -115,13 +138,18 @@ ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int t
 }
 
 ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int toFolder,
-                                   const std::string& to) {
-    const int fd =
+                                   const std::string& to, ScratchWatch* watch) {
+    if (watch && !watch->Creating(to)) return {ActStatus::Failed, EIO};
+    const int claim =
         openat(toFolder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return FromErrno(errno);
-    close(fd);
-    if (renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
-        const int error = errno;
+    if (claim < 0) return FromErrno(errno);
+    Step(ScratchStep::Created);
+    const int untold = Tell(watch, claim, to);
+    // Closed before it is replaced: a file system in user space keeps a
+    // replaced file that is still open under a hidden name of its own.
+    close(claim);
+    if (untold != 0 || renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
+        const int error = untold != 0 ? untold : errno;
         unlinkat(toFolder, to.c_str(), 0);
         return {ActStatus::Failed, error};
     }
@@ -162,15 +190,15 @@ bool CopyContent(int in, int out, ContentCopy first) {
 }
 
 ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folder,
-                            PendingKind preferred) {
+                            PendingKind preferred, ScratchWatch* watch) {
     Discard();
     m_folder.Reset(fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!m_folder.IsOpen()) return {ActStatus::Failed, errno};
-    if (preferred == PendingKind::Unnamed && ProcFdAvailable()) {
+    if (preferred == PendingKind::Unnamed && !g_forced.hiddenCopies && ProcFdAvailable()) {
         const ActResult made = MakeUnnamed(source, sourceStat);
         if (made.status == ActStatus::Done || !UnnamedUnsupported(made.error)) return made;
     }
-    return MakeHidden(source, sourceStat);
+    return MakeHidden(source, sourceStat, watch);
 }
 
 ActResult PendingCopy::MakeUnnamed(int source, const struct stat& sourceStat) {
@@ -180,15 +208,27 @@ ActResult PendingCopy::MakeUnnamed(int source, const struct stat& sourceStat) {
     return Fill(source, sourceStat);
 }
 
-ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat) {
+ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat, ScratchWatch* watch) {
     m_kind = PendingKind::Hidden;
     for (;;) {
         std::string name = HiddenCandidate();
+        if (watch && !watch->Creating(name)) {
+            Discard();
+            return {ActStatus::Failed, EIO};
+        }
         m_fd.Reset(openat(m_folder.Get(), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (m_fd.IsOpen()) {
             m_hiddenName = std::move(name);
-            return Fill(source, sourceStat);
+            Step(ScratchStep::Created);
+            const int untold = Tell(watch, m_fd.Get(), m_hiddenName);
+            if (untold != 0) {
+                Discard();
+                return {ActStatus::Failed, untold};
+            }
+            const ActResult filled = Fill(source, sourceStat);
+            if (filled.status == ActStatus::Done) Step(ScratchStep::Filled);
+            return filled;
         }
         if (errno != EEXIST) return {ActStatus::Failed, errno};
     }
@@ -206,7 +246,7 @@ ActResult PendingCopy::Fill(int source, const struct stat& sourceStat) {
     return {ActStatus::Failed, error};
 }
 
-ActResult PendingCopy::Publish(const std::string& name) {
+ActResult PendingCopy::Publish(const std::string& name, ScratchWatch* watch) {
     if (!m_fd.IsOpen()) return {ActStatus::Failed, EBADF};
     ActResult result;
     if (m_kind == PendingKind::Unnamed) {
@@ -216,7 +256,7 @@ ActResult PendingCopy::Publish(const std::string& name) {
                 ? Done()
                 : FromErrno(errno);
     } else {
-        result = RenameNoReplaceAt(m_folder.Get(), m_hiddenName, m_folder.Get(), name);
+        result = RenameNoReplaceAt(m_folder.Get(), m_hiddenName, m_folder.Get(), name, watch);
         if (result.status == ActStatus::Done) m_hiddenName.clear();
     }
     if (result.status == ActStatus::Done) Discard();

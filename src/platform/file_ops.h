@@ -22,6 +22,37 @@ struct ActResult {
     int error = 0;  // errno of a failure
 };
 
+// Told of each file a fallback below creates under a name of its own (the
+// claim on a rename's target, the temporary name of a hidden copy), so that
+// a journal names it before it exists and knows which file it is once it
+// does. Names are those in the folder the fallback works in.
+class ScratchWatch {
+public:
+    virtual ~ScratchWatch() = default;
+    // The name is about to be created; false: it must not be.
+    virtual bool Creating(const std::string& name) = 0;
+    // The name was created, with this identity; false: it is removed again,
+    // and the act fails.
+    virtual bool Created(const std::string& name, const FileIdentity& identity) = 0;
+};
+
+// The steps of a file a fallback creates under a name of its own.
+enum class ScratchStep {
+    Created,  // it exists; its watch does not know it yet
+    Told,     // its watch was told its identity
+    Filled,   // a hidden copy's bytes are all written; it has no visible name yet
+};
+
+// A test seam for the whole process: its acts take the fallbacks, as on a
+// file system without unnamed files, no-replace rename and hard links, and
+// each step of a file a fallback creates is said to onStep.
+struct ForcedFallbacks {
+    bool hiddenCopies = false;  // every pending copy is Hidden
+    bool claimRenames = false;  // every no-replace rename claims its target
+    void (*onStep)(ScratchStep step) = nullptr;
+};
+void ForceFallbacks(const ForcedFallbacks& forced);
+
 // The calls here that take paths take them of any length (see Locate).
 
 // Whether anything (a file, a folder, a link, even a dangling one) has this name.
@@ -31,8 +62,9 @@ bool PathExists(const std::string& path);
 // Uses the kernel's no-replace rename, and one of the two fallbacks below
 // where the file system lacks it. Names are relative to the open folders
 // fromFolder and toFolder (AT_FDCWD: the current folder, or absolute paths).
+// A claim the fallback creates is told to the watch, when there is one.
 ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
-                            const std::string& to);
+                            const std::string& to, ScratchWatch* watch = nullptr);
 ActResult RenameNoReplace(const std::string& from, const std::string& to);
 
 // Fallback: a hard link claims the target atomically, then the old name goes.
@@ -40,9 +72,11 @@ ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int t
                                   const std::string& to);
 
 // Fallback where hard links are unsupported too: an exclusive create claims
-// the target name, and the rename then replaces only that claim.
+// the target name, and the rename then replaces only that claim. A process
+// that dies between the two leaves the claim, an empty file, which only
+// the watch's record can tell from one of the user's.
 ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int toFolder,
-                                   const std::string& to);
+                                   const std::string& to, ScratchWatch* watch = nullptr);
 
 // The ways to copy a file's bytes, each falling back to the next one where
 // the file systems do not support it.
@@ -70,7 +104,10 @@ enum class PendingKind {
 // setgid, its last-write and access times. A name never shows a partial copy,
 // however the process ends. Writing the copies to disk is left to one
 // flush of each folder's file system (syncfs) at the end of a run: a flush
-// per copy made copying four times slower.
+// per copy made copying four times slower. A process that dies leaves a
+// hidden copy under its temporary name; the watches given to Make and
+// Publish are told of every such name and of the claims of a fallback
+// rename, before they are created.
 class PendingCopy {
 public:
     PendingCopy() = default;
@@ -82,12 +119,12 @@ public:
     // (the descriptor is duplicated). Unnamed falls back to Hidden where the
     // file system or the kernel cannot make unnamed files.
     ActResult Make(int source, const struct stat& sourceStat, int folder,
-                   PendingKind preferred = PendingKind::Unnamed);
+                   PendingKind preferred = PendingKind::Unnamed, ScratchWatch* watch = nullptr);
     // The same from paths. The source must be a regular file, not a link.
     ActResult Make(const std::string& from, const std::string& folder,
                    PendingKind preferred = PendingKind::Unnamed);
     // Gives the copy the name in its folder; Taken leaves it pending.
-    ActResult Publish(const std::string& name);
+    ActResult Publish(const std::string& name, ScratchWatch* watch = nullptr);
     // Drops a copy that has no name yet.
     void Discard();
 
@@ -99,7 +136,7 @@ public:
 
 private:
     ActResult MakeUnnamed(int source, const struct stat& sourceStat);
-    ActResult MakeHidden(int source, const struct stat& sourceStat);
+    ActResult MakeHidden(int source, const struct stat& sourceStat, ScratchWatch* watch);
     ActResult Fill(int source, const struct stat& sourceStat);
 
     UniqueFd m_fd;

@@ -1,6 +1,7 @@
 #include "synced_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,8 @@ bool SyncedFile::Create(const std::string& path) {
         m_error = errno;
         return false;
     }
+    // Nobody else has the new file open yet.
+    flock(m_fd, LOCK_EX | LOCK_NB);
     const std::string folderPath = FolderOf(path);
     const int folder =
         open(folderPath.empty() ? "/" : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -48,6 +51,14 @@ bool SyncedFile::Sync() {
     if (fdatasync(m_fd) == 0) return true;
     m_error = errno;
     return false;
+}
+
+bool BeingWritten(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return locked;
 }
 
 }  // namespace tolvane

@@ -16,6 +16,7 @@ public:
 
     // Creates the file (never opening an existing one) and forces its name
     // into the folder on disk. false with EEXIST when the name is taken.
+    // The file is locked while it is open (see BeingWritten).
     bool Create(const std::string& path);
     // Appends the whole text with one write; the text is in the kernel's
     // hands, and survives the process, once this returns true.
@@ -29,5 +30,9 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+// Whether a process has the file open as a SyncedFile now: a process that
+// died, however, holds it no longer.
+bool BeingWritten(const std::string& path);
 
 }  // namespace tolvane

@@ -11,6 +11,7 @@
 #include "run/journal/dry_run_strategy.h"
 #include "run/journal/journal_pruning.h"
 #include "run/journal/journaled_actions.h"
+#include "run/journal/scratch_sweep.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
@@ -30,13 +31,14 @@ public:
             m_strategy = std::make_unique<DryRunStrategy>(*m_acts);
             return;
         }
-        m_acts = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
+        auto disk = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
         JournalHeader header;
         header.mode = settings.mode;
         header.sourceDir = settings.sourceDir;
         header.saveDir = settings.saveDir;
         if (settings.mode == 3 || settings.mode == 4) header.startNumber = settings.sequence;
         const std::string folder = RunsFolder();
+        SweepScratch(folder, settings.sourceDir, settings.saveDir);
         PruneJournals(folder);
         // A journal that fails once it exists stops the run instead; the
         // run says why.
@@ -44,6 +46,8 @@ public:
             std::move(header), folder, [this, &host](const std::string& path, const Error& error) {
                 if (m_journal->Path().empty()) host.JournalUnavailable(path, error);
             });
+        disk->NoteScratchIn(m_journal.get());
+        m_acts = std::move(disk);
         m_strategy = std::make_unique<JournaledActions>(*m_acts, *m_journal);
     }
     FileActions& Acts() { return *m_acts; }

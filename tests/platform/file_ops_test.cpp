@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "support/temp_tree.h"
 
@@ -60,10 +62,87 @@ TEST_P(Rename, NamesAreRelativeToTheOpenFolders) {
 
 INSTANTIATE_TEST_SUITE_P(
     KernelAndFallbacks, Rename,
-    testing::Values(&RenameNoReplaceAt, &RenameNoReplaceByLinkAt, &RenameNoReplaceByClaimAt),
+    testing::Values(RenameFunction([](int fromFolder, const std::string& from, int toFolder,
+                                      const std::string& to) {
+                        return RenameNoReplaceAt(fromFolder, from, toFolder, to);
+                    }),
+                    &RenameNoReplaceByLinkAt,
+                    RenameFunction([](int fromFolder, const std::string& from, int toFolder,
+                                      const std::string& to) {
+                        return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to);
+                    })),
     [](const testing::TestParamInfo<RenameFunction>& info) {
         return std::string(info.index == 0 ? "Kernel" : info.index == 1 ? "Link" : "Claim");
     });
+
+// Watches one folder: whether each name was taken when it was announced,
+// and whether its identity, once told, is the file's under that name.
+class FolderWatch : public ScratchWatch {
+public:
+    explicit FolderWatch(std::string folder) : m_folder(std::move(folder)) {}
+    bool Creating(const std::string& name) override {
+        taken.push_back(PathExists(m_folder + "/" + name));
+        announced.push_back(name);
+        return true;
+    }
+    bool Created(const std::string& name, const FileIdentity& identity) override {
+        EXPECT_EQ(name, announced.back());
+        FileIdentity found;
+        EXPECT_TRUE(IdentityOf(m_folder + "/" + name, found)) << name;
+        EXPECT_EQ(found.inode, identity.inode) << name;
+        EXPECT_EQ(found.device, identity.device) << name;
+        told.push_back(name);
+        return true;
+    }
+    std::vector<std::string> announced;
+    std::vector<bool> taken;
+    std::vector<std::string> told;
+
+private:
+    std::string m_folder;
+};
+
+// A file a fallback creates under a name of its own is announced before it
+// exists and told once it does: a claim on a rename's target, and a hidden
+// copy, then the claim on the name it is published under.
+TEST(ScratchWatch, HearsOfEachFileAFallbackCreates) {
+    TempTree tree;
+    const std::string from = tree.File("a.jpg", "picture");
+    const UniqueFd folder(open(tree.Root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FolderWatch renames(tree.Root());
+    ASSERT_EQ(RenameNoReplaceAt(folder.Get(), "a.jpg", folder.Get(), "b.jpg", &renames).status,
+              ActStatus::Done);
+    // The kernel's no-replace rename creates nothing of its own.
+    EXPECT_TRUE(renames.announced.empty());
+    ASSERT_EQ(
+        RenameNoReplaceByClaimAt(folder.Get(), "b.jpg", folder.Get(), "c.jpg", &renames).status,
+        ActStatus::Done);
+    EXPECT_EQ(renames.announced, std::vector<std::string>{"c.jpg"});
+    EXPECT_EQ(renames.taken, std::vector<bool>{false});
+    EXPECT_EQ(renames.told, renames.announced);
+
+    ForceFallbacks({true, true, nullptr});
+    FolderWatch copies(tree.Root());
+    PendingCopy copy;
+    const UniqueFd source(open(tree.Path("c.jpg").c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    ASSERT_EQ(fstat(source.Get(), &st), 0);
+    const ActResult made = copy.Make(source.Get(), st, folder.Get(), PendingKind::Unnamed, &copies);
+    const ActResult taken = copy.Publish("c.jpg", &copies);
+    const ActResult published = copy.Publish("d.jpg", &copies);
+    ForceFallbacks({});
+    ASSERT_EQ(made.status, ActStatus::Done);
+    EXPECT_EQ(taken.status, ActStatus::Taken);
+    ASSERT_EQ(published.status, ActStatus::Done);
+    ASSERT_EQ(copies.announced.size(), 3u);
+    EXPECT_EQ(copies.announced[0].rfind(".tolvane-copy-", 0), 0u);
+    EXPECT_EQ(copies.announced[1], "c.jpg");  // taken: nothing was created
+    EXPECT_EQ(copies.announced[2], "d.jpg");
+    EXPECT_EQ(copies.taken, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(copies.told, (std::vector<std::string>{copies.announced[0], "d.jpg"}));
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"c.jpg", "d.jpg"}));
+    EXPECT_EQ(TempTree::Read(tree.Path("d.jpg")), "picture");
+}
 
 // Every way of copying bytes gives the same bytes, across several buffers
 // and with a tail that fills none, and for an empty file.

@@ -120,6 +120,78 @@ TEST(Journal, RefusedActInsideABatchIsNotListed) {
 
 // A last line without its line end was being written when the process
 // ended: its act never began. A line that cannot be read ends the list.
+FileIdentity Made(std::uint64_t inode, std::uint64_t size) {
+    FileIdentity identity;
+    identity.device = 2049;
+    identity.inode = inode;
+    identity.size = size;
+    identity.mtimeSeconds = 1692102605;
+    identity.mtimeNanoseconds = 123456789;
+    return identity;
+}
+
+// The files a fallback makes are named before they exist, in the folder of
+// their act's target, and identified once they do; a name the process died
+// before identifying comes back without identity.
+TEST(Journal, ScratchFilesComeBackWithTheirActsFolder) {
+    TempTree tree;
+    JournalHeader header;
+    header.sourceDir = "/photos";
+    header.saveDir = "/save";
+    JournalWriter writer(header, tree.Path("runs"), nullptr);
+    writer.Intend(Rename("/photos/a/x.jpg", "/photos/a/P_01.jpg", 1));
+    writer.Intend(Copy("/photos/a/y.jpg", "/save/b/P_02.jpg"));
+    writer.Sync();
+    EXPECT_TRUE(writer.Creating("/photos/a/P_01.jpg", false, "P_01.jpg"));
+    writer.Created("/photos/a/P_01.jpg", false, "P_01.jpg", Made(7, 0));
+    EXPECT_TRUE(writer.Creating("/save/b/P_02.jpg", true, ".tolvane-copy-9-0"));
+    EXPECT_TRUE(writer.Creating("/save/b/P_02.jpg", true, ".tolvane-copy-9-1"));
+    writer.Created("/save/b/P_02.jpg", true, ".tolvane-copy-9-1", Made(8, 0));
+    EXPECT_TRUE(writer.Creating("/save/b/P_02.jpg", true, "P_02.jpg"));
+
+    const Journal journal = ReadBack(writer.Path());
+    EXPECT_EQ(journal.damagedLine, 0u);
+    EXPECT_EQ(journal.acts.size(), 2u);
+    ASSERT_EQ(journal.scratch.size(), 4u);
+    const struct {
+        std::string path;
+        bool belowSave, claim, identified;
+        std::uint64_t inode;
+    } expected[] = {{"/photos/a/P_01.jpg", false, true, true, 7},
+                    {"/save/b/.tolvane-copy-9-0", true, false, false, 0},
+                    {"/save/b/.tolvane-copy-9-1", true, false, true, 8},
+                    {"/save/b/P_02.jpg", true, true, false, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const ScratchFile& file = journal.scratch[i];
+        EXPECT_EQ(file.path, expected[i].path) << i;
+        EXPECT_EQ(file.belowSave, expected[i].belowSave) << i;
+        EXPECT_EQ(file.claim, expected[i].claim) << i;
+        EXPECT_EQ(file.identified, expected[i].identified) << i;
+        EXPECT_EQ(file.identity.inode, expected[i].inode) << i;
+    }
+    EXPECT_EQ(journal.scratch[0].identity.mtimeNanoseconds, 123456789);
+    // Only the name of the last line is one the process may have died creating.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(journal.scratch[i].lastWord, i == 3) << i;
+}
+
+// A scratch line of no listed act, or whose name leaves the target's
+// folder, cannot be read.
+TEST(Journal, ScratchLinesOutsideTheirActsAreDamaged) {
+    const std::string head =
+        "tolvane journal 2\nstarted\tx\nmode\t1\nsource\t/p\nsave\t\n"
+        "rename\ta.jpg\tb.jpg\t1\t2\t3\t4.000000000\n";
+    for (const std::string line :
+         {"scratch\tc.jpg\tc.jpg\n", "scratch\tb.jpg\t../b.jpg\n", "scratch\tb.jpg\t..\n",
+          "scratch\tb.jpg\tb.jpg\t1\t2\t0\tnot-a-time\n"}) {
+        TempTree tree;
+        const std::string path = tree.File("j.journal", head + line + "end\n");
+        const Journal journal = ReadBack(path);
+        EXPECT_EQ(journal.damagedLine, 7u) << line;
+        EXPECT_TRUE(journal.scratch.empty()) << line;
+        EXPECT_FALSE(journal.complete) << line;
+    }
+}
+
 TEST(Journal, CutOffAndDamagedLines) {
     TempTree tree;
     JournalWriter writer({}, tree.Path("runs"), nullptr);

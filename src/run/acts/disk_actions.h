@@ -7,6 +7,7 @@
 #include "platform/unique_fd.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/root_folder.h"
+#include "run/acts/scratch_notes.h"
 
 namespace tolvane {
 
@@ -33,6 +34,9 @@ public:
     ActResult Remove(const std::string& path) override;
     int Identity(const std::string& path, FileIdentity& identity) override;
     bool Published(FileIdentity& identity) const override;
+    // From now on the files the fallbacks create under names of their own
+    // are told to notes (none: to nobody).
+    void NoteScratchIn(ScratchNotes* notes) { m_notes = notes; }
 
 private:
     // The place of a path below the save folder when it lies there, else
@@ -41,6 +45,7 @@ private:
 
     RootFolder m_source;
     RootFolder m_save;
+    ScratchNotes* m_notes = nullptr;
     PendingCopy m_pending;
     // Folders that received copies since the last flush, open to be flushed.
     std::map<std::string, UniqueFd> m_copiedInto;

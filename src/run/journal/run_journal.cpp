@@ -12,6 +12,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/file_time.h"
+#include "platform/path_parts.h"
 
 namespace tolvane {
 
@@ -24,10 +25,14 @@ namespace tolvane {
 //   uncopy    <source> <copy> <device> <inode> <size> <seconds>.<nanoseconds>
 //   refused   <target of a listed act that did not happen>
 //   published <copy> <device> <inode> <size> <seconds>.<nanoseconds>
+//   scratch   <target of a listed act> <name>
+//   scratch   <target of a listed act> <name> <device> <inode> <size> <seconds>.<nanoseconds>
 //   end
 // (one header field per line). The folders are absolute; every path of an
 // act is relative to the folder it lies below: the save folder for a copy's
-// target, else the source. Version 1 has no published, end or start lines,
+// target, else the source. A scratch line names a file a fallback of the
+// act creates in its target's folder, before it is created, and again with
+// its identity once it is. Version 1 has no published, scratch, end or start lines,
 // and holds paths as the run was given them. Paths are byte-exact: every
 // byte outside printable ASCII, the space and "%" are written as "%" and two
 // hex digits.
@@ -297,9 +302,48 @@ JournalAct* LatestWithTarget(Journal& journal, std::string_view relative) {
     return nullptr;
 }
 
+// A scratch line, naming or identifying a file of the act with the target.
+bool ReadScratch(const std::vector<std::string_view>& fields, Journal& journal) {
+    const auto to = Decode(fields[1]);
+    const auto name = Decode(fields[2]);
+    const JournalAct* act = to ? LatestWithTarget(journal, *to) : nullptr;
+    if (!act || !name || name->empty() || *name == "." || *name == ".." ||
+        name->find('/') != std::string::npos)
+        return false;
+    ScratchFile file;
+    file.path = FolderOf(act->to) + '/' + *name;
+    file.belowSave = act->kind != ActKind::Rename;
+    file.claim = *name == NameOf(act->to);
+    if (fields.size() == 3) {
+        journal.scratch.push_back(std::move(file));
+        return true;
+    }
+    JournalAct identity;
+    if (!ParseIdentity(fields, 3, identity)) return false;
+    file.identified = true;
+    file.identity.device = identity.device;
+    file.identity.inode = identity.inode;
+    file.identity.size = identity.size;
+    file.identity.mtimeSeconds = identity.mtimeSeconds;
+    file.identity.mtimeNanoseconds = identity.mtimeNanoseconds;
+    file.identity.regular = true;
+    // The identity of the file last named so, else a file named no earlier.
+    for (auto named = journal.scratch.rbegin(); named != journal.scratch.rend(); ++named) {
+        if (named->path == file.path && !named->identified) {
+            *named = std::move(file);
+            return true;
+        }
+    }
+    journal.scratch.push_back(std::move(file));
+    return true;
+}
+
 // Reads one line after the header into the journal; false for a line that
 // cannot be read.
 bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal) {
+    if (journal.version >= 2 && (fields.size() == 3 || fields.size() == 7) &&
+        fields[0] == "scratch")
+        return ReadScratch(fields, journal);
     if (fields.size() == 2 && fields[0] == "refused") {
         const auto to = Decode(fields[1]);
         JournalAct* refused = to ? LatestWithTarget(journal, *to) : nullptr;
@@ -344,6 +388,7 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     journal.complete = journal.version == 1;
     std::size_t number = 1;
     bool inHeader = true;
+    bool named = false;  // the last line read named a file without identity
     while (std::getline(in, line)) {
         ++number;
         // A last line without its line end was cut off while being written.
@@ -353,12 +398,14 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
         inHeader = false;
         // Nothing follows the end.
         if (!journal.complete || journal.version == 1) {
+            named = fields.size() == 3 && fields[0] == "scratch";
             if (ReadLine(fields, journal)) continue;
         }
         journal.damagedLine = number;
         journal.complete = false;
         break;
     }
+    if (named && journal.damagedLine == 0) journal.scratch.back().lastWord = true;
     // Journals without the depth knew only the undo of a run.
     if (!journal.header.undoOf.empty() && journal.header.undoDepth == 0)
         journal.header.undoDepth = 1;
@@ -441,6 +488,21 @@ void JournalWriter::Published(const std::string& to, const FileIdentity& copy) {
                  IdentityFields(copy.device, copy.inode, copy.size, copy.mtimeSeconds,
                                 copy.mtimeNanoseconds);
     Write(false);
+}
+
+bool JournalWriter::Creating(const std::string& target, bool copy, const std::string& name) {
+    if (m_failed || !m_file.IsOpen()) return !Broken();
+    m_pending += "scratch\t" + Relative(target, copy) + '\t' + Encode(name) + '\n';
+    return Write(false);
+}
+
+bool JournalWriter::Created(const std::string& target, bool copy, const std::string& name,
+                            const FileIdentity& identity) {
+    if (m_failed || !m_file.IsOpen()) return !Broken();
+    m_pending += "scratch\t" + Relative(target, copy) + '\t' + Encode(name) + '\t' +
+                 IdentityFields(identity.device, identity.inode, identity.size,
+                                identity.mtimeSeconds, identity.mtimeNanoseconds);
+    return Write(false);
 }
 
 void JournalWriter::Finish() {

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/file_identity.h"
 #include "platform/synced_file.h"
+#include "run/acts/scratch_notes.h"
 
 namespace tolvane {
 
@@ -38,6 +39,23 @@ struct JournalAct {
     bool published = false;  // a copy whose own identity is recorded
 };
 
+// A file that a fallback of an act created under a name of its own: a
+// copy's temporary hidden name, or the claim an act put on its target's
+// name, an empty file, before moving its file there. Named before it was
+// created; its identity follows once it existed, unless the process died in
+// between.
+struct ScratchFile {
+    std::string path;        // in full
+    bool belowSave = false;  // below the save folder, else below the source
+    bool claim = false;      // the claim on its act's target
+    bool identified = false;
+    FileIdentity identity;  // as it was created: device, inode, size and last-write time
+    // Named by the journal's last line, without identity: the process died
+    // while creating it, or just after, for it does nothing once a file is
+    // made but record it.
+    bool lastWord = false;
+};
+
 struct JournalHeader {
     std::string started;  // UTC, 2026-12-15T17:30:05Z
     int mode = 1;
@@ -57,7 +75,8 @@ struct Journal {
     std::string path;
     int version = 2;
     JournalHeader header;
-    std::vector<JournalAct> acts;  // in the order they were acted on, paths in full
+    std::vector<JournalAct> acts;      // in the order they were acted on, paths in full
+    std::vector<ScratchFile> scratch;  // in the order they were named
     // The first line that could not be read, 0 when every line could; the
     // lines from there on are not listed. A last line cut off by a crash
     // (without its line end) is no such line: its act never began.
@@ -93,7 +112,7 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error);
 // and the run goes on without one (nothing is listed). A journal that fails
 // once it exists is said once too, and from then on is Broken: no act may
 // happen any more.
-class JournalWriter {
+class JournalWriter : public ScratchNotes {
 public:
     JournalWriter(JournalHeader header, std::string folder,
                   std::function<void(const std::string& path, const Error& error)> onProblem);
@@ -113,6 +132,15 @@ public:
     // The copy listed with this target got its name with this identity.
     // Written at once, so it outlives the process; forced with the next Sync.
     void Published(const std::string& to, const FileIdentity& copy);
+    // A fallback of the act listed with this target is about to create the
+    // name in the target's folder; written at once, so it outlives the
+    // process. false when it cannot be written, and then the name must not
+    // be created.
+    bool Creating(const std::string& target, bool copy, const std::string& name) override;
+    // The name was created with this identity; written at once. false when
+    // it cannot be written, and then the file must go again.
+    bool Created(const std::string& target, bool copy, const std::string& name,
+                 const FileIdentity& identity) override;
     // Marks the journal complete and forces its last lines; called once the
     // last act is over.
     void Finish();

@@ -11,6 +11,7 @@
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
 #include "run/journal/journaled_actions.h"
+#include "run/journal/scratch_sweep.h"
 
 namespace tolvane {
 
@@ -273,6 +274,9 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     JournalHeader header = journal.header;
     header.undoOf = NameOf(journal.path);
     header.undoDepth = journal.header.undoDepth + 1;
+    // What a run or undo that died left over is gone before the files are
+    // looked at.
+    SweepScratch(journalFolder, header.sourceDir, header.saveDir);
     // The acts were read in full, and lie below these folders.
     DiskActions disk(header.sourceDir, header.saveDir);
     std::unique_ptr<JournalWriter> writer;
@@ -281,6 +285,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
         [&writer, &host](const std::string& path, const Error& error) {
             if (writer->Path().empty()) host.JournalUnavailable(path, error);
         });
+    disk.NoteScratchIn(writer.get());
     JournaledActions acts(disk, *writer);
     Reverter(journal, acts, host, cancel, result).Run();
     // The copies made again are on disk before the undo says it is done.

@@ -1,0 +1,125 @@
+#include "run/journal/scratch_sweep.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "platform/synced_file.h"
+#include "run/acts/root_folder.h"
+#include "run/journal/run_journal.h"
+
+namespace tolvane {
+
+namespace {
+
+// Whether the journal's last line is its end: a run or undo that came to
+// its end wrote it last.
+bool EndsComplete(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char tail[4] = {};
+    return in.seekg(-4, std::ios::end) && in.read(tail, sizeof tail) &&
+           std::string_view(tail, sizeof tail) == "end\n";
+}
+
+// The folder as an absolute path without "." or ".." parts or a final "/";
+// empty for none.
+std::string Normal(const std::string& folder) {
+    if (folder.empty()) return {};
+    std::error_code error;
+    std::string normal = std::filesystem::absolute(folder, error).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+// Whether one folder holds the other, or they are the same.
+bool Overlap(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    const std::string& shorter = a.size() < b.size() ? a : b;
+    const std::string& longer = a.size() < b.size() ? b : a;
+    return longer.compare(0, shorter.size(), shorter) == 0 &&
+           (longer.size() == shorter.size() || shorter == "/" || longer[shorter.size()] == '/');
+}
+
+bool OverlapsAny(const JournalHeader& header, const std::string& source, const std::string& save) {
+    for (const std::string& folder : {Normal(header.sourceDir), Normal(header.saveDir)})
+        if (Overlap(folder, source) || Overlap(folder, save)) return true;
+    return false;
+}
+
+// How long after its journal's last line a file the process died creating
+// was last written, at most; with room for the coarse times of some file
+// systems.
+constexpr std::int64_t kDyingSeconds = 2;
+
+// Whether the file found is the one the journal says the process created.
+//
+// A file the journal identifies is removed when it is still that file: a
+// regular file, not a link, with the recorded device and inode, and for a
+// claim also still empty with the recorded last-write time (a file made in
+// its place after it was removed may get its inode number, not its time).
+// A hidden copy's size and times change as it is written.
+//
+// A file the process died creating is named by the journal's last line,
+// without identity: the process writes nothing between creating a file and
+// recording it, and acts no further on a file it cannot record. Such a file
+// is removed only while it is a regular file, empty, and last written
+// within kDyingSeconds of the journal's last line: a claim also fails on a
+// name that is taken, and the process may die before saying so, but a file
+// of the user's under that name matches only if it was made, empty, in
+// those same seconds. Any other name without identity is left alone.
+bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
+                   std::int64_t journalSeconds) {
+    if (!found.regular) return false;
+    const FileIdentity& made = scratch.identity;
+    if (!scratch.identified) {
+        return scratch.lastWord && found.size == 0 &&
+               found.mtimeSeconds >= journalSeconds - kDyingSeconds &&
+               found.mtimeSeconds <= journalSeconds + kDyingSeconds;
+    }
+    if (found.device != made.device || found.inode != made.inode) return false;
+    return !scratch.claim || (found.size == 0 && found.mtimeSeconds == made.mtimeSeconds &&
+                              found.mtimeNanoseconds == made.mtimeNanoseconds);
+}
+
+std::size_t SweepJournal(const Journal& journal, std::int64_t journalSeconds) {
+    if (journal.complete || journal.scratch.empty()) return 0;
+    RootFolder source(journal.header.sourceDir);
+    RootFolder save(journal.header.saveDir);
+    std::size_t removed = 0;
+    for (const ScratchFile& scratch : journal.scratch) {
+        if (!scratch.identified && !scratch.lastWord) continue;
+        const PathPlace place = (scratch.belowSave ? save : source).Locate(scratch.path);
+        FileIdentity found;
+        if (place.error != 0 || IdentityAt(place.folder, place.name, found) != 0) continue;
+        if (IsTheFileMade(scratch, found, journalSeconds) &&
+            unlinkat(place.folder, place.name.c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+std::size_t SweepScratch(const std::string& journalFolder, const std::string& sourceDir,
+                         const std::string& saveDir) {
+    if (journalFolder.empty()) return 0;
+    const std::string source = Normal(sourceDir);
+    const std::string save = Normal(saveDir);
+    std::size_t removed = 0;
+    for (const std::string& path : JournalPaths(journalFolder)) {
+        struct stat written;
+        if (EndsComplete(path) || BeingWritten(path) || stat(path.c_str(), &written) != 0) continue;
+        Error error;
+        const std::optional<Journal> journal = ReadJournal(path, error);
+        if (journal && OverlapsAny(journal->header, source, save))
+            removed += SweepJournal(*journal, written.st_mtim.tv_sec);
+    }
+    return removed;
+}
+
+}  // namespace tolvane
