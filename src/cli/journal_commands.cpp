@@ -121,8 +121,8 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEv
                      progress.JournalProblem().c_str());
     for (const UndoLeft& left : result.left) {
         std::fprintf(err, "left alone: %s: %s%s%s\n", errStyle.Path(left.path).c_str(),
-                     ProblemText(left.problem), left.error == 0 ? "" : ": ",
-                     left.error == 0 ? "" : ErrorText(left.error).c_str());
+                     ProblemText(left.problem), left.error ? ": " : "",
+                     left.error ? ErrorText(left.error).c_str() : "");
     }
     if (result.end == UndoEnd::JournalFailed)
         std::fprintf(err,

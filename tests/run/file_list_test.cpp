@@ -117,7 +117,7 @@ TEST(CollectorErrors, MissingFolderGivesNothingAndIsRecorded) {
     EXPECT_EQ(list.Collect(tree.Path("missing"), BuildFilterText(false), true), 0u);
     ASSERT_EQ(list.UnreadableFolders().size(), 1u);
     EXPECT_EQ(list.UnreadableFolders()[0].path, tree.Path("missing"));
-    EXPECT_EQ(list.UnreadableFolders()[0].error, ENOENT);
+    EXPECT_EQ(list.UnreadableFolders()[0].error, Error::System(ENOENT));
 }
 
 // A link is not a photo: links to matching files are counted, never
@@ -188,7 +188,7 @@ TEST(CollectorErrors, FoldersThatCannotBeOpenedAreRecordedWithTheReason) {
         list.Collect(tree.Root(), BuildFilterText(false), true);
     }
     ASSERT_EQ(list.UnreadableFolders().size(), 1u);
-    EXPECT_EQ(list.UnreadableFolders()[0].error, EMFILE);
+    EXPECT_EQ(list.UnreadableFolders()[0].error, Error::System(EMFILE));
     const std::string& unread = list.UnreadableFolders()[0].path;
     EXPECT_EQ(unread.rfind(tree.Path("d/d"), 0), 0u) << unread;
     // every folder above the one it could not open was collected
@@ -246,7 +246,7 @@ TEST(CollectorErrors, FoldersBelowTheDeepestLevelAreReported) {
     tree.File("d/p.jpg");
     list.Collect(tree.Path("d"), BuildFilterText(false), true);
     ASSERT_EQ(list.UnreadableFolders().size(), 1u);
-    EXPECT_EQ(list.UnreadableFolders()[0].error, ENAMETOOLONG);
+    EXPECT_EQ(list.UnreadableFolders()[0].error, Error::System(ENAMETOOLONG));
     const std::string& unread = list.UnreadableFolders()[0].path;
     EXPECT_EQ(std::count(unread.begin() + tree.Path("d").size(), unread.end(), '/'), kDeepest + 1)
         << unread.size();

@@ -284,7 +284,7 @@ TEST(RenameRun, LeftOutLinksAndFoldersAreReportedAfterTheSummary) {
     EXPECT_EQ(result.unreadableFolders, 1u);
     EXPECT_EQ(host.linksLeftOut, 1u);
     ASSERT_EQ(host.unreadable.size(), 1u);
-    EXPECT_EQ(host.unreadable[0].error, EMFILE);
+    EXPECT_EQ(host.unreadable[0].error, Error::System(EMFILE));
     EXPECT_EQ(host.calls, std::vector<std::string>{"ended"});
     EXPECT_TRUE(PathExists(tree.Path("src/link.jpg")));
     EXPECT_TRUE(PathExists(tree.Path("src/P_01.jpg")));

@@ -27,7 +27,7 @@ std::uint32_t CFileList::Collect(const std::string& folder, const std::string& f
     if (search.Open(folder))
         CollectInto(search, base, filterCopy, recurse, 0);
     else
-        m_unreadable.push_back({folder, search.Error()});
+        m_unreadable.push_back({folder, Error::System(search.Error())});
     return static_cast<std::uint32_t>(m_paths.size());
 }
 
@@ -67,11 +67,11 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
             if (!recurse) break;
             DirectorySearch sub;
             if (level == kDeepestLevel)
-                m_unreadable.push_back({folder + entry.name, ENAMETOOLONG});
+                m_unreadable.push_back({folder + entry.name, Error::System(ENAMETOOLONG)});
             else if (sub.OpenAt(search.Fd(), entry.name))
                 CollectInto(sub, folder + entry.name + '/', filter, recurse, level + 1);
             else
-                m_unreadable.push_back({folder + entry.name, sub.Error()});
+                m_unreadable.push_back({folder + entry.name, Error::System(sub.Error())});
             break;
         }
         case EntryKind::File:
@@ -87,7 +87,8 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
         }
     }
     if (search.Error() != 0)
-        m_unreadable.push_back({folder.substr(0, folder.size() - 1), search.Error()});
+        m_unreadable.push_back(
+            {folder.substr(0, folder.size() - 1), Error::System(search.Error())});
 }
 
 }  // namespace tolvane

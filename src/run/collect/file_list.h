@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "platform/error.h"
 
 namespace tolvane {
 
 // A folder below the source that a collection could not open or list.
 struct UnreadableFolder {
     std::string path;
-    int error = 0;  // errno
+    Error error;
 };
 
 // The ordered list of full paths that a run works on.

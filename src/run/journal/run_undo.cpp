@@ -135,7 +135,7 @@ private:
     }
 
     static Reversal Leave(const std::string& path, UndoProblem problem, int error = 0) {
-        return {std::nullopt, UndoLeft{path, problem, error}};
+        return {std::nullopt, UndoLeft{path, problem, error == 0 ? Error() : Error::System(error)}};
     }
     // A name that cannot be reached: outside the run's folders, or through
     // a link, is not the run's; anything else is a failure.
@@ -224,7 +224,7 @@ private:
             if (file.error != 0 || !SameFile(file.file, back)) {
                 m_acts.Drop(back);
                 m_result.left.push_back(
-                    {checked, file.Missing() ? UndoProblem::Missing : UndoProblem::Changed, 0});
+                    {checked, file.Missing() ? UndoProblem::Missing : UndoProblem::Changed, {}});
                 return;
             }
         }
@@ -235,10 +235,12 @@ private:
             if (back.kind == ActKind::Uncopy) ++m_result.copiesRemoved;
             if (back.kind == ActKind::Copy) ++m_result.copiesMade;
             break;
-        case ActStatus::Taken: m_result.left.push_back({back.to, UndoProblem::NameTaken, 0}); break;
+        case ActStatus::Taken:
+            m_result.left.push_back({back.to, UndoProblem::NameTaken, {}});
+            break;
         case ActStatus::Failed:
             m_result.left.push_back({back.kind == ActKind::Copy ? back.from : checked,
-                                     UndoProblem::Failed, result.error});
+                                     UndoProblem::Failed, Error::System(result.error)});
             break;
         }
     }
@@ -291,7 +293,8 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     // The copies made again are on disk before the undo says it is done.
     const ActResult flushed = disk.Flush();
     if (flushed.status != ActStatus::Done)
-        result.left.push_back({journal.header.saveDir, UndoProblem::Failed, flushed.error});
+        result.left.push_back(
+            {journal.header.saveDir, UndoProblem::Failed, Error::System(flushed.error)});
     if (result.end != UndoEnd::JournalFailed) writer->Finish();
     result.journalPath = writer->Path();
     if (journal.header.undoOf.empty() && result.end == UndoEnd::Completed)

@@ -23,7 +23,7 @@ enum class UndoProblem {
 struct UndoLeft {
     std::string path;  // the file left alone
     UndoProblem problem = UndoProblem::Failed;
-    int error = 0;  // the errno of a failure
+    Error error;  // why it failed, with UndoProblem::Failed
 };
 
 enum class UndoEnd {
