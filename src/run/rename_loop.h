@@ -46,8 +46,8 @@ struct RenameLoopParts {
 // before each file whose cancel event is set. result gets the end, the done
 // count and the next sequence number.
 //
-// With a journal, the names of a batch of files are worked out first,
-// against the name index and without changing anything; their acts are
+// The names of a batch of files are worked out first, against the name
+// index and without changing anything; their acts are
 // listed in the journal, forced to the disk together, and only then acted
 // on. However the process or the machine stops, the journal on disk lists
 // every act that may have happened. An act that meets a name something
@@ -57,7 +57,9 @@ struct RenameLoopParts {
 // refused. An act is listed with its file's identity as it is then; a file
 // that cannot be reached by then is not listed, and the run fails at it
 // without acting. A journal that fails once it exists ends the run, failed,
-// before its next act. A dry run takes the same path, listing nothing.
+// before its next act. A dry run takes the same path: its model of the disk
+// refuses or fails an act as the name builder offers it, and nothing is
+// listed or done.
 //
 // Keeping files together, the unit of all this is a group: its members'
 // and sidecars' acts are planned and listed together, and when one of them
