@@ -1,5 +1,7 @@
 # Sourced by bench.sh: runs over trees whose shot moments tie, the copy run
-# against cp, cold-cache runs, and all files on one moment. Uses bench.sh's
+# against cp, the dry run, the undo of a run, cold-cache runs, and all files
+# on one moment. The runs keep their journals in OUT/state (on the trees'
+# disk), so that an undo finds the run just made and no other. Uses bench.sh's
 # OUT, REPS, WARMUP, FILES, SIZES, CLI, FLOOR, MEASURE, RESULTS, stats,
 # per_file_ns, ratio and machine_note.
 
@@ -22,17 +24,22 @@ make_ties_tree() {
 # Whether the page cache can be dropped here (root, and allowed).
 can_drop_caches() { ((EUID == 0)) && sync && echo 3 2>/dev/null >/proc/sys/vm/drop_caches; }
 
-# ties_measure LABEL SOURCE REP COLD COMMAND...: like measure, for any command
-# run in a work folder that holds "tree" (a hard-linked copy of SOURCE) and an
-# empty "save"; with COLD=1 the page cache is dropped just before the command.
-ties_measure() {
-  local label=$1 source=$2 rep=$3 cold=$4 files line
-  shift 4
-  WORK="$OUT/work/$label"
+# ties_work SOURCE: a fresh work folder WORK (named after LABEL) that holds
+# "tree", a hard-linked copy of SOURCE, and an empty "save"; FILES = the
+# files of the tree.
+ties_work() {
+  WORK="$OUT/work/$1"
   rm -rf "$WORK"
   mkdir -p "$WORK/save"
-  cp -al "$source" "$WORK/tree"
-  files=$(find "$WORK/tree" -type f | wc -l)
+  cp -al "$2" "$WORK/tree"
+  FILES=$(find "$WORK/tree" -type f | wc -l)
+}
+
+# ties_time LABEL REP COLD COMMAND...: like measure, for any command run in
+# WORK; with COLD=1 the page cache is dropped just before the command.
+ties_time() {
+  local label=$1 rep=$2 cold=$3 line
+  shift 3
   sync
   if ((cold)); then echo 3 >/proc/sys/vm/drop_caches; fi
   line=$("$MEASURE" --cwd "$WORK" --log "$WORK.log" -- "$@")
@@ -46,9 +53,40 @@ ties_measure() {
     tail -n 20 "$WORK.log" >&2
     die "$label exited with $code (log: $WORK.log)"
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$rep" "$files" "$wall" "$rss" "$rchar" "$code" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$rep" "$FILES" "$wall" "$rss" "$rchar" "$code" \
     - "$cpu" >>"$RESULTS"
+}
+
+# ties_measure LABEL SOURCE REP COLD COMMAND...: COMMAND timed on a fresh
+# copy of SOURCE.
+ties_measure() {
+  local label=$1 source=$2 rep=$3 cold=$4
+  shift 4
+  ties_work "$label" "$source"
+  ties_time "$label" "$rep" "$cold" "$@"
   rm -rf "$WORK" "$WORK.log"
+}
+
+# ties_measure_undo LABEL SOURCE REP: a run on a fresh copy of SOURCE, then
+# the undo of that run, each timed (LABEL-run, LABEL-undo).
+ties_measure_undo() {
+  local label=$1 source=$2 rep=$3
+  ties_work "$label" "$source"
+  ties_time "$label-run" "$rep" 0 "$CLI" tree
+  ties_time "$label-undo" "$rep" 0 "$CLI" --undo
+  rm -rf "$WORK" "$WORK.log"
+}
+
+# The journal's syncs (fdatasync and fsync) of one run on a fresh copy of
+# SOURCE, per 10,000 files, counted by strace; nothing without strace.
+syncs_per_10k() {
+  command -v strace >/dev/null || return 0
+  ties_work syncs "$1"
+  (cd "$WORK" && strace -f -c -e trace=fdatasync,fsync -o "$WORK.strace" "$CLI" tree >/dev/null 2>&1) ||
+    die "the counted run failed"
+  awk -v files="$FILES" '$NF == "fdatasync" { d = $4 } $NF == "fsync" { f = $4 }
+    END { printf "%.1f fdatasync + %.1f fsync", (d + 0) * 10000 / files, (f + 0) * 10000 / files }' "$WORK.strace"
+  rm -rf "$WORK" "$WORK.log" "$WORK.strace"
 }
 
 us_per_file() { awk -v v="$1" 'BEGIN { if (v == "") print "-"; else printf "%.2f", v / 1000 }'; }
@@ -70,6 +108,8 @@ ties() {
   local sets=$TIES_TREE
 
   start_results "ties-n$n"
+  export XDG_STATE_HOME="$OUT/state"
+  rm -rf "$XDG_STATE_HOME"
   local rep first=$((WARMUP ? 0 : 1)) tree
   for ((rep = first; rep <= REPS; rep++)); do
     echo "bench: repetition $rep of $REPS$( ((rep == 0)) && echo ' (warm-up)')"
@@ -79,7 +119,11 @@ ties() {
     done
     ties_measure copy-tolvane "$burst" "$rep" 0 "$CLI" --save save tree
     ties_measure copy-cp "$burst" "$rep" 0 sh -c 'cp -pr tree/. save && sync -f save'
+    ties_measure dry-tolvane "$burst" "$rep" 0 "$CLI" --dry-run tree
+    ties_measure_undo undo "$burst" "$rep"
   done
+  local syncs=
+  if command -v strace >/dev/null; then syncs=$(syncs_per_10k "$burst"); fi
   local cold=0
   if [[ $ACTION != smoke ]] && can_drop_caches; then
     cold=1
@@ -95,7 +139,8 @@ ties() {
     echo "Trees with ties, $n photos each, tolvane-cli mode 1 in place against the floor (which renames to"
     echo "names unique by construction): bursts (10-30 photos a second, EXIF dates), a cp-style tree"
     echo "(200-400 files a second, last-write times), the same photos in 3 folder sets (bursts);"
-    echo "the copy run (burst tree into one save folder) against cp -pr of the same files, then sync -f."
+    echo "the copy run (burst tree into one save folder) against cp -pr of the same files, then sync -f;"
+    echo "the dry run of the burst tree against the floor; the undo of a run on the burst tree against that run."
     machine_note
     echo
     printf '| %-28s | %15s | %12s | %7s | %9s |\n' tree "tolvane us/file" "peer us/file" "× peer" "peak MB"
@@ -107,6 +152,14 @@ ties() {
       printf '| %-28s | %15s | %12s | %7s | %9s |\n' "${row%%:*} (peer: ${row##*:})" "$(us_per_file "$t")" \
         "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb "${row%%:*}-tolvane")"
     done
+    t=$(per_file_ns dry-tolvane)
+    p=$(per_file_ns burst-floor)
+    printf '| %-28s | %15s | %12s | %7s | %9s |\n' "dry run, burst (peer: floor)" "$(us_per_file "$t")" \
+      "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb dry-tolvane)"
+    t=$(per_file_ns undo-undo)
+    p=$(per_file_ns undo-run)
+    printf '| %-28s | %15s | %12s | %7s | %9s |\n' "undo, burst (peer: its run)" "$(us_per_file "$t")" \
+      "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb undo-undo)"
     if ((cold)); then
       t=$(per_file_ns cold-tolvane)
       p=$(per_file_ns cold-floor)
@@ -117,6 +170,12 @@ ties() {
         "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb cold-tolvane-jobs0)"
     fi
     echo
+    if [[ -n $syncs ]]; then
+      echo "Journal syncs per 10,000 files (strace -f -c, one run on the burst tree): $syncs."
+    else
+      echo "Journal syncs per 10,000 files: not counted (no strace)."
+    fi
+    echo
     echo "Targets:"
     local r
     for tree in burst cpstyle sets; do
@@ -125,6 +184,10 @@ ties() {
     done
     r=$(ratio "$(per_file_ns copy-tolvane)" "$(per_file_ns copy-cp)")
     echo "- copy into one folder ≤ 1.2 × cp -p + sync -f: $r × ($(verdict "$r" 1.2))"
+    r=$(ratio "$(per_file_ns dry-tolvane)" "$(per_file_ns burst-floor)")
+    echo "- dry run ≤ 1.0 × floor on the burst tree: $r × ($(verdict "$r" 1.0))"
+    r=$(ratio "$(per_file_ns undo-undo)" "$(per_file_ns undo-run)")
+    echo "- undo ≤ 1.5 × the run that made it: $r × ($(verdict "$r" 1.5))"
     if ((cold)); then
       r=$(ratio "$(per_file_ns cold-tolvane)" "$(per_file_ns cold-floor)")
       echo "- cold ≤ 0.6 × the floor's cold time: $r × ($(verdict "$r" 0.6))"

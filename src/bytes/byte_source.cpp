@@ -1,5 +1,6 @@
 #include "bytes/byte_source.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,29 @@
 
 namespace tolvane {
 
+namespace {
+
+// The part of a read of bytes from offset that lies within the first size
+// bytes of a source.
+std::span<std::uint8_t> Within(std::uint64_t size, std::uint64_t offset,
+                               std::span<std::uint8_t> bytes) {
+    if (offset >= size) return bytes.first(0);
+    return bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size - offset)));
+}
+
+}  // namespace
+
+SourceRead ByteSource::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                                   std::span<std::uint8_t> second) {
+    const SourceRead head = ReadAt(offset, first);
+    if (head.error != ByteError::None || head.count < first.size() || second.empty()) return head;
+    const SourceRead tail = ReadAt(offset + first.size(), second);
+    return {head.count + tail.count, tail.error};
+}
+
 SourceRead FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    bytes = Within(m_size, offset, bytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = pread(m_fd, bytes.data() + done, bytes.size() - done,
@@ -21,6 +44,33 @@ SourceRead FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> byte
         done += static_cast<std::size_t>(got);
     }
     return {done, ByteError::None};
+}
+
+SourceRead FileSource::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                                   std::span<std::uint8_t> second) {
+    first = Within(m_size, offset, first);
+    second = Within(m_size, offset + first.size(), second);
+    if (first.empty() || second.empty()) return ReadAt(offset, first.empty() ? second : first);
+    iovec parts[2] = {{first.data(), first.size()}, {second.data(), second.size()}};
+    const ssize_t got = preadv(m_fd, parts, 2, static_cast<off_t>(offset));
+    if (got < 0) {
+        m_interrupted = errno == EINTR;
+        return {0, m_interrupted ? ByteError::Interrupted : ByteError::Failed};
+    }
+    const auto done = static_cast<std::size_t>(got);
+    if (done == first.size() + second.size() || done == 0) return {done, ByteError::None};
+    // A short read (the file shrank, or the kernel gave less): the rest one
+    // buffer at a time.
+    if (done < first.size()) {
+        const SourceRead more = ReadAt(offset + done, first.subspan(done));
+        if (more.error != ByteError::None || done + more.count < first.size())
+            return {done + more.count, more.error};
+        const SourceRead tail = ReadAt(offset + first.size(), second);
+        return {first.size() + tail.count, tail.error};
+    }
+    const std::size_t inSecond = done - first.size();
+    const SourceRead tail = ReadAt(offset + done, second.subspan(inSecond));
+    return {done + tail.count, tail.error};
 }
 
 SourceRead MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
@@ -37,6 +87,20 @@ SourceRead BoundedReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> b
         std::min({std::uint64_t{bytes.size()}, size - offset, m_budget - m_read});
     if (length == 0) return {};
     const SourceRead got = m_source.ReadAt(offset, bytes.first(static_cast<std::size_t>(length)));
+    m_read += got.count;
+    return got;
+}
+
+SourceRead BoundedReader::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                                      std::span<std::uint8_t> second) {
+    const std::uint64_t size = m_source.Size();
+    if (offset >= size) return {};
+    const std::uint64_t allowed = std::min(size - offset, m_budget - m_read);
+    first = first.first(static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), allowed)));
+    second = second.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(second.size(), allowed - first.size())));
+    if (first.empty() && second.empty()) return {};
+    const SourceRead got = m_source.ReadAtInTwo(offset, first, second);
     m_read += got.count;
     return got;
 }

@@ -26,16 +26,26 @@ public:
     virtual std::uint64_t Size() const = 0;
     // Up to bytes.size() bytes from offset into bytes.
     virtual SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) = 0;
+    // Up to first.size() bytes from offset into first, then the bytes after
+    // them into second, as one read where the source can place bytes in two
+    // buffers at once; else as two. The count is of both together.
+    virtual SourceRead ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                                   std::span<std::uint8_t> second);
 };
 
 // An open file read with positioned reads; the descriptor stays the caller's.
 // A read broken off by a signal is not retried: it fails, and the source
-// remembers it.
+// remembers it. No read asks for bytes past the size the file had when
+// opened, so a read that reaches its end costs one call, not a second one
+// that finds nothing.
 class FileSource : public ByteSource {
 public:
     FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
     std::uint64_t Size() const override { return m_size; }
     SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+    // One scattered read.
+    SourceRead ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                           std::span<std::uint8_t> second) override;
     bool Interrupted() const { return m_interrupted; }
 
 private:
@@ -76,6 +86,9 @@ public:
 
     std::uint64_t Size() const override { return m_source.Size(); }
     SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
+    // As the source's; the second buffer is cut first at the budget.
+    SourceRead ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                           std::span<std::uint8_t> second) override;
 
 private:
     ByteSource& m_source;

@@ -28,19 +28,15 @@ bool SourceCursor::Take(std::span<std::uint8_t> bytes) {
     std::span<std::uint8_t> rest = bytes.subspan(inHand);
     if (rest.empty()) return true;
     if (m_error != ByteError::None) return false;
-    if (rest.size() < kBlockSize) {
-        if (!Fill() || m_end < rest.size()) {
-            m_at = m_end;
-            return false;
-        }
-        std::memcpy(rest.data(), m_block.data(), rest.size());
-        m_at = rest.size();
-        return true;
-    }
-    const SourceRead got = m_source.ReadAt(m_next, rest);
+    // The rest goes straight into its place and the block after it into
+    // hand, in one read: a segment longer than the block in hand costs one
+    // read, not one for it and one for what follows.
+    const SourceRead got = m_source.ReadAtInTwo(m_next, rest, m_block);
     m_error = got.error;
     m_next += got.count;
-    return got.count == rest.size() && m_error == ByteError::None;
+    m_at = 0;
+    m_end = got.count > rest.size() ? got.count - rest.size() : 0;
+    return got.count >= rest.size();
 }
 
 }  // namespace tolvane

@@ -11,8 +11,9 @@
 namespace tolvane {
 
 // Reads a source front to back from a start offset, a block at a time, as a
-// stream would: single bytes come from the block in hand, and a long run of
-// bytes is read straight into its place.
+// stream would: single bytes come from the block in hand, and the part of a
+// run of bytes past it is read straight into its place, together with the
+// block that follows.
 class SourceCursor {
 public:
     static constexpr std::size_t kBlockSize = 4096;

@@ -34,6 +34,7 @@ FileForReading OpenForReading(const std::string& path) {
     }
     file.fd = std::move(fd);
     file.size = static_cast<std::uint64_t>(st.st_size);
+    file.lastWrite.seconds = st.st_mtim.tv_sec;
     return file;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_time.h"
 #include "platform/unique_fd.h"
 
 namespace tolvane {
@@ -11,6 +12,7 @@ namespace tolvane {
 struct FileForReading {
     UniqueFd fd;              // open only when the file can be read
     std::uint64_t size = 0;   // its size when open
+    FileTime lastWrite;       // its last-write time when open
     int error = 0;            // errno when it could not be opened
     bool notRegular = false;  // it is a FIFO, a device, a socket or a folder: never read
 };

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
 #include <numeric>
 #include <vector>
 
 #include "bytes/extent_source.h"
 #include "bytes/source_cursor.h"
+#include "support/counting_source.h"
 
 namespace tolvane {
 namespace {
@@ -66,6 +71,65 @@ TEST(SourceCursor, ReadsFrontToBackAcrossBlocks) {
     EXPECT_EQ(rest.back(), static_cast<std::uint8_t>(file.size() - 1));
     EXPECT_EQ(cursor.Byte(), std::nullopt);
     EXPECT_FALSE(cursor.Take(rest));
+}
+
+// A run longer than the block in hand costs one read, which also brings the
+// next block into hand: a JPEG head whose EXIF segment passes the first
+// block is read in two reads.
+TEST(SourceCursor, RunPastTheBlockTakesTheNextBlockInTheSameRead) {
+    const auto file = Counting(3 * SourceCursor::kBlockSize + 100);
+    MemorySource memory(file.data(), file.size());
+    test::CountingSource counted(memory);
+    SourceCursor cursor(counted, 0);
+    EXPECT_EQ(cursor.Byte(), 0);
+    std::vector<std::uint8_t> segment(SourceCursor::kBlockSize + 999);
+    ASSERT_TRUE(cursor.Take(segment));
+    EXPECT_EQ(segment.back(), static_cast<std::uint8_t>(segment.size()));
+    std::vector<std::uint8_t> next(SourceCursor::kBlockSize - 1);
+    ASSERT_TRUE(cursor.Take(next));
+    EXPECT_EQ(next.front(), static_cast<std::uint8_t>(segment.size() + 1));
+    EXPECT_EQ(counted.Reads(), 2u);
+    EXPECT_EQ(counted.Bytes(), 2 * SourceCursor::kBlockSize + 1000);
+}
+
+// One read into two buffers, from memory, from a file and through a budget:
+// the first filled first, the second with the bytes after it, both cut at
+// the end of the source or the budget.
+TEST(ByteSources, ReadIntoTwoBuffersFollowsTheFirstWithTheSecond) {
+    const auto file = Counting(100);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stored(std::tmpfile(), &std::fclose);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(write(fileno(stored.get()), file.data(), file.size()),
+              static_cast<ssize_t>(file.size()));
+    struct Case {
+        std::uint64_t offset;
+        std::size_t first, second;
+        std::uint64_t budget;
+        std::size_t count;
+    };
+    for (const Case c : {Case{10, 5, 7, 100, 12}, Case{90, 6, 8, 100, 10}, Case{96, 6, 8, 100, 4},
+                         Case{100, 1, 1, 100, 0}, Case{0, 5, 7, 9, 9}, Case{0, 5, 7, 3, 3}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.offset << " " << c.first << "+" << c.second << " budget " << c.budget);
+        MemorySource memory(file.data(), file.size());
+        FileSource disk(fileno(stored.get()), file.size());
+        MemorySource behindBudget(file.data(), file.size());
+        BoundedReader bounded(behindBudget, c.budget);
+        for (ByteSource* source :
+             {static_cast<ByteSource*>(&memory), static_cast<ByteSource*>(&disk),
+              static_cast<ByteSource*>(&bounded)}) {
+            if (source != &bounded && c.budget < file.size()) continue;
+            std::vector<std::uint8_t> first(c.first, 0xEE), second(c.second, 0xEE);
+            const SourceRead got = source->ReadAtInTwo(c.offset, first, second);
+            EXPECT_EQ(got.count, c.count);
+            EXPECT_EQ(got.error, ByteError::None);
+            for (std::size_t i = 0; i < c.first + c.second; ++i) {
+                const std::uint8_t byte = i < c.first ? first[i] : second[i - c.first];
+                EXPECT_EQ(byte, i < c.count ? static_cast<std::uint8_t>(c.offset + i) : 0xEE) << i;
+            }
+        }
+        if (c.budget < file.size()) EXPECT_EQ(bounded.BytesRead(), c.count);
+    }
 }
 
 // A read of no bytes, into a span with no storage, gives nothing and moves

@@ -60,11 +60,13 @@ const OpenCase kOpenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Entries, OpenForReadingCases, testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OpenForReading, OpensARegularFileWithItsSize) {
+TEST(OpenForReading, OpensARegularFileWithItsSizeAndLastWriteTime) {
     TempTree tree;
-    const FileForReading file = OpenForReading(tree.File("photo.jpg", "12345"));
+    const FileForReading file =
+        OpenForReading(tree.File("photo.jpg", "12345", TempTree::kDefaultTime + 7));
     ASSERT_TRUE(file.fd.IsOpen());
     EXPECT_EQ(file.size, 5u);
+    EXPECT_EQ(file.lastWrite.seconds, TempTree::kDefaultTime + 7);
     EXPECT_EQ(file.error, 0);
     char buffer[8] = {};
     EXPECT_EQ(read(file.fd.Get(), buffer, sizeof buffer), 5);

@@ -19,6 +19,14 @@ public:
         ++m_reads;
         return got;
     }
+    // A read into two buffers is one read when the source behind makes it one.
+    SourceRead ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
+                           std::span<std::uint8_t> second) override {
+        const SourceRead got = m_inner.ReadAtInTwo(offset, first, second);
+        m_bytes += got.count;
+        ++m_reads;
+        return got;
+    }
     std::uint64_t Bytes() const { return m_bytes; }
     std::uint64_t Reads() const { return m_reads; }
 

@@ -6,7 +6,11 @@ namespace tolvane {
 
 FileForReading OpenContent(const std::string& path, ContentRead* read) {
     FileForReading file = OpenForReading(path);
-    if (file.fd.IsOpen() || read == nullptr) return file;
+    if (read == nullptr) return file;
+    if (file.fd.IsOpen()) {
+        read->lastWrite = file.lastWrite;
+        return file;
+    }
     if (file.error == EINTR) {
         read->interrupted = true;
     } else {

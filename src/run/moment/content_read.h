@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/error.h"
@@ -16,9 +17,13 @@ struct ContentRead {
     // A signal broke the reading off: the moment is unknown, and the run
     // takes it for the stop it asks.
     bool interrupted = false;
+    // The file's last-write time, taken as it was opened: a file whose
+    // content gives no moment needs no second look at its status.
+    std::optional<FileTime> lastWrite{};
 };
 
-// Opens path through OpenForReading and notes in read why it cannot be read.
+// Opens path through OpenForReading and notes in read why it cannot be read,
+// or the last-write time of the file opened.
 FileForReading OpenContent(const std::string& path, ContentRead* read);
 
 }  // namespace tolvane

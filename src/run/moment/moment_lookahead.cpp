@@ -15,7 +15,8 @@ MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, un
                                  std::size_t window, PhotoFormats photoFormats)
     : m_files(files), m_videoTime(videoTime), m_photoFormats(photoFormats),
       m_window(std::max<std::size_t>(window, 1)),
-      m_roomStep(std::max<std::size_t>(m_window / kRoomShare, 1)) {
+      m_roomStep(std::max<std::size_t>(m_window / kRoomShare, 1)),
+      m_handOver(std::clamp<std::size_t>(m_window / 2, 1, kHandOver)) {
     if (jobs == 0) return;
     m_slots = std::make_unique<Slot[]>(m_window);
     m_threads.reserve(jobs);
@@ -39,9 +40,15 @@ ShotMoment MomentLookahead::Take(std::size_t index) {
     if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
     Slot& slot = m_slots[index % m_window];
     if (!slot.filled.load()) {
+        // The last file of the hand-over lies less than the window less a
+        // room step ahead, so a thread that claimed it has room by now.
+        const std::size_t last = std::min(index + m_handOver, m_files.GetSize()) - 1;
         std::unique_lock lock(m_mutex);
+        m_awaitedFirst = index;
+        m_awaitedLast = last;
         m_loopWaits = true;
-        m_ready.wait(lock, [&] { return slot.filled.load(); });
+        m_ready.wait(lock,
+                     [&] { return slot.filled.load() && m_slots[last % m_window].filled.load(); });
         m_loopWaits = false;
     }
     ShotMoment moment = std::move(slot.moment);
@@ -78,11 +85,21 @@ void MomentLookahead::Work() {
         Slot& slot = m_slots[index % m_window];
         slot.moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
         slot.filled = true;
-        if (m_loopWaits.load()) {
+        if (m_loopWaits.load() && LetsLoopGoOn(index)) {
             { const std::lock_guard lock(m_mutex); }
             m_ready.notify_one();
         }
     }
+}
+
+// Of the two files the loop waits for, the one filled last is seen filled
+// with the other by the thread that filled it (the slots' steps are
+// sequentially consistent too), and that thread wakes the loop.
+bool MomentLookahead::LetsLoopGoOn(std::size_t index) const {
+    const std::size_t first = m_awaitedFirst.load();
+    const std::size_t last = m_awaitedLast.load();
+    return (index == first || index == last) && m_slots[first % m_window].filled.load() &&
+           m_slots[last % m_window].filled.load();
 }
 
 unsigned MomentLookahead::DefaultJobs() {

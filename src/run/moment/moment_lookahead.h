@@ -25,13 +25,20 @@ namespace tolvane {
 // claims its next file and marks its slot filled with atomic operations, and
 // the lock and its wake-ups are taken only by a side that has to wait: the
 // loop for a file not yet worked out, a thread for room in the window, which
-// the loop gives back kRoomStep files at a time.
+// the loop gives back kRoomStep files at a time. A loop that has caught up
+// with the pool waits for kHandOver files at once, not for each in turn, so
+// that a pool slower than the loop costs a wake-up per kHandOver files.
 class MomentLookahead {
 public:
-    static constexpr std::size_t kWindow = 1024;
+    // As many files as the largest batch a journalled run plans at once,
+    // so that the pool reads the heads of the next batch while the loop acts
+    // on the one it planned (a moment is a hundred bytes or so: under a MB).
+    static constexpr std::size_t kWindow = 8192;
     // Room is given back to waiting threads once the loop took this share
     // of the window.
     static constexpr std::size_t kRoomShare = 8;
+    // The files a waiting loop waits for (at most half the window).
+    static constexpr std::size_t kHandOver = 32;
 
     // jobs 0: no threads; Take works each moment out itself. The list must
     // stay unchanged while this lives. videoTime: where videos' moments come
@@ -58,6 +65,9 @@ private:
     };
 
     void Work();
+    // Whether filling file index let the waiting loop go on: it is one of
+    // the two files the loop waits for, and both are filled.
+    bool LetsLoopGoOn(std::size_t index) const;
     // Wakes the threads waiting for room.
     void GiveRoom();
 
@@ -66,6 +76,7 @@ private:
     const PhotoFormats m_photoFormats;
     const std::size_t m_window;
     const std::size_t m_roomStep;
+    const std::size_t m_handOver;
     std::unique_ptr<Slot[]> m_slots;  // file i in slot i % window
     std::mutex m_mutex;
     std::condition_variable m_ready;      // the loop's file was worked out
@@ -73,6 +84,9 @@ private:
     std::atomic<std::size_t> m_next{0};   // the next file a thread claims
     std::atomic<std::size_t> m_taken{0};  // files below this were taken by the loop
     std::atomic<bool> m_loopWaits{false};
+    // While the loop waits: its file, and the last file of its hand-over.
+    std::atomic<std::size_t> m_awaitedFirst{0};
+    std::atomic<std::size_t> m_awaitedLast{0};
     std::atomic<unsigned> m_roomWaiters{0};
     std::atomic<bool> m_stopping{false};
     std::size_t m_roomGiven = 0;  // m_taken when room was last given

@@ -16,8 +16,13 @@ bool FileTimeToLocalSystemTime(FileTime time, CalendarTime& calendar) {
 
 std::string ShotMomentText(const std::string& path) {
     FileTime time;
+    if (!LastWriteTime(path, time)) return {};
+    return ShotMomentText(time);
+}
+
+std::string ShotMomentText(FileTime lastWrite) {
     CalendarTime calendar;
-    if (!LastWriteTime(path, time) || !FileTimeToLocalSystemTime(time, calendar)) return {};
+    if (!FileTimeToLocalSystemTime(lastWrite, calendar)) return {};
     return MomentText(calendar);
 }
 

@@ -40,7 +40,7 @@ ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoForma
         return moment;
     }
     if (moment.text.empty()) {
-        moment.text = ShotMomentText(path);
+        moment.text = read.lastWrite ? ShotMomentText(*read.lastWrite) : ShotMomentText(path);
         moment.source = MomentSource::File;
     }
     if (moment.text.empty())
