@@ -2,9 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/thread_priority.h"
+
 namespace tolvane {
 
 namespace {
+
+// How far the reading threads step back for the in-order loop: on a cache
+// that holds the heads their reading is work for the cores, and the loop,
+// which acts on the files in order, must not wait for a core behind them.
+// Waiting for the storage, they lose nothing by it.
+constexpr int kReaderNiceSteps = 10;
 
 // Below this many files the pool costs more than it could win.
 constexpr std::size_t kMinFilesForThreads = 64;
@@ -69,6 +77,7 @@ void MomentLookahead::GiveRoom() {
 }
 
 void MomentLookahead::Work() {
+    LowerThisThreadsPriority(kReaderNiceSteps);
     const std::size_t count = m_files.GetSize();
     for (;;) {
         const std::size_t index = m_next.fetch_add(1);
