@@ -435,12 +435,7 @@ void CPreviewDlg::FileDone(const std::string& from, const std::string& to, Momen
 // number; what the collection left out goes under it.
 void CPreviewDlg::RunEnded(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
-    QString lines;
-    if (!report.unreadableFolders.empty())
-        lines +=
-            QLatin1Char('\n') + FromRun(FormatUnreadableFolders(report.unreadableFolders.size()));
-    if (report.result.linksLeftOut > 0)
-        lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(report.result.linksLeftOut));
+    const QString lines = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size());
     QMetaObject::invokeMethod(
         this, [this, lines] { m_leftOut = lines; }, Qt::QueuedConnection);
 }

@@ -281,11 +281,7 @@ void CRenameDlg::ShowRunEnd(const RunReport& report) {
 // One line each under the summary; the unreadable folders also in a box,
 // each with its reason as the failure box gives a file's.
 void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
-    QString lines;
-    if (!folders.empty())
-        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(folders.size()));
-    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
-    SetControlText(IDC_INFO, ControlText(IDC_INFO) + lines);
+    SetControlText(IDC_INFO, ControlText(IDC_INFO) + LeftOutLines(links, folders.size()));
     if (folders.empty()) return;
     QStringList details;
     for (const UnreadableFolder& folder : folders)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ inline QString FromRun(std::string_view text) {
 
 // A path or a number from the run or a journal, exactly as it came.
 inline QString Exact(const std::string& text) { return QString::fromStdString(text); }
+
+// The lines that tell what a collection left out, each after a line break:
+// the folders it could not read, then the links it did not follow.
+inline QString LeftOutLines(std::uint32_t links, std::size_t unreadableFolders) {
+    QString lines;
+    if (unreadableFolders > 0)
+        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(unreadableFolders));
+    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
+    return lines;
+}
 
 // A count of files as a progress bar's value.
 inline int BarValue(std::uint32_t value) {

@@ -56,17 +56,16 @@ public:
     void Run() {
         const auto n = static_cast<std::uint32_t>(m_together ? m_parts.groups.groups.size()
                                                              : m_files.GetSize());
-        ActStrategy& acts = m_parts.acts;
         std::size_t limit = kFirstActBatch;
         for (std::uint32_t next = 0; next < n && !m_ended;) {
-            std::vector<PlannedFile> batch = Plan(next, n, limit, acts);
+            std::vector<PlannedFile> batch = Plan(next, n, limit);
             next += static_cast<std::uint32_t>(batch.size());
             limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
-            if (!acts.Sync()) {
+            if (!m_parts.acts.Sync()) {
                 JournalBroke();
                 break;
             }
-            ActOn(batch, acts);
+            ActOn(batch);
         }
         m_result.nextSequence = m_used;
     }
@@ -183,9 +182,8 @@ private:
     // Works out the names of the next units and lists their acts, each
     // stamped as its file is now; a unit one of whose files cannot be reached
     // any more has none of its acts listed, and fails when its turn comes.
-    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, std::size_t limit,
-                                  ActStrategy& strategy) {
-        PlanningActions& planner = strategy.Planner();
+    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, std::size_t limit) {
+        PlanningActions& planner = m_parts.acts.Planner();
         std::vector<PlannedFile> batch;
         const auto deadline = std::chrono::steady_clock::now() + kActBatchTime;
         for (std::uint32_t i = next; i < n && batch.size() < limit; ++i) {
@@ -200,7 +198,7 @@ private:
             file.outcome = NameUnit(i, file.moment, planner);
             for (const PlannedAct& planned : planner.TakeActs()) {
                 JournalAct act = ToJournal(planned);
-                const ActResult stamped = strategy.Stamp(act);
+                const ActResult stamped = m_parts.acts.Stamp(act);
                 if (stamped.status != ActStatus::Done) {
                     file.unlisted = stamped.error;
                     file.unlistedPath = act.from;
@@ -210,7 +208,7 @@ private:
                 file.acts.push_back(std::move(act));
             }
             bool listed = true;
-            for (const JournalAct& act : file.acts) listed = listed && strategy.List(act);
+            for (const JournalAct& act : file.acts) listed = listed && m_parts.acts.List(act);
             if (!listed) break;  // Sync says the journal broke
             file.sequenceAfter = m_sequence;
             const bool failed = !file.outcome.ok || file.unlisted != 0;
@@ -224,17 +222,17 @@ private:
     // something outside the run took since it was planned is given its names
     // again after the rest of the batch, so that the journal lists the acts
     // in the order they happened, which is the order an undo reverses.
-    void ActOn(const std::vector<PlannedFile>& batch, ActStrategy& strategy) {
+    void ActOn(const std::vector<PlannedFile>& batch) {
         std::vector<const PlannedFile*> again;
-        ActsListedOneByOne live(strategy);
+        ActsListedOneByOne live(m_parts.acts);
         for (std::size_t k = 0; k < batch.size(); ++k) {
             // The user may have stopped the run while its batch was planned.
-            if (m_ended || AskedToStop()) return RefuseFrom(batch, k, strategy);
+            if (m_ended || AskedToStop()) return RefuseFrom(batch, k);
             const PlannedFile& file = batch[k];
             // Each file's numbers follow the ones before it; they wrap past
             // 4294967295 to 0, so the later number is not the larger one.
             m_used = file.sequenceAfter;
-            const ActResult act = Act(file, strategy, live);
+            const ActResult act = Act(file, live);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
                 continue;
@@ -246,7 +244,7 @@ private:
                          file.moment.source);
             }
             if (m_parts.acts.Broken()) return JournalBroke();
-            if (m_ended) return RefuseFrom(batch, k + 1, strategy);
+            if (m_ended) return RefuseFrom(batch, k + 1);
         }
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
@@ -263,7 +261,7 @@ private:
     // act does not happen, the unit's acts done before it are taken back
     // through live (each listed first), and the rest are marked refused: the
     // unit is then as it was.
-    ActResult Act(const PlannedFile& file, ActStrategy& strategy, FileActions& live) {
+    ActResult Act(const PlannedFile& file, FileActions& live) {
         if (!file.outcome.ok) return {ActStatus::Failed, 0};
         if (file.unlisted != 0) {
             m_failedPath = file.unlistedPath;
@@ -271,11 +269,11 @@ private:
         }
         for (std::size_t k = 0; k < file.acts.size(); ++k) {
             const JournalAct& act = file.acts[k];
-            const ActResult result = strategy.Perform(act);
+            const ActResult result = m_parts.acts.Perform(act);
             if (result.status == ActStatus::Done) continue;
             m_failedPath = act.from;
             for (std::size_t later = k; later < file.acts.size(); ++later) {
-                if (later > k) strategy.Drop(file.acts[later]);
+                if (later > k) m_parts.acts.Drop(file.acts[later]);
                 if (m_together) Unplanned(file.acts[later]);
             }
             if (result.status == ActStatus::Taken)
@@ -308,10 +306,9 @@ private:
         return {ActStatus::Done, 0};
     }
 
-    void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first,
-                    ActStrategy& strategy) {
+    void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first) {
         for (std::size_t k = first; k < batch.size(); ++k)
-            for (const JournalAct& act : batch[k].acts) strategy.Drop(act);
+            for (const JournalAct& act : batch[k].acts) m_parts.acts.Drop(act);
     }
 
     const RenameLoopParts& m_parts;

@@ -20,7 +20,7 @@ public:
     virtual ~ActStrategy() = default;
 
     // Where the name builder offers the acts it works out ahead of them.
-    virtual PlanningActions& Planner() { return m_planner; }
+    PlanningActions& Planner() { return m_planner; }
 
     // Gives the act what its listing keeps of the files as they are now;
     // Failed with the errno when the file cannot be reached, and then the

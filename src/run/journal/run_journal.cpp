@@ -412,9 +412,7 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     return journal;
 }
 
-JournalWriter::JournalWriter(
-    JournalHeader header, std::string folder,
-    std::function<void(const std::string& path, const Error& error)> onProblem)
+JournalWriter::JournalWriter(JournalHeader header, std::string folder, JournalProblemCall onProblem)
     : m_header(std::move(header)), m_folder(std::move(folder)), m_onProblem(std::move(onProblem)) {
     m_header.started = StartedNow();
     m_sourcePrefix = PrefixOf(m_header.sourceDir);

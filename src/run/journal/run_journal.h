@@ -101,6 +101,10 @@ std::string LastJournalPath(const std::string& folder);
 // be read or is no journal.
 std::optional<Journal> ReadJournal(const std::string& path, Error& error);
 
+// Says that a journal cannot be written: its path (or its folder's, or
+// none when there is no folder for it), and why.
+using JournalProblemCall = std::function<void(const std::string& path, const Error& error)>;
+
 // Writes the journal of one run or undo into the folder, created with the
 // first act, and named by the moment the writer was made. The header's
 // folders are written as absolute paths, and every act's paths relative to
@@ -114,8 +118,7 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error);
 // happen any more.
 class JournalWriter : public ScratchNotes {
 public:
-    JournalWriter(JournalHeader header, std::string folder,
-                  std::function<void(const std::string& path, const Error& error)> onProblem);
+    JournalWriter(JournalHeader header, std::string folder, JournalProblemCall onProblem);
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
@@ -166,7 +169,7 @@ private:
     std::string m_sourcePrefix;  // the source as the acts spell it, then "/"
     std::string m_savePrefix;
     std::string m_folder;
-    std::function<void(const std::string&, const Error&)> m_onProblem;
+    JournalProblemCall m_onProblem;
     SyncedFile m_file;
     std::string m_path;
     std::string m_pending;  // lines not written yet

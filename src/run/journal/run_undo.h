@@ -84,7 +84,6 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
 
 // The same, not to be stopped, with no progress; onJournalProblem says
 // when the undo's own journal cannot be created.
-using JournalProblemCall = std::function<void(const std::string& path, const Error& error)>;
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
                        const JournalProblemCall& onJournalProblem);
 
