@@ -41,11 +41,11 @@ VideoRead ReadVideo(const std::string& path) {
     VideoRead result;
     const FileForReading file = OpenForReading(path);
     if (!file.fd.IsOpen()) return result;
-    FileSource source(file.fd.Get(), file.size);
+    FileSource source(file.fd.Get(), file.identity.size);
     CountingSource counting(source);
     result.opened = true;
     result.found = ReadMediaMoment(counting).has_value();
-    result.size = file.size;
+    result.size = file.identity.size;
     result.bytes = counting.Bytes();
     result.reads = counting.Reads();
     return result;

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         if (!entry.is_regular_file()) continue;
         const FileForReading file = OpenForReading(entry.path().string());
         if (!file.fd.IsOpen()) continue;
-        FileSource source(file.fd.Get(), file.size);
+        FileSource source(file.fd.Get(), file.identity.size);
         CountingSource counting(source);
         const auto date = ReadPhotoDate(counting);
         Figures& figures = byFormat[LowerExtension(entry.path())];

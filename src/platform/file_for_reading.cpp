@@ -1,7 +1,6 @@
 #include "file_for_reading.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <utility>
@@ -23,18 +22,15 @@ FileForReading OpenForReading(const std::string& path) {
         file.error = errno;
         return file;
     }
-    struct stat st;
-    if (fstat(fd.Get(), &st) != 0) {
-        file.error = errno;
-        return file;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    FileIdentity identity;
+    file.error = IdentityOfOpen(fd.Get(), identity);
+    if (file.error != 0) return file;
+    if (!identity.regular) {
         file.notRegular = true;
         return file;
     }
     file.fd = std::move(fd);
-    file.size = static_cast<std::uint64_t>(st.st_size);
-    file.lastWrite.seconds = st.st_mtim.tv_sec;
+    file.identity = identity;
     return file;
 }
 

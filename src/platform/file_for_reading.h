@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_time.h"
+#include "platform/file_identity.h"
 #include "platform/unique_fd.h"
 
 namespace tolvane {
@@ -11,8 +11,7 @@ namespace tolvane {
 // A file opened to read its content.
 struct FileForReading {
     UniqueFd fd;              // open only when the file can be read
-    std::uint64_t size = 0;   // its size when open
-    FileTime lastWrite;       // its last-write time when open
+    FileIdentity identity;    // what was opened, as it was then (size, last-write time...)
     int error = 0;            // errno when it could not be opened
     bool notRegular = false;  // it is a FIFO, a device, a socket or a folder: never read
 };

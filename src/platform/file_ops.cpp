@@ -156,22 +156,27 @@ ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int 
     return Done();
 }
 
-bool CopyContent(int in, int out, ContentCopy first) {
-    if (first == ContentCopy::Clone) {
+bool CopyContent(int in, int out, ContentCopy& way, std::uint64_t size) {
+    if (way == ContentCopy::Clone) {
         if (ioctl(out, FICLONE, in) == 0) return true;
         if (!CloneUnsupported(errno)) return false;
-        first = ContentCopy::Range;
+        way = ContentCopy::Range;
     }
     // Reads go by explicit offset from the start, whatever the position of in.
     off_t offset = 0;
-    if (first == ContentCopy::Range) {
+    if (way == ContentCopy::Range) {
         for (;;) {
             const ssize_t n = copy_file_range(in, &offset, out, nullptr, 1 << 30, 0);
+            // Once the size its status gave is copied, the end is not
+            // looked for again (a size of 0 may be a file system's way of
+            // not telling it).
+            if (n > 0 && size > 0 && static_cast<std::uint64_t>(offset) >= size) return true;
             if (n > 0) continue;
             if (n == 0) break;
             if (errno == EINTR) continue;
-            if (RangeUnsupported(errno)) break;
-            return false;
+            if (!RangeUnsupported(errno)) return false;
+            if (offset == 0) way = ContentCopy::Buffer;
+            break;
         }
     }
     // The buffer takes over from where the kernel stopped; after a complete
@@ -240,7 +245,9 @@ ActResult PendingCopy::Fill(int source, const struct stat& sourceStat) {
     const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
     const mode_t mode = sourceStat.st_mode & 07777 & ~(S_ISUID | S_ISGID);
     const int fd = m_fd.Get();
-    if (CopyContent(source, fd) && fchmod(fd, mode) == 0 && futimens(fd, times) == 0) return Done();
+    if (CopyContent(source, fd, m_way, static_cast<std::uint64_t>(sourceStat.st_size)) &&
+        fchmod(fd, mode) == 0 && futimens(fd, times) == 0)
+        return Done();
     const int error = errno;
     Discard();
     return {ActStatus::Failed, error};

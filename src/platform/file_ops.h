@@ -87,8 +87,11 @@ enum class ContentCopy {
 };
 
 // Copies every byte of the open file in to the open file out, starting with
-// the given way; false with errno set on failure.
-bool CopyContent(int in, int out, ContentCopy first = ContentCopy::Clone);
+// the way given in way, and leaves there the way that worked, where the next
+// copy between the same file systems may start; false with errno set on
+// failure. size: in's size as its status gave it, so that once the kernel
+// has copied that many bytes its end is not looked for again.
+bool CopyContent(int in, int out, ContentCopy& way, std::uint64_t size);
 
 // How a copy is held until it gets its name.
 enum class PendingKind {
@@ -143,6 +146,7 @@ private:
     UniqueFd m_folder;
     PendingKind m_kind = PendingKind::Unnamed;
     std::string m_hiddenName;
+    ContentCopy m_way = ContentCopy::Clone;  // where the next copy's bytes start
 };
 
 // A path split at its last "/": the folder ("." when there is none) and the name.

@@ -30,6 +30,7 @@ struct UnitOutcome {
 struct PlannedFile {
     std::uint32_t index = 0;  // the unit
     ShotMoment moment;
+    std::uint32_t momentFile = 0;  // the file the moment is of
     UnitOutcome outcome;           // as planned
     std::vector<JournalAct> acts;  // listed; none: the files keep their names, or naming failed
     int unlisted = 0;              // the errno of why its acts could not be listed: they fail
@@ -163,9 +164,11 @@ private:
         return moment;
     }
 
-    // The moment of a unit: a group's is its leader's, the first member with
-    // an EXIF shot date, else its first member (members come in leader order).
-    std::optional<ShotMoment> UnitMoment(std::uint32_t unit) {
+    // The moment of a unit, and the file it is of: a group's is its
+    // leader's, the first member with an EXIF shot date, else its first
+    // member (members come in leader order).
+    std::optional<ShotMoment> UnitMoment(std::uint32_t unit, std::uint32_t& momentFile) {
+        momentFile = unit;
         if (!m_together) return TakeMoment(unit);
         const FileGroup& group = m_parts.groups.groups[unit];
         std::optional<ShotMoment> leader;
@@ -173,15 +176,18 @@ private:
             std::optional<ShotMoment> moment = TakeMoment(i);
             if (!moment) return std::nullopt;
             const bool exif = moment->source == MomentSource::Exif && !moment->text.empty();
-            if (!leader || (exif && leader->source != MomentSource::Exif))
+            if (!leader || (exif && leader->source != MomentSource::Exif)) {
                 leader = std::move(moment);
+                momentFile = i;
+            }
         }
         return leader;
     }
 
     // Works out the names of the next units and lists their acts, each
-    // stamped as its file is now; a unit one of whose files cannot be reached
-    // any more has none of its acts listed, and fails when its turn comes.
+    // stamped as its file was opened for its moment, else as it is now; a
+    // unit one of whose files cannot be reached any more has none of its
+    // acts listed, and fails when its turn comes.
     std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, std::size_t limit) {
         PlanningActions& planner = m_parts.acts.Planner();
         std::vector<PlannedFile> batch;
@@ -190,15 +196,18 @@ private:
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
             if (!batch.empty() && std::chrono::steady_clock::now() > deadline) break;
-            std::optional<ShotMoment> moment = UnitMoment(i);
-            if (!moment) break;
             PlannedFile file;
+            std::optional<ShotMoment> moment = UnitMoment(i, file.momentFile);
+            if (!moment) break;
             file.index = i;
             file.moment = std::move(*moment);
             file.outcome = NameUnit(i, file.moment, planner);
+            const std::string& momentPath = m_files.GetAt(file.momentFile);
             for (const PlannedAct& planned : planner.TakeActs()) {
                 JournalAct act = ToJournal(planned);
-                const ActResult stamped = m_parts.acts.Stamp(act);
+                const FileIdentity* opened =
+                    file.moment.opened && act.from == momentPath ? &*file.moment.opened : nullptr;
+                const ActResult stamped = m_parts.acts.Stamp(act, opened);
                 if (stamped.status != ActStatus::Done) {
                     file.unlisted = stamped.error;
                     file.unlistedPath = act.from;

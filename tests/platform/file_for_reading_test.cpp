@@ -65,8 +65,9 @@ TEST(OpenForReading, OpensARegularFileWithItsSizeAndLastWriteTime) {
     const FileForReading file =
         OpenForReading(tree.File("photo.jpg", "12345", TempTree::kDefaultTime + 7));
     ASSERT_TRUE(file.fd.IsOpen());
-    EXPECT_EQ(file.size, 5u);
-    EXPECT_EQ(file.lastWrite.seconds, TempTree::kDefaultTime + 7);
+    EXPECT_EQ(file.identity.size, 5u);
+    EXPECT_EQ(file.identity.mtimeSeconds, TempTree::kDefaultTime + 7);
+    EXPECT_TRUE(file.identity.regular);
     EXPECT_EQ(file.error, 0);
     char buffer[8] = {};
     EXPECT_EQ(read(file.fd.Get(), buffer, sizeof buffer), 5);

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,7 +147,9 @@ TEST(ScratchWatch, HearsOfEachFileAFallbackCreates) {
 }
 
 // Every way of copying bytes gives the same bytes, across several buffers
-// and with a tail that fills none, and for an empty file.
+// and with a tail that fills none, and for an empty file; whatever size the
+// status gave (a file system may show 0), every byte is copied. A way the
+// file systems refuse is not tried again.
 class ContentCopyWays : public testing::TestWithParam<ContentCopy> {};
 
 TEST_P(ContentCopyWays, CopiesEveryByteFromTheStart) {
@@ -153,14 +157,23 @@ TEST_P(ContentCopyWays, CopiesEveryByteFromTheStart) {
     std::string bytes(200003, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
     for (const std::string& content : {bytes, std::string()}) {
-        const std::string from = tree.File("from.jpg", content);
-        const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(lseek(in.Get(), 1000, SEEK_SET), 1000);  // a position left by an earlier read
-        const std::string to = tree.Path("to.jpg");
-        unlink(to.c_str());
-        const UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        ASSERT_TRUE(CopyContent(in.Get(), out.Get(), GetParam()));
-        EXPECT_EQ(TempTree::Read(to), content);
+        for (const std::uint64_t size : {std::uint64_t{content.size()}, std::uint64_t{0}}) {
+            const std::string from = tree.File("from.jpg", content);
+            const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(lseek(in.Get(), 1000, SEEK_SET), 1000);  // left by an earlier read
+            const std::string to = tree.Path("to.jpg");
+            unlink(to.c_str());
+            const UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            const bool cloneRefused = ioctl(out.Get(), FICLONE, in.Get()) != 0;
+            ASSERT_EQ(ftruncate(out.Get(), 0), 0);
+            ContentCopy way = GetParam();
+            ASSERT_TRUE(CopyContent(in.Get(), out.Get(), way, size));
+            EXPECT_EQ(TempTree::Read(to), content);
+            if (GetParam() == ContentCopy::Clone)
+                EXPECT_EQ(way == ContentCopy::Clone, !cloneRefused);
+            else
+                EXPECT_GE(static_cast<int>(way), static_cast<int>(GetParam()));
+        }
     }
 }
 

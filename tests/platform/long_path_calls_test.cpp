@@ -107,8 +107,8 @@ const CallCase kCalls[] = {
      [](const std::string& folder, const DeepFolder&) {
          const FileForReading file = OpenForReading(folder + "/p.jpg");
          char buffer[8];
-         return file.fd.IsOpen() && file.size == 5 && read(file.fd.Get(), buffer, 8) == 5 &&
-                std::string(buffer, 5) == "photo" &&
+         return file.fd.IsOpen() && file.identity.size == 5 &&
+                read(file.fd.Get(), buffer, 8) == 5 && std::string(buffer, 5) == "photo" &&
                 OpenForReading(folder + "/to-p").error == ELOOP;
      },
      kUnchanged},

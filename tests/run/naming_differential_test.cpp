@@ -305,7 +305,9 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
     CFileList list;
     const RunResult result = RunRename(settingsFor(runTree), cancel, list, host);
     ASSERT_EQ(result.end, RunEnd::Completed);
-    if (!c.together) ASSERT_EQ(host.done.size(), list.GetSize());
+    if (!c.together) {
+        ASSERT_EQ(host.done.size(), list.GetSize());
+    }
 
     // The probe takes the files in the run's order, on its own copy of the tree.
     const RunSettings probeSettings = settingsFor(probeTree);

@@ -48,6 +48,7 @@ public:
     ActResult Flush() override { return m_disk.Flush(); }
     int Identity(const std::string& path, FileIdentity& identity) override {
         if (beforeIdentity) beforeIdentity(path);
+        lookedAt.push_back(path);
         return m_disk.Identity(path, identity);
     }
     bool Published(FileIdentity& identity) const override { return m_disk.Published(identity); }
@@ -55,6 +56,7 @@ public:
     std::function<void(int n, const std::string& to)> beforeAct;
     // Runs as the run looks at a file's identity, once its moment was read.
     std::function<void(const std::string& path)> beforeIdentity;
+    std::vector<std::string> lookedAt;  // the files whose identity the run looked at
     int acts = 0;
     int unlistedActs = 0;  // acts that began before their line was on disk
     int doneActs = 0;
@@ -323,7 +325,9 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     acts.beforeIdentity = [&](const std::string& path) {
         if (path != swapped || !std::filesystem::exists(path)) return;
         std::filesystem::remove(path);
-        if (GetParam() == Swap::BecomesFifo) ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        if (GetParam() == Swap::BecomesFifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
     };
     RecordingHost host;
     CancelEvent cancel;
@@ -360,6 +364,62 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
 
 INSTANTIATE_TEST_SUITE_P(Swaps, ChangedAfterItsMoment,
                          testing::Values(Swap::Vanishes, Swap::BecomesFifo));
+
+// A file whose head was read is listed as it was opened, without a second
+// look at its status; a file that was not read (here a PNG, named by its
+// last-write time) is looked at as its act is listed. A photo replaced by
+// another file after its head was read is renamed all the same, but the
+// journal lists the file that was read, the one the name was worked out
+// from: the undo restores the other files and leaves the replacement where
+// the run put it, saying it changed.
+TEST(ReplacedAfterItsHeadWasRead, IsListedAsTheFileReadAndLeftByTheUndo) {
+    TempTree tree;
+    for (const char* name : {"a", "b", "c", "d"})
+        tree.File(std::string("src/") + name + ".jpg", name,
+                  TempTree::kDefaultTime + (name[0] - 'a') * 60);
+    const std::string png = tree.File("src/e.png", "e", TempTree::kDefaultTime + 240);
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
+    WatchedActions acts(journal, settings);
+    const std::string replaced = tree.Path("src/b.jpg");
+    acts.beforeAct = [&](int n, const std::string&) {
+        if (n != 1) return;
+        const std::string other = tree.File("other.jpg", "replacement");
+        ASSERT_EQ(rename(other.c_str(), replaced.c_str()), 0);
+    };
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList files;
+    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    ASSERT_EQ(host.done.size(), 5u);
+    EXPECT_EQ(acts.unlistedActs, 0);
+    EXPECT_EQ(acts.lookedAt, std::vector<std::string>{png});
+
+    std::string renamedTo;
+    for (const auto& [from, to] : host.done)
+        if (from == replaced) renamedTo = to;
+    ASSERT_FALSE(renamedTo.empty());
+    EXPECT_EQ(TempTree::Read(renamedTo), "replacement");
+
+    Error error;
+    const auto listed = ReadJournal(journal.Path(), error);
+    ASSERT_TRUE(listed) << ErrorText(error);
+    const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
+    EXPECT_EQ(undo.reverted, 4u);
+    ASSERT_EQ(undo.left.size(), 1u);
+    EXPECT_EQ(undo.left[0].path, renamedTo);
+    EXPECT_EQ(undo.left[0].problem, UndoProblem::Changed);
+    std::set<std::string> remaining;
+    for (const std::string& file : tree.Files())
+        if (file.rfind("runs/", 0) != 0) remaining.insert(file);
+    EXPECT_EQ(remaining, (std::set<std::string>{"src/a.jpg", "src/c.jpg", "src/d.jpg", "src/e.png",
+                                                renamedTo.substr(tree.Path("").size())}));
+}
 
 // A source that grows while the run copies it: the journal keeps the copy
 // as it was published, so the undo still knows it for the run's own.

@@ -421,7 +421,7 @@ TEST(Undo, ActsThatNeverBeganNeedNothing) {
             JournalAct act;
             act.from = tree.Path("src/f" + std::to_string(i) + ".png");
             act.to = tree.Path("src/P_0" + std::to_string(i + 1) + ".png");
-            ASSERT_EQ(acts.Stamp(act).status, ActStatus::Done);
+            ASSERT_EQ(acts.Stamp(act, nullptr).status, ActStatus::Done);
             ASSERT_TRUE(acts.List(act));
             listed.push_back(act);
         }

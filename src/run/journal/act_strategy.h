@@ -24,8 +24,10 @@ public:
 
     // Gives the act what its listing keeps of the files as they are now;
     // Failed with the errno when the file cannot be reached, and then the
-    // act must not be listed.
-    virtual ActResult Stamp(JournalAct& act) = 0;
+    // act must not be listed. opened: the act's source as the run opened it
+    // to read its head, when it did; the act is then listed as that file,
+    // the one its name was worked out from, without a second look.
+    virtual ActResult Stamp(JournalAct& act, const FileIdentity* opened) = 0;
     // Lists a stamped act; false when the journal is broken.
     virtual bool List(const JournalAct& act) = 0;
     // Forces the listed acts to the disk; false when the journal is broken,

@@ -12,7 +12,7 @@ class DryRunStrategy : public ActStrategy {
 public:
     explicit DryRunStrategy(FileActions& model) : ActStrategy(model) {}
 
-    ActResult Stamp(JournalAct&) override { return {ActStatus::Done, 0}; }
+    ActResult Stamp(JournalAct&, const FileIdentity*) override { return {ActStatus::Done, 0}; }
     bool List(const JournalAct&) override { return true; }
     bool Sync() override { return true; }
     ActResult Perform(const JournalAct&) override { return {ActStatus::Done, 0}; }

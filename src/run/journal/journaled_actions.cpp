@@ -4,11 +4,14 @@
 
 namespace tolvane {
 
-ActResult JournaledActions::Stamp(JournalAct& act) {
+ActResult JournaledActions::Stamp(JournalAct& act, const FileIdentity* opened) {
     FileIdentity file;
     const bool removal = act.kind == ActKind::Uncopy;
-    const int error = m_disk.Identity(removal ? act.to : act.from, file);
-    if (error != 0) return {ActStatus::Failed, error};
+    if (opened && !removal) {
+        file = *opened;
+    } else if (const int error = m_disk.Identity(removal ? act.to : act.from, file); error != 0) {
+        return {ActStatus::Failed, error};
+    }
     if (act.kind != ActKind::Copy) {
         act.device = file.device;
         act.inode = file.inode;
@@ -60,7 +63,7 @@ ActResult ActsListedOneByOne::RemoveCopy(const std::string& from, const std::str
 }
 
 ActResult ActsListedOneByOne::Act(JournalAct act) {
-    const ActResult stamped = m_acts.Stamp(act);
+    const ActResult stamped = m_acts.Stamp(act, nullptr);
     if (stamped.status != ActStatus::Done) return stamped;
     if (!m_acts.List(act) || !m_acts.Sync()) return {ActStatus::Failed, EIO};
     return m_acts.Perform(act);

@@ -18,8 +18,8 @@ public:
 
     // Gives a rename the moved file's identity, a copy its source's size and
     // last-write time, and the removal of a copy the copy's identity, as they
-    // are now.
-    ActResult Stamp(JournalAct& act) override;
+    // are now, or as the source was opened.
+    ActResult Stamp(JournalAct& act, const FileIdentity* opened) override;
     bool List(const JournalAct& act) override { return m_journal.Intend(act); }
     bool Sync() override { return m_journal.Sync(); }
     // A copy that got its name has its own identity written.

@@ -43,20 +43,25 @@ constexpr std::string_view kFirstLine = "tolvane journal 2";
 constexpr std::string_view kFirstLineVersion1 = "tolvane journal 1";
 constexpr std::string_view kExtension = ".journal";
 
-std::string Encode(std::string_view bytes) {
+void AppendEncoded(std::string& text, std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || byte == '%') {
-            text += '%';
-            text += kHex[byte >> 4];
-            text += kHex[byte & 0xF];
-        } else {
-            text += c;
-        }
+    for (;;) {
+        const auto plain = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte <= 0x20 || byte >= 0x7F || byte == '%';
+        });
+        text.append(bytes.begin(), plain);
+        if (plain == bytes.end()) return;
+        const auto byte = static_cast<unsigned char>(*plain);
+        const char escaped[] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+        text.append(escaped, sizeof escaped);
+        bytes.remove_prefix(static_cast<std::size_t>(plain - bytes.begin()) + 1);
     }
+}
+
+std::string Encode(std::string_view bytes) {
+    std::string text;
+    AppendEncoded(text, bytes);
     return text;
 }
 
@@ -110,11 +115,20 @@ bool ParseTime(std::string_view text, std::int64_t& seconds, std::int64_t& nanos
            ParseNumber(text.substr(dot + 1), nanoseconds);
 }
 
-std::string TimeText(std::int64_t seconds, std::int64_t nanoseconds) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(seconds),
-                  static_cast<long long>(nanoseconds));
-    return text;
+template <typename Number>
+void AppendNumber(std::string& text, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+// <seconds>.<nanoseconds>, the nanoseconds (below a billion) in nine digits.
+void AppendTime(std::string& text, std::int64_t seconds, std::int64_t nanoseconds) {
+    AppendNumber(text, seconds);
+    char fraction[10] = {'.'};
+    for (int i = 9; i >= 1; --i, nanoseconds /= 10)
+        fraction[i] = static_cast<char>('0' + nanoseconds % 10);
+    text.append(fraction, sizeof fraction);
 }
 
 const char* KindName(ActKind kind) {
@@ -126,10 +140,18 @@ const char* KindName(ActKind kind) {
     return "";
 }
 
-std::string IdentityFields(std::uint64_t device, std::uint64_t inode, std::uint64_t size,
-                           std::int64_t seconds, std::int64_t nanoseconds) {
-    return std::to_string(device) + '\t' + std::to_string(inode) + '\t' + std::to_string(size) +
-           '\t' + TimeText(seconds, nanoseconds) + '\n';
+// The identity's fields, each after a tab, and the line's end.
+void AppendIdentity(std::string& text, std::uint64_t device, std::uint64_t inode,
+                    std::uint64_t size, std::int64_t seconds, std::int64_t nanoseconds) {
+    text += '\t';
+    AppendNumber(text, device);
+    text += '\t';
+    AppendNumber(text, inode);
+    text += '\t';
+    AppendNumber(text, size);
+    text += '\t';
+    AppendTime(text, seconds, nanoseconds);
+    text += '\n';
 }
 
 bool ParseIdentity(const std::vector<std::string_view>& fields, std::size_t first,
@@ -421,12 +443,13 @@ JournalWriter::JournalWriter(JournalHeader header, std::string folder, JournalPr
     m_header.saveDir = AbsoluteFolder(m_header.saveDir);
 }
 
-std::string JournalWriter::Relative(const std::string& path, bool belowSave) const {
+void JournalWriter::AppendRelative(const std::string& path, bool belowSave) {
     const std::string& prefix = belowSave ? m_savePrefix : m_sourcePrefix;
-    if (prefix.empty() || path.compare(0, prefix.size(), prefix) != 0) return Encode(path);
+    if (prefix.empty() || path.compare(0, prefix.size(), prefix) != 0)
+        return AppendEncoded(m_pending, path);
     const std::size_t start = path.find_first_not_of('/', prefix.size());
-    return Encode(start == std::string::npos ? std::string_view()
-                                             : std::string_view(path).substr(start));
+    AppendEncoded(m_pending, start == std::string::npos ? std::string_view()
+                                                        : std::string_view(path).substr(start));
 }
 
 bool JournalWriter::Open() {
@@ -458,10 +481,13 @@ bool JournalWriter::Intend(const JournalAct& act) {
     if (m_failed) return !Broken();
     if (!m_file.IsOpen() && !Open()) return true;  // the run goes on without a journal
     const bool copy = act.kind != ActKind::Rename;
-    m_pending +=
-        std::string(KindName(act.kind)) + '\t' + Relative(act.from, false) + '\t' +
-        Relative(act.to, copy) + '\t' +
-        IdentityFields(act.device, act.inode, act.size, act.mtimeSeconds, act.mtimeNanoseconds);
+    m_pending += KindName(act.kind);
+    m_pending += '\t';
+    AppendRelative(act.from, false);
+    m_pending += '\t';
+    AppendRelative(act.to, copy);
+    AppendIdentity(m_pending, act.device, act.inode, act.size, act.mtimeSeconds,
+                   act.mtimeNanoseconds);
     ++m_unsynced;
     return true;
 }
@@ -474,32 +500,40 @@ bool JournalWriter::Sync() {
 
 void JournalWriter::Refused(const std::string& to) {
     if (m_failed || !m_file.IsOpen()) return;
-    m_pending += "refused\t" +
-                 Relative(to, !m_savePrefix.empty() &&
-                                  to.compare(0, m_savePrefix.size(), m_savePrefix) == 0) +
-                 '\n';
+    m_pending += "refused\t";
+    AppendRelative(to,
+                   !m_savePrefix.empty() && to.compare(0, m_savePrefix.size(), m_savePrefix) == 0);
+    m_pending += '\n';
 }
 
 void JournalWriter::Published(const std::string& to, const FileIdentity& copy) {
     if (m_failed || !m_file.IsOpen()) return;
-    m_pending += "published\t" + Relative(to, true) + '\t' +
-                 IdentityFields(copy.device, copy.inode, copy.size, copy.mtimeSeconds,
-                                copy.mtimeNanoseconds);
+    m_pending += "published\t";
+    AppendRelative(to, true);
+    AppendIdentity(m_pending, copy.device, copy.inode, copy.size, copy.mtimeSeconds,
+                   copy.mtimeNanoseconds);
     Write(false);
 }
 
 bool JournalWriter::Creating(const std::string& target, bool copy, const std::string& name) {
     if (m_failed || !m_file.IsOpen()) return !Broken();
-    m_pending += "scratch\t" + Relative(target, copy) + '\t' + Encode(name) + '\n';
+    m_pending += "scratch\t";
+    AppendRelative(target, copy);
+    m_pending += '\t';
+    AppendEncoded(m_pending, name);
+    m_pending += '\n';
     return Write(false);
 }
 
 bool JournalWriter::Created(const std::string& target, bool copy, const std::string& name,
                             const FileIdentity& identity) {
     if (m_failed || !m_file.IsOpen()) return !Broken();
-    m_pending += "scratch\t" + Relative(target, copy) + '\t' + Encode(name) + '\t' +
-                 IdentityFields(identity.device, identity.inode, identity.size,
-                                identity.mtimeSeconds, identity.mtimeNanoseconds);
+    m_pending += "scratch\t";
+    AppendRelative(target, copy);
+    m_pending += '\t';
+    AppendEncoded(m_pending, name);
+    AppendIdentity(m_pending, identity.device, identity.inode, identity.size, identity.mtimeSeconds,
+                   identity.mtimeNanoseconds);
     return Write(false);
 }
 

@@ -162,8 +162,9 @@ private:
     bool Open();
     bool Write(bool sync);
     void Fail(const std::string& path, const Error& error);
-    // The path relative to the root it lies below, as a journal line spells it.
-    std::string Relative(const std::string& path, bool belowSave) const;
+    // Appends the path relative to the root it lies below, as a journal line
+    // spells it.
+    void AppendRelative(const std::string& path, bool belowSave);
 
     JournalHeader m_header;
     std::string m_sourcePrefix;  // the source as the acts spell it, then "/"

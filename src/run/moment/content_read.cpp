@@ -8,7 +8,7 @@ FileForReading OpenContent(const std::string& path, ContentRead* read) {
     FileForReading file = OpenForReading(path);
     if (read == nullptr) return file;
     if (file.fd.IsOpen()) {
-        read->lastWrite = file.lastWrite;
+        read->opened = file.identity;
         return file;
     }
     if (file.error == EINTR) {

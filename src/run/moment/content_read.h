@@ -17,13 +17,14 @@ struct ContentRead {
     // A signal broke the reading off: the moment is unknown, and the run
     // takes it for the stop it asks.
     bool interrupted = false;
-    // The file's last-write time, taken as it was opened: a file whose
-    // content gives no moment needs no second look at its status.
-    std::optional<FileTime> lastWrite{};
+    // The identity of the file opened, as it was then: a file whose content
+    // gives no moment needs no second look at its last-write time, nor its
+    // acts at its status.
+    std::optional<FileIdentity> opened{};
 };
 
 // Opens path through OpenForReading and notes in read why it cannot be read,
-// or the last-write time of the file opened.
+// or the identity of the file opened.
 FileForReading OpenContent(const std::string& path, ContentRead* read);
 
 }  // namespace tolvane

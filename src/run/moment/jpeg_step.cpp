@@ -36,7 +36,7 @@ std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read) {
     if (!file.fd.IsOpen()) {
         return {};
     }
-    FileSource source(file.fd.Get(), file.size);
+    FileSource source(file.fd.Get(), file.identity.size);
     ExifRecord record{};
     {
         CExifReader reader(&record);

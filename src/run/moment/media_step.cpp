@@ -13,7 +13,7 @@ namespace tolvane {
 std::string ShotMomentFromMedia(const std::string& path, ContentRead* read) {
     const FileForReading file = OpenContent(path, read);
     if (!file.fd.IsOpen()) return {};
-    FileSource source(file.fd.Get(), file.size);
+    FileSource source(file.fd.Get(), file.identity.size);
     const auto moment = ReadMediaMoment(source);
     if (source.Interrupted() && read != nullptr) read->interrupted = true;
     if (!moment) return {};

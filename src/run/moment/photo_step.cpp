@@ -9,7 +9,7 @@ namespace tolvane {
 std::string ShotMomentFromPhoto(const std::string& path, ContentRead* read) {
     const FileForReading file = OpenContent(path, read);
     if (!file.fd.IsOpen()) return {};
-    FileSource source(file.fd.Get(), file.size);
+    FileSource source(file.fd.Get(), file.identity.size);
     const auto date = ReadPhotoDate(source);
     if (source.Interrupted()) {
         if (read != nullptr) read->interrupted = true;

@@ -40,9 +40,11 @@ ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoForma
         return moment;
     }
     if (moment.text.empty()) {
-        moment.text = read.lastWrite ? ShotMomentText(*read.lastWrite) : ShotMomentText(path);
+        moment.text = read.opened ? ShotMomentText(FileTime{read.opened->mtimeSeconds})
+                                  : ShotMomentText(path);
         moment.source = MomentSource::File;
     }
+    moment.opened = read.opened;
     if (moment.text.empty())
         moment.error = errno;
     else if (read.unreadable)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/file_identity.h"
 #include "run/settings/run_settings.h"
 
 namespace tolvane {
@@ -26,6 +28,9 @@ struct ShotMoment {
     // A signal broke off the reading of the file's content: the moment is
     // unknown, and text is empty.
     bool interrupted = false;
+    // The file as it was opened to read its content, when it was: a regular
+    // file under the name itself, never through a link.
+    std::optional<FileIdentity> opened{};
 };
 
 // Works out a file's shot moment: a JPEG's EXIF date when it has a usable
