@@ -197,8 +197,7 @@ bool CopyContent(int in, int out, ContentCopy& way, std::uint64_t size) {
 ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folder,
                             PendingKind preferred, ScratchWatch* watch) {
     Discard();
-    m_folder.Reset(fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!m_folder.IsOpen()) return {ActStatus::Failed, errno};
+    m_folder = folder;
     if (preferred == PendingKind::Unnamed && !g_forced.hiddenCopies && ProcFdAvailable()) {
         const ActResult made = MakeUnnamed(source, sourceStat);
         if (made.status == ActStatus::Done || !UnnamedUnsupported(made.error)) return made;
@@ -207,7 +206,7 @@ ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folde
 }
 
 ActResult PendingCopy::MakeUnnamed(int source, const struct stat& sourceStat) {
-    m_fd.Reset(openat(m_folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    m_fd.Reset(openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!m_fd.IsOpen()) return {ActStatus::Failed, errno};
     m_kind = PendingKind::Unnamed;
     return Fill(source, sourceStat);
@@ -221,7 +220,7 @@ ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat, Scr
             Discard();
             return {ActStatus::Failed, EIO};
         }
-        m_fd.Reset(openat(m_folder.Get(), name.c_str(),
+        m_fd.Reset(openat(m_folder, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (m_fd.IsOpen()) {
             m_hiddenName = std::move(name);
@@ -258,12 +257,11 @@ ActResult PendingCopy::Publish(const std::string& name, ScratchWatch* watch) {
     ActResult result;
     if (m_kind == PendingKind::Unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(m_fd.Get());
-        result =
-            linkat(AT_FDCWD, self.c_str(), m_folder.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
-                ? Done()
-                : FromErrno(errno);
+        result = linkat(AT_FDCWD, self.c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                     ? Done()
+                     : FromErrno(errno);
     } else {
-        result = RenameNoReplaceAt(m_folder.Get(), m_hiddenName, m_folder.Get(), name, watch);
+        result = RenameNoReplaceAt(m_folder, m_hiddenName, m_folder, name, watch);
         if (result.status == ActStatus::Done) m_hiddenName.clear();
     }
     if (result.status == ActStatus::Done) Discard();
@@ -276,9 +274,10 @@ int PendingCopy::Identity(FileIdentity& identity) const {
 
 void PendingCopy::Discard() {
     m_fd.Reset();
-    if (!m_hiddenName.empty()) unlinkat(m_folder.Get(), m_hiddenName.c_str(), 0);
+    if (!m_hiddenName.empty()) unlinkat(m_folder, m_hiddenName.c_str(), 0);
     m_hiddenName.clear();
-    m_folder.Reset();
+    m_folder = -1;
+    m_ownFolder.Reset();
 }
 
 ActResult PendingCopy::Make(const std::string& from, const std::string& folder,
@@ -294,10 +293,12 @@ ActResult PendingCopy::Make(const std::string& from, const std::string& folder,
     if (!S_ISREG(st.st_mode)) return {ActStatus::Failed, EINVAL};
     const LocatedPath folderPlace = Locate(folder);
     if (folderPlace.error != 0) return {ActStatus::Failed, folderPlace.error};
-    const UniqueFd folderFd(
+    UniqueFd folderFd(
         openat(folderPlace.Folder(), folderPlace.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.IsOpen()) return {ActStatus::Failed, errno};
-    return Make(source.Get(), st, folderFd.Get(), preferred);
+    const ActResult made = Make(source.Get(), st, folderFd.Get(), preferred);
+    if (made.status == ActStatus::Done) m_ownFolder = std::move(folderFd);
+    return made;
 }
 
 PathParts SplitPath(const std::string& path) {

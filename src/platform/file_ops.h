@@ -118,9 +118,9 @@ public:
     PendingCopy& operator=(const PendingCopy&) = delete;
     ~PendingCopy() { Discard(); }
 
-    // Copies the open source, whose fstat is given, into the open folder
-    // (the descriptor is duplicated). Unnamed falls back to Hidden where the
-    // file system or the kernel cannot make unnamed files.
+    // Copies the open source, whose fstat is given, into the open folder,
+    // which must stay open while the copy is pending. Unnamed falls back to
+    // Hidden where the file system or the kernel cannot make unnamed files.
     ActResult Make(int source, const struct stat& sourceStat, int folder,
                    PendingKind preferred = PendingKind::Unnamed, ScratchWatch* watch = nullptr);
     // The same from paths. The source must be a regular file, not a link.
@@ -143,7 +143,8 @@ private:
     ActResult Fill(int source, const struct stat& sourceStat);
 
     UniqueFd m_fd;
-    UniqueFd m_folder;
+    int m_folder = -1;
+    UniqueFd m_ownFolder;  // the folder, when the copy opened it itself
     PendingKind m_kind = PendingKind::Unnamed;
     std::string m_hiddenName;
     ContentCopy m_way = ContentCopy::Clone;  // where the next copy's bytes start

@@ -59,14 +59,14 @@ public:
                                                              : m_files.GetSize());
         std::size_t limit = kFirstActBatch;
         for (std::uint32_t next = 0; next < n && !m_ended;) {
-            std::vector<PlannedFile> batch = Plan(next, n, limit);
-            next += static_cast<std::uint32_t>(batch.size());
+            Plan(next, n, limit);
+            next += static_cast<std::uint32_t>(m_batch.size());
             limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
             if (!m_parts.acts.Sync()) {
                 JournalBroke();
                 break;
             }
-            ActOn(batch);
+            ActOn(m_batch);
         }
         m_result.nextSequence = m_used;
     }
@@ -184,13 +184,14 @@ private:
         return leader;
     }
 
-    // Works out the names of the next units and lists their acts, each
-    // stamped as its file was opened for its moment, else as it is now; a
-    // unit one of whose files cannot be reached any more has none of its
-    // acts listed, and fails when its turn comes.
-    std::vector<PlannedFile> Plan(std::uint32_t next, std::uint32_t n, std::size_t limit) {
+    // Works out the names of the next units into the batch and lists their
+    // acts, each stamped as its file was opened for its moment, else as it
+    // is now; a unit one of whose files cannot be reached any more has none
+    // of its acts listed, and fails when its turn comes.
+    void Plan(std::uint32_t next, std::uint32_t n, std::size_t limit) {
         PlanningActions& planner = m_parts.acts.Planner();
-        std::vector<PlannedFile> batch;
+        std::vector<PlannedFile>& batch = m_batch;
+        batch.clear();
         const auto deadline = std::chrono::steady_clock::now() + kActBatchTime;
         for (std::uint32_t i = next; i < n && batch.size() < limit; ++i) {
             // A stop is asked about before the next act, not after a whole batch.
@@ -224,7 +225,6 @@ private:
             batch.push_back(std::move(file));
             if (failed) break;
         }
-        return batch;
     }
 
     // Acts on the planned units in order. A unit one of whose names
@@ -329,6 +329,9 @@ private:
     std::uint32_t m_sequence;  // the next number a candidate name takes
     std::uint32_t m_used;      // the next number, should the run end now
     std::string m_failedPath;  // the file of the last act that did not happen
+    // The units planned and listed, not yet acted on; kept from batch to
+    // batch, so that its memory is not asked for again each time.
+    std::vector<PlannedFile> m_batch;
     bool m_ended = false;
 };
 

@@ -51,6 +51,8 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
         const PathPlace source = m_source.Locate(from);
         if (source.error != 0) return Failed(source.error);
         m_pending.Discard();
+        const int folder = KeptOpen(targetFolder, target.folder);
+        if (folder < 0) return Failed(errno);
         // Opened without waiting on a pipe or following a link; only a
         // regular file is copied.
         const UniqueFd in(openat(source.folder, source.name.c_str(),
@@ -60,28 +62,26 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
         if (fstat(in.Get(), &st) != 0) return Failed(errno);
         if (!S_ISREG(st.st_mode)) return Failed(EINVAL);
         const ActResult made =
-            m_pending.Make(in.Get(), st, target.folder, PendingKind::Unnamed, watch.Get());
+            m_pending.Make(in.Get(), st, folder, PendingKind::Unnamed, watch.Get());
         if (made.status != ActStatus::Done) return made;
         m_pendingFrom = from;
         m_pendingFolder = targetFolder;
-    }
-    // The first copy into a folder keeps it open for the flush.
-    UniqueFd toFlush;
-    if (!m_copiedInto.count(targetFolder)) {
-        toFlush.Reset(fcntl(target.folder, F_DUPFD_CLOEXEC, 0));
-        if (!toFlush.IsOpen()) {
-            const int error = errno;
-            m_pending.Discard();
-            return Failed(error);
-        }
     }
     m_hasPublished = m_pending.Identity(m_published) == 0;
     const ActResult published = m_pending.Publish(target.name, watch.Get());
     if (published.status != ActStatus::Done) m_hasPublished = false;
     if (published.status == ActStatus::Failed) m_pending.Discard();
-    if (published.status == ActStatus::Done && toFlush.IsOpen())
-        m_copiedInto.emplace(targetFolder, std::move(toFlush));
     return published;
+}
+
+int DiskActions::KeptOpen(const std::string& folder, int reached) {
+    const auto kept = m_copiedInto.find(folder);
+    if (kept != m_copiedInto.end()) return kept->second.Get();
+    UniqueFd fd(fcntl(reached, F_DUPFD_CLOEXEC, 0));
+    if (!fd.IsOpen()) return -1;
+    const int opened = fd.Get();
+    m_copiedInto.emplace(folder, std::move(fd));
+    return opened;
 }
 
 ActResult DiskActions::RemoveCopy(const std::string& from, const std::string& to) {
@@ -113,6 +113,7 @@ bool DiskActions::Published(FileIdentity& identity) const {
 }
 
 ActResult DiskActions::Flush() {
+    m_pending.Discard();
     for (const auto& [path, folder] : m_copiedInto)
         if (syncfs(folder.Get()) != 0) return Failed(errno);
     m_copiedInto.clear();

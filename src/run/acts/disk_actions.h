@@ -29,6 +29,7 @@ public:
     ActResult Copy(const std::string& from, const std::string& to) override;
     // Removes a file below the save folder.
     ActResult RemoveCopy(const std::string& from, const std::string& to) override;
+    // Drops a copy still pending (no name took it), then flushes.
     ActResult Flush() override;
     // Removes a file below the save folder (only a copy is ever removed).
     ActResult Remove(const std::string& path) override;
@@ -42,13 +43,17 @@ private:
     // The place of a path below the save folder when it lies there, else
     // below the source.
     PathPlace Locate(const std::string& path);
+    // The folder, kept open for the copies made in it and the flush; -1
+    // with errno set when it cannot be. reached: the folder as Locate gave it.
+    int KeptOpen(const std::string& folder, int reached);
 
     RootFolder m_source;
     RootFolder m_save;
     ScratchNotes* m_notes = nullptr;
-    PendingCopy m_pending;
-    // Folders that received copies since the last flush, open to be flushed.
+    // Folders that copies were made in since the last flush, open for the
+    // copies pending there and to be flushed.
     std::map<std::string, UniqueFd> m_copiedInto;
+    PendingCopy m_pending;  // after the folders: it goes first
     std::string m_pendingFrom;
     std::string m_pendingFolder;
     FileIdentity m_published;
