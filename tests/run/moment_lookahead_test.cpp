@@ -59,7 +59,7 @@ TEST(MomentLookahead, SmallRunsUseNoThreads) {
     EXPECT_EQ(MomentLookahead::JobsFor(8, 64), 8u);
     EXPECT_EQ(MomentLookahead::JobsFor(0, 100000), 0u);
     EXPECT_EQ(MomentLookahead::JobsFor(std::nullopt, 64), MomentLookahead::DefaultJobs());
-    EXPECT_GE(MomentLookahead::DefaultJobs(), 4u);
+    EXPECT_GE(MomentLookahead::DefaultJobs(), 8u);
     EXPECT_LE(MomentLookahead::DefaultJobs(), 16u);
 }
 
