@@ -27,17 +27,35 @@ TEST(MomentLookahead, EveryFileGetsItsOwnMomentWhateverThePool) {
     list.Collect(tree.Path("src"), "", false);
     std::filesystem::remove(list.GetAt(17));
     struct PoolCase {
-        unsigned jobs;
+        ReadingJobs jobs;
         std::size_t window;
     };
-    for (const PoolCase c : {PoolCase{0, 1}, PoolCase{1, 1}, PoolCase{3, 8}, PoolCase{16, 1024}}) {
+    for (const PoolCase c : {PoolCase{0, 1}, PoolCase{1, 1}, PoolCase{3, 8}, PoolCase{16, 1024},
+                             PoolCase{{1, 4}, 1}, PoolCase{{2, 16}, 64}}) {
         MomentLookahead moments(list, VideoTime::File, c.jobs, c.window);
         for (std::size_t i = 0; i < list.GetSize(); ++i) {
             const ShotMoment expected = ShotMomentOf(list.GetAt(i), VideoTime::File);
             const ShotMoment taken = moments.Take(i);
-            ASSERT_EQ(taken.text, expected.text) << c.jobs << " jobs, file " << i;
-            ASSERT_EQ(taken.error, expected.error) << c.jobs << " jobs, file " << i;
+            ASSERT_EQ(taken.text, expected.text) << c.jobs.first << " jobs, file " << i;
+            ASSERT_EQ(taken.error, expected.error) << c.jobs.first << " jobs, file " << i;
         }
+        EXPECT_GE(moments.Threads(), c.jobs.first);
+        EXPECT_LE(moments.Threads(), c.jobs.most);
+    }
+}
+
+// A pool that cannot keep ahead of the loop (here: a window of one file,
+// so the loop waits for nearly every file) grows to its most threads; one
+// of a fixed size does not.
+TEST(MomentLookahead, PoolThatFallsBehindGrows) {
+    TempTree tree;
+    MakeFiles(tree, 200);
+    CFileList list;
+    list.Collect(tree.Path("src"), "", false);
+    for (const ReadingJobs jobs : {ReadingJobs{1, 4}, ReadingJobs{2}}) {
+        MomentLookahead moments(list, VideoTime::File, jobs, 1);
+        for (std::size_t i = 0; i < list.GetSize(); ++i) moments.Take(i);
+        EXPECT_EQ(moments.Threads(), jobs.most);
     }
 }
 
@@ -55,12 +73,14 @@ TEST(MomentLookahead, EndsWhileThePoolIsAhead) {
 }
 
 TEST(MomentLookahead, SmallRunsUseNoThreads) {
-    EXPECT_EQ(MomentLookahead::JobsFor(8, 63), 0u);
-    EXPECT_EQ(MomentLookahead::JobsFor(8, 64), 8u);
-    EXPECT_EQ(MomentLookahead::JobsFor(0, 100000), 0u);
-    EXPECT_EQ(MomentLookahead::JobsFor(std::nullopt, 64), MomentLookahead::DefaultJobs());
-    EXPECT_GE(MomentLookahead::DefaultJobs(), 8u);
-    EXPECT_LE(MomentLookahead::DefaultJobs(), 16u);
+    EXPECT_EQ(MomentLookahead::JobsFor(8, 63).first, 0u);
+    EXPECT_EQ(MomentLookahead::JobsFor(8, 64).first, 8u);
+    EXPECT_EQ(MomentLookahead::JobsFor(8, 64).most, 8u);
+    EXPECT_EQ(MomentLookahead::JobsFor(0, 100000).first, 0u);
+    const ReadingJobs byDefault = MomentLookahead::JobsFor(std::nullopt, 64);
+    EXPECT_GE(byDefault.first, 4u);
+    EXPECT_LE(byDefault.first, 16u);
+    EXPECT_EQ(byDefault.most, 16u);
 }
 
 // The stop question comes after the file in progress; with the pool reading

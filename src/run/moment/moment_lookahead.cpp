@@ -17,18 +17,22 @@ constexpr int kReaderNiceSteps = 10;
 // Below this many files the pool costs more than it could win.
 constexpr std::size_t kMinFilesForThreads = 64;
 
+// The most threads a pool of its own size grows to.
+constexpr unsigned kMostJobs = 16;
+
 }  // namespace
 
-MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, unsigned jobs,
+MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, ReadingJobs jobs,
                                  std::size_t window, PhotoFormats photoFormats)
     : m_files(files), m_videoTime(videoTime), m_photoFormats(photoFormats),
       m_window(std::max<std::size_t>(window, 1)),
       m_roomStep(std::max<std::size_t>(m_window / kRoomShare, 1)),
-      m_handOver(std::clamp<std::size_t>(m_window / 2, 1, kHandOver)) {
-    if (jobs == 0) return;
+      m_handOver(std::clamp<std::size_t>(m_window / 2, 1, kHandOver)),
+      m_mostJobs(jobs.first == 0 ? 0 : jobs.most) {
+    if (jobs.first == 0) return;
     m_slots = std::make_unique<Slot[]>(m_window);
-    m_threads.reserve(jobs);
-    for (unsigned i = 0; i < jobs; ++i) m_threads.emplace_back([this] { Work(); });
+    m_threads.reserve(m_mostJobs);
+    for (unsigned i = 0; i < jobs.first; ++i) m_threads.emplace_back([this] { Work(); });
 }
 
 MomentLookahead::~MomentLookahead() {
@@ -48,6 +52,9 @@ ShotMoment MomentLookahead::Take(std::size_t index) {
     if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
     Slot& slot = m_slots[index % m_window];
     if (!slot.filled.load()) {
+        if (index - m_waitedAt <= kGrowWithin * m_handOver && m_threads.size() < m_mostJobs)
+            m_threads.emplace_back([this] { Work(); });
+        m_waitedAt = index;
         // The last file of the hand-over lies less than the window less a
         // room step ahead, so a thread that claimed it has room by now.
         const std::size_t last = std::min(index + m_handOver, m_files.GetSize()) - 1;
@@ -111,21 +118,21 @@ bool MomentLookahead::LetsLoopGoOn(std::size_t index) const {
            m_slots[last % m_window].filled.load();
 }
 
-unsigned MomentLookahead::DefaultJobs() {
+ReadingJobs MomentLookahead::DefaultJobs() {
     // The threads mostly wait for the storage to deliver a file's head, so
-    // many more of them than cores keep several reads in flight: a disk, an
-    // SD card or a network share answers a queue of requests faster than one
-    // at a time (on a cold cache 16 threads took a quarter less time than 4
-    // on two cores, and on a warm one no more). Beyond 16 the queue stops
-    // growing the gain, and the threads only contend for the cores the
-    // in-order loop needs.
+    // more of them than cores keep several reads in flight: a disk, an SD
+    // card or a network share answers a queue of requests faster than one
+    // at a time (on a cold cache, 16 threads took a quarter less time than 4
+    // on two cores). On a warm cache the threads work the cores instead, and
+    // each one more takes from the loop's share. Beyond 16 the queue stops
+    // growing the gain.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp(8 * cores, 8u, 16u);
+    return {std::clamp(2 * cores, 4u, kMostJobs), kMostJobs};
 }
 
-unsigned MomentLookahead::JobsFor(std::optional<unsigned> requested, std::size_t fileCount) {
+ReadingJobs MomentLookahead::JobsFor(std::optional<unsigned> requested, std::size_t fileCount) {
     if (fileCount < kMinFilesForThreads) return 0;
-    return requested ? *requested : DefaultJobs();
+    return requested ? ReadingJobs(*requested) : DefaultJobs();
 }
 
 }  // namespace tolvane

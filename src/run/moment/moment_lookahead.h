@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +15,19 @@
 #include "run/moment/shot_moment.h"
 
 namespace tolvane {
+
+// The threads of a look-ahead: it starts with first, and adds one whenever
+// the loop has to wait again soon after it last waited, up to most. A pool
+// that keeps falling behind is waiting for the storage, which answers a
+// deeper queue of reads faster; on a warm cache the first threads keep
+// ahead but for a rare wait, and no more of them take the loop's cores.
+struct ReadingJobs {
+    ReadingJobs(unsigned fixed) : first(fixed), most(fixed) {}  // NOLINT: a fixed pool
+    ReadingJobs(unsigned firstJobs, unsigned mostJobs)
+        : first(firstJobs), most(std::max(firstJobs, mostJobs)) {}
+    unsigned first;
+    unsigned most;
+};
 
 // Works out the shot moments of a run's files ahead of its in-order loop: a
 // small pool of threads reads the files' heads and times (and nothing else)
@@ -39,11 +54,14 @@ public:
     static constexpr std::size_t kRoomShare = 8;
     // The files a waiting loop waits for (at most half the window).
     static constexpr std::size_t kHandOver = 32;
+    // A loop that waits again within this many hand-overs of its last wait
+    // finds the pool falling behind, and it grows.
+    static constexpr std::size_t kGrowWithin = 2;
 
     // jobs 0: no threads; Take works each moment out itself. The list must
     // stay unchanged while this lives. videoTime: where videos' moments come
     // from; photoFormats: which photos are read for an EXIF date.
-    MomentLookahead(const CFileList& files, VideoTime videoTime, unsigned jobs,
+    MomentLookahead(const CFileList& files, VideoTime videoTime, ReadingJobs jobs,
                     std::size_t window = kWindow, PhotoFormats photoFormats = PhotoFormats::Common);
     ~MomentLookahead();
     MomentLookahead(const MomentLookahead&) = delete;
@@ -52,10 +70,14 @@ public:
     // The moment of file index; the loop takes each index once, in order.
     ShotMoment Take(std::size_t index);
 
-    // The pool size that fits this machine when the user names none.
-    static unsigned DefaultJobs();
-    // The pool size of a run over fileCount files: none for a small run.
-    static unsigned JobsFor(std::optional<unsigned> requested, std::size_t fileCount);
+    // The pool that fits this machine when the user names none.
+    static ReadingJobs DefaultJobs();
+    // The pool of a run over fileCount files: none for a small run, and a
+    // fixed one of the size the user asked for.
+    static ReadingJobs JobsFor(std::optional<unsigned> requested, std::size_t fileCount);
+
+    // The threads reading now.
+    std::size_t Threads() const { return m_threads.size(); }
 
 private:
     // A file's moment, filled by a thread and emptied by the loop.
@@ -77,6 +99,9 @@ private:
     const std::size_t m_window;
     const std::size_t m_roomStep;
     const std::size_t m_handOver;
+    const unsigned m_mostJobs;
+    // The loop's last wait; none yet: so far back that the next wait is not soon.
+    std::size_t m_waitedAt = std::numeric_limits<std::size_t>::max() / 2;
     std::unique_ptr<Slot[]> m_slots;  // file i in slot i % window
     std::mutex m_mutex;
     std::condition_variable m_ready;      // the loop's file was worked out
