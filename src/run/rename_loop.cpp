@@ -38,11 +38,11 @@ struct PlannedFile {
     std::uint32_t sequenceAfter = 0;
 };
 
-JournalAct ToJournal(const PlannedAct& planned) {
+JournalAct ToJournal(PlannedAct&& planned) {
     JournalAct act;
     act.kind = planned.copy ? ActKind::Copy : ActKind::Rename;
-    act.from = planned.from;
-    act.to = planned.to;
+    act.from = std::move(planned.from);
+    act.to = std::move(planned.to);
     return act;
 }
 
@@ -140,7 +140,9 @@ private:
             const std::string& path = m_files.GetAt(unit);
             RenameOutcome one = RenameOneFile(path, moment, s.mode, s.prefix, &m_sequence,
                                               s.saveDir, m_parts.names, acts);
-            return {one.ok, {one.newPath}, path, one.error};
+            UnitOutcome outcome{one.ok, {}, one.ok ? std::string() : path, one.error};
+            outcome.newPaths.push_back(std::move(one.newPath));
+            return outcome;
         }
         GroupOutcome group =
             RenameGroup(UnitFiles(unit), m_parts.groups.groups[unit].hasPhoto, moment, s.mode,
@@ -192,6 +194,7 @@ private:
         PlanningActions& planner = m_parts.acts.Planner();
         std::vector<PlannedFile>& batch = m_batch;
         batch.clear();
+        batch.reserve(limit);
         const auto deadline = std::chrono::steady_clock::now() + kActBatchTime;
         for (std::uint32_t i = next; i < n && batch.size() < limit; ++i) {
             // A stop is asked about before the next act, not after a whole batch.
@@ -204,8 +207,8 @@ private:
             file.moment = std::move(*moment);
             file.outcome = NameUnit(i, file.moment, planner);
             const std::string& momentPath = m_files.GetAt(file.momentFile);
-            for (const PlannedAct& planned : planner.TakeActs()) {
-                JournalAct act = ToJournal(planned);
+            for (PlannedAct& planned : planner.TakeActs()) {
+                JournalAct act = ToJournal(std::move(planned));
                 const FileIdentity* opened =
                     file.moment.opened && act.from == momentPath ? &*file.moment.opened : nullptr;
                 const ActResult stamped = m_parts.acts.Stamp(act, opened);
