@@ -97,6 +97,33 @@ RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter&
     return result;
 }
 
+// Mode 3 (prefix P, numbers from 1) on the tree's src folder, in place or
+// into save.
+RunSettings NumberedRun(const TempTree& tree, const std::string& save = {}) {
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.saveDir = save;
+    settings.mode = 3;
+    settings.prefix = "P";
+    settings.sequence = 1;
+    return settings;
+}
+
+// src/a to src/d with the extension, a minute apart.
+void MakeFourFiles(TempTree& tree, const std::string& extension) {
+    for (const char* name : {"a", "b", "c", "d"})
+        tree.File(std::string("src/") + name + extension, name,
+                  TempTree::kDefaultTime + (name[0] - 'a') * 60);
+}
+
+// The tree's files outside the journals' folder.
+std::set<std::string> FilesBesideTheJournals(const TempTree& tree) {
+    std::set<std::string> files;
+    for (const std::string& file : tree.Files())
+        if (file.rfind("runs/", 0) != 0) files.insert(file);
+    return files;
+}
+
 JournalHeader HeaderOf(const RunSettings& settings) {
     JournalHeader header;
     header.mode = settings.mode;
@@ -215,9 +242,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     std::set<std::string> expected;
     for (int i = 0; i < c.files; ++i) expected.insert("src/f" + std::to_string(i) + ".png");
     if (!intruder.empty()) expected.insert(intruder.substr(tree.Root().size() + 1));
-    std::set<std::string> remaining;
-    for (const std::string& file : tree.Files())
-        if (file.rfind("runs/", 0) != 0) remaining.insert(file);
+    const std::set<std::string> remaining = FilesBesideTheJournals(tree);
     EXPECT_EQ(remaining, expected);
 }
 
@@ -241,11 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, JournalledLoop,
 TEST(JournalledLoopBatches, GrowSoSyncsAreFew) {
     TempTree tree;
     for (int i = 0; i < 3000; ++i) tree.File("src/f" + std::to_string(i) + ".png");
-    RunSettings settings;
-    settings.sourceDir = tree.Path("src");
-    settings.mode = 3;
-    settings.prefix = "P";
-    settings.sequence = 1;
+    const RunSettings settings = NumberedRun(tree);
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     WatchedActions acts(journal, settings);
     RecordingHost host;
@@ -272,11 +293,7 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     const int k = GetParam();
     TempTree tree;
     for (int i = 0; i < 400; ++i) tree.File("src/f" + std::to_string(i) + ".png");
-    RunSettings settings;
-    settings.sourceDir = tree.Path("src");
-    settings.mode = 3;
-    settings.prefix = "P";
-    settings.sequence = 1;
+    const RunSettings settings = NumberedRun(tree);
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     DiskActions acts(settings.sourceDir);
     RecordingHost host;
@@ -311,14 +328,8 @@ class ChangedAfterItsMoment : public testing::TestWithParam<Swap> {};
 // restores them.
 TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     TempTree tree;
-    for (const char* name : {"a", "b", "c", "d"})
-        tree.File(std::string("src/") + name + ".png", name,
-                  TempTree::kDefaultTime + (name[0] - 'a') * 60);
-    RunSettings settings;
-    settings.sourceDir = tree.Path("src");
-    settings.mode = 3;
-    settings.prefix = "P";
-    settings.sequence = 1;
+    MakeFourFiles(tree, ".png");
+    const RunSettings settings = NumberedRun(tree);
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     WatchedActions acts(journal, settings);
     const std::string swapped = tree.Path("src/b.png");
@@ -356,9 +367,7 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     EXPECT_TRUE(undo.left.empty());
     std::set<std::string> expected = {"src/a.png", "src/c.png", "src/d.png"};
     if (GetParam() == Swap::BecomesFifo) expected.insert("src/b.png");
-    std::set<std::string> remaining;
-    for (const std::string& file : tree.Files())
-        if (file.rfind("runs/", 0) != 0) remaining.insert(file);
+    const std::set<std::string> remaining = FilesBesideTheJournals(tree);
     EXPECT_EQ(remaining, expected);
 }
 
@@ -374,15 +383,9 @@ INSTANTIATE_TEST_SUITE_P(Swaps, ChangedAfterItsMoment,
 // the run put it, saying it changed.
 TEST(ReplacedAfterItsHeadWasRead, IsListedAsTheFileReadAndLeftByTheUndo) {
     TempTree tree;
-    for (const char* name : {"a", "b", "c", "d"})
-        tree.File(std::string("src/") + name + ".jpg", name,
-                  TempTree::kDefaultTime + (name[0] - 'a') * 60);
+    MakeFourFiles(tree, ".jpg");
     const std::string png = tree.File("src/e.png", "e", TempTree::kDefaultTime + 240);
-    RunSettings settings;
-    settings.sourceDir = tree.Path("src");
-    settings.mode = 3;
-    settings.prefix = "P";
-    settings.sequence = 1;
+    const RunSettings settings = NumberedRun(tree);
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     WatchedActions acts(journal, settings);
     const std::string replaced = tree.Path("src/b.jpg");
@@ -414,9 +417,7 @@ TEST(ReplacedAfterItsHeadWasRead, IsListedAsTheFileReadAndLeftByTheUndo) {
     ASSERT_EQ(undo.left.size(), 1u);
     EXPECT_EQ(undo.left[0].path, renamedTo);
     EXPECT_EQ(undo.left[0].problem, UndoProblem::Changed);
-    std::set<std::string> remaining;
-    for (const std::string& file : tree.Files())
-        if (file.rfind("runs/", 0) != 0) remaining.insert(file);
+    const std::set<std::string> remaining = FilesBesideTheJournals(tree);
     EXPECT_EQ(remaining, (std::set<std::string>{"src/a.jpg", "src/c.jpg", "src/d.jpg", "src/e.png",
                                                 renamedTo.substr(tree.Path("").size())}));
 }
@@ -427,12 +428,7 @@ TEST(JournalledCopy, SourceChangedBeforeItsCopyIsStillUndone) {
     TempTree tree;
     for (int i = 0; i < 3; ++i) tree.File("src/f" + std::to_string(i) + ".png", "photo");
     tree.Folder("save");
-    RunSettings settings;
-    settings.sourceDir = tree.Path("src");
-    settings.saveDir = tree.Path("save");
-    settings.mode = 3;
-    settings.prefix = "P";
-    settings.sequence = 1;
+    const RunSettings settings = NumberedRun(tree, tree.Path("save"));
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
     WatchedActions acts(journal, settings);
     acts.beforeAct = [&](int n, const std::string&) {
@@ -460,11 +456,7 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     TempTree tree;
     for (int i = 0; i < 300; ++i)
         tree.File("src/f" + std::to_string(1000 + i) + ".png", std::to_string(i));
-    RunSettings settings;
-    settings.sourceDir = tree.Path("src");
-    settings.mode = 3;
-    settings.prefix = "P";
-    settings.sequence = 1;
+    const RunSettings settings = NumberedRun(tree);
     std::vector<std::string> problems;
     JournalWriter journal(HeaderOf(settings), tree.Path("runs"),
                           [&](const std::string& path, const Error& error) {
