@@ -27,7 +27,7 @@ class RunActions {
 public:
     RunActions(const RunSettings& settings, const NameIndex& names, RunHost& host) {
         if (settings.dryRun) {
-            m_acts = std::make_unique<DryRunActions>(names);
+            m_acts = std::make_unique<DryRunActions>(names, settings.sourceDir, settings.saveDir);
             m_strategy = std::make_unique<DryRunStrategy>(*m_acts);
             return;
         }

@@ -103,7 +103,7 @@ Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::stri
     ProgressBar bar(loop.host, static_cast<std::uint32_t>(files.GetSize()));
     CancelEvent cancel;
     if (!acts) {
-        DryRunActions dry(names);
+        DryRunActions dry(names, settings.sourceDir, settings.saveDir);
         DryRunStrategy strategy(dry);
         RenameCollected({settings, cancel, loop.host, names, strategy, groups}, files, moments, bar,
                         loop.result);

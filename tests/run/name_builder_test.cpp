@@ -356,7 +356,7 @@ TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
     const std::string first = tree.File("a.jpg", "1");
     const std::string second = tree.File("b.jpg", "2");
     NameIndex names;
-    DryRunActions dry(names);
+    DryRunActions dry(names, tree.Root());
     std::uint32_t sequence = 0;
     const auto dryRun = [&](const std::string& path) {
         return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), 1, "", &sequence, "", names,
@@ -368,12 +368,28 @@ TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
+// A name something else took after the run listed the folder is not in the
+// index: the dry run finds it on disk and moves on, as the real act would.
+TEST(DryRunActions, ANameTakenOnDiskSinceTheListingIsPassedOver) {
+    TempTree tree;
+    const std::string photo = tree.File("a.jpg", "1");
+    NameIndex names;
+    ASSERT_FALSE(names.IsTaken(tree.Root(), std::string(kMoment) + "001.jpg"));
+    tree.File(std::string(kMoment) + "001.jpg", "taken since");
+    DryRunActions dry(names, tree.Root());
+    std::uint32_t sequence = 0;
+    EXPECT_EQ(
+        RenameOneFile(photo, ShotMomentOf(photo, VideoTime::File), 1, "", &sequence, "", names, dry)
+            .newPath,
+        tree.Path(std::string(kMoment) + "002.jpg"));
+}
+
 TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {
     TempTree tree;
     const std::string first = tree.File("P_01.jpg", "1");
     const std::string second = tree.File("z.jpg", "2");
     NameIndex names;
-    DryRunActions dry(names);
+    DryRunActions dry(names, tree.Root());
     std::uint32_t sequence = 2;
     const auto dryRun = [&](const std::string& path) {
         return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), 3, "P", &sequence, "",

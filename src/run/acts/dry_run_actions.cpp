@@ -1,5 +1,6 @@
 #include "run/acts/dry_run_actions.h"
 
+#include "platform/file_identity.h"
 #include "platform/path_parts.h"
 
 namespace tolvane {
@@ -8,7 +9,12 @@ ActResult DryRunActions::WouldTake(const std::string& to) {
     // The index keys folders as the name builder writes them: no final "/".
     const std::string folder = FolderOf(to);
     const std::string name = NameOf(to);
-    if (!m_names.WasVacated(folder, name) && PathExists(to)) return {ActStatus::Taken, 0};
+    if (!m_names.WasVacated(folder, name)) {
+        const PathPlace place = m_save.Holds(to) ? m_save.Locate(to) : m_source.Locate(to);
+        if (place.error != 0) return {ActStatus::Failed, place.error};
+        FileIdentity entry;
+        if (IdentityAt(place.folder, place.name, entry) == 0) return {ActStatus::Taken, 0};
+    }
     // The real act would be refused for a name too long for the folder's file
     // system, or in a folder this process may not change: so is this one.
     // Each folder is checked once, as the act reaches it, "/" kept: the

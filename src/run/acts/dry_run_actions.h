@@ -6,16 +6,21 @@
 #include "platform/folder_checks.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
+#include "run/acts/root_folder.h"
 
 namespace tolvane {
 
 // Changes nothing on disk. The run's name index keeps the names this run
 // would have taken and vacated; a name the index leaves open is taken when
-// something has it on disk and the run has not vacated it. A target folder's
-// name length limit and writability are checked once, with its first file.
+// something has it on disk and the run has not vacated it. Names are looked
+// up as the real acts reach them, from the roots one folder at a time. A
+// target folder's name length limit and writability are checked once, with
+// its first file.
 class DryRunActions : public FileActions {
 public:
-    explicit DryRunActions(const NameIndex& names) : m_names(names) {}
+    DryRunActions(const NameIndex& names, const std::string& sourceRoot,
+                  const std::string& saveRoot = {})
+        : m_names(names), m_source(sourceRoot), m_save(saveRoot) {}
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
     ActResult RemoveCopy(const std::string&, const std::string&) override {
@@ -26,6 +31,8 @@ private:
     ActResult WouldTake(const std::string& to);
 
     const NameIndex& m_names;
+    RootFolder m_source;
+    RootFolder m_save;
     // Each target folder's checks, made once: nothing changes in a dry run.
     std::unordered_map<std::string, FolderRoom> m_folders;
 };
