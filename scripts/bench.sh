@@ -12,8 +12,9 @@
 #   scripts/bench.sh --one-moment  only the one-moment part of --scaling
 #   scripts/bench.sh --ties     trees whose shot moments tie, the copy run against cp -p and
 #                               sync -f, the dry run, the undo of a run, cold-cache runs (as
-#                               root), each against its peer; the journal's syncs per 10,000
-#                               files (with strace)
+#                               root), each against its peer (the ratio of the medians, and
+#                               the median of each repetition's own ratio); the journal's
+#                               syncs per 10,000 files (with strace)
 #   scripts/bench.sh --together the tree with half its JPEGs given a second half and two
 #                               sidecars (NAME.xmp, STEM.xmp): tolvane-cli --video against
 #                               tolvane-cli --video --keep-together, per file of the tree
@@ -55,7 +56,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,36p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,37p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 

@@ -92,6 +92,22 @@ syncs_per_10k() {
 us_per_file() { awk -v v="$1" 'BEGIN { if (v == "") print "-"; else printf "%.2f", v / 1000 }'; }
 peak_mb() { stats "$1" | awk '{ printf "%.1f", $3 / 1024 }'; }
 
+# The median over the timed repetitions of A's time divided by B's in the
+# same repetition: the two ran back to back, so a machine whose speed drifts
+# from one repetition to the next moves both alike.
+paired_ratio() {
+  awk -F'\t' -v a="$1" -v b="$2" '
+    $2 > 0 && $1 == a { x[$2] = $4 / $3 }
+    $2 > 0 && $1 == b { y[$2] = $4 / $3 }
+    END {
+      n = 0
+      for (r in x) if ((r in y) && y[r] > 0) v[++n] = x[r] / y[r]
+      if (!n) { printf "-"; exit }
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      printf "%.2f", n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }' "$RESULTS"
+}
+
 verdict() {
   awk -v v="$1" -v lim="$2" 'BEGIN { if (v == "" || v == "-") print "not measured"; else if (v <= lim) print "met"; else print "MISSED" }'
 }
@@ -143,31 +159,35 @@ ties() {
     echo "the dry run of the burst tree against the floor; the undo of a run on the burst tree against that run."
     machine_note
     echo
-    printf '| %-28s | %15s | %12s | %7s | %9s |\n' tree "tolvane us/file" "peer us/file" "× peer" "peak MB"
-    printf '| %-28s | %15s | %12s | %7s | %9s |\n' ---------------------------- --------------- ------------ ------- ---------
+    printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' tree "tolvane us/file" "peer us/file" "× peer" "× paired" \
+      "peak MB"
+    printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' ---------------------------- --------------- ------------ \
+      ------- -------- ---------
     local row t p
     for row in burst:floor cpstyle:floor sets:floor copy:cp; do
       t=$(per_file_ns "${row%%:*}-tolvane")
       p=$(per_file_ns "${row%%:*}-${row##*:}")
-      printf '| %-28s | %15s | %12s | %7s | %9s |\n' "${row%%:*} (peer: ${row##*:})" "$(us_per_file "$t")" \
-        "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb "${row%%:*}-tolvane")"
+      printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' "${row%%:*} (peer: ${row##*:})" "$(us_per_file "$t")" \
+        "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(paired_ratio "${row%%:*}-tolvane" "${row%%:*}-${row##*:}")" \
+        "$(peak_mb "${row%%:*}-tolvane")"
     done
     t=$(per_file_ns dry-tolvane)
     p=$(per_file_ns burst-floor)
-    printf '| %-28s | %15s | %12s | %7s | %9s |\n' "dry run, burst (peer: floor)" "$(us_per_file "$t")" \
-      "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb dry-tolvane)"
+    printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' "dry run, burst (peer: floor)" "$(us_per_file "$t")" \
+      "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(paired_ratio dry-tolvane burst-floor)" "$(peak_mb dry-tolvane)"
     t=$(per_file_ns undo-undo)
     p=$(per_file_ns undo-run)
-    printf '| %-28s | %15s | %12s | %7s | %9s |\n' "undo, burst (peer: its run)" "$(us_per_file "$t")" \
-      "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb undo-undo)"
+    printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' "undo, burst (peer: its run)" "$(us_per_file "$t")" \
+      "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(paired_ratio undo-undo undo-run)" "$(peak_mb undo-undo)"
     if ((cold)); then
       t=$(per_file_ns cold-tolvane)
       p=$(per_file_ns cold-floor)
-      printf '| %-28s | %15s | %12s | %7s | %9s |\n' "cold burst (peer: floor)" "$(us_per_file "$t")" \
-        "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb cold-tolvane)"
+      printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' "cold burst (peer: floor)" "$(us_per_file "$t")" \
+        "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(paired_ratio cold-tolvane cold-floor)" "$(peak_mb cold-tolvane)"
       t=$(per_file_ns cold-tolvane-jobs0)
-      printf '| %-28s | %15s | %12s | %7s | %9s |\n' "cold burst, --jobs 0" "$(us_per_file "$t")" \
-        "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(peak_mb cold-tolvane-jobs0)"
+      printf '| %-28s | %15s | %12s | %7s | %8s | %9s |\n' "cold burst, --jobs 0" "$(us_per_file "$t")" \
+        "$(us_per_file "$p")" "$(ratio "$t" "$p")" "$(paired_ratio cold-tolvane-jobs0 cold-floor)" \
+        "$(peak_mb cold-tolvane-jobs0)"
     fi
     echo
     if [[ -n $syncs ]]; then
