@@ -52,8 +52,10 @@ ShotMoment MomentLookahead::Take(std::size_t index) {
     if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
     Slot& slot = m_slots[index % m_window];
     if (!slot.filled.load()) {
-        if (index - m_waitedAt <= kGrowWithin * m_handOver && m_threads.size() < m_mostJobs)
-            m_threads.emplace_back([this] { Work(); });
+        if (index - m_waitedAt <= kGrowWithin * m_handOver) {
+            const std::size_t grown = std::min<std::size_t>(2 * m_threads.size(), m_mostJobs);
+            while (m_threads.size() < grown) m_threads.emplace_back([this] { Work(); });
+        }
         m_waitedAt = index;
         // The last file of the hand-over lies less than the window less a
         // room step ahead, so a thread that claimed it has room by now.

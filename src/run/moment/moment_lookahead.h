@@ -16,7 +16,7 @@
 
 namespace tolvane {
 
-// The threads of a look-ahead: it starts with first, and adds one whenever
+// The threads of a look-ahead: it starts with first, and doubles whenever
 // the loop has to wait again soon after it last waited, up to most. A pool
 // that keeps falling behind is waiting for the storage, which answers a
 // deeper queue of reads faster; on a warm cache the first threads keep
