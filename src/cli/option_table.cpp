@@ -146,7 +146,7 @@ std::vector<CliOption> MakeTable() {
              &CliOptions::nullSeparated),
         {"--jobs", OptionValue::Required, "N",
          "threads that read shot moments ahead of the renaming (0 = none;\n"
-         "default: twice the cores, 4 to 16, growing to 16 while the reading falls behind; "
+         "default: one per core, 2 to 16, growing to 16 while the reading falls behind; "
          "runs under 64 files use none)",
          [](CliOptions& options, const std::string& text) -> Problem {
              options.settings.jobs = ParseJobs(text);

@@ -78,7 +78,7 @@ TEST(MomentLookahead, SmallRunsUseNoThreads) {
     EXPECT_EQ(MomentLookahead::JobsFor(8, 64).most, 8u);
     EXPECT_EQ(MomentLookahead::JobsFor(0, 100000).first, 0u);
     const ReadingJobs byDefault = MomentLookahead::JobsFor(std::nullopt, 64);
-    EXPECT_GE(byDefault.first, 4u);
+    EXPECT_GE(byDefault.first, 2u);
     EXPECT_LE(byDefault.first, 16u);
     EXPECT_EQ(byDefault.most, 16u);
 }

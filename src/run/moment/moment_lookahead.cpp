@@ -121,15 +121,16 @@ bool MomentLookahead::LetsLoopGoOn(std::size_t index) const {
 }
 
 ReadingJobs MomentLookahead::DefaultJobs() {
-    // The threads mostly wait for the storage to deliver a file's head, so
-    // more of them than cores keep several reads in flight: a disk, an SD
-    // card or a network share answers a queue of requests faster than one
-    // at a time (on a cold cache, 16 threads took a quarter less time than 4
-    // on two cores). On a warm cache the threads work the cores instead, and
-    // each one more takes from the loop's share. Beyond 16 the queue stops
-    // growing the gain.
+    // On a warm cache the threads work the cores, and each one more than
+    // the cores takes from the loop's share (on two cores, 4 threads made a
+    // run 5% slower than 2). Waiting for the storage, more of them keep
+    // several reads in flight: a disk, an SD card or a network share answers
+    // a queue of requests faster than one at a time (on a cold cache, 16
+    // threads took a quarter less time than 4 on two cores); the pool grows
+    // to them when it falls behind. Beyond 16 the queue stops growing the
+    // gain.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return {std::clamp(2 * cores, 4u, kMostJobs), kMostJobs};
+    return {std::clamp(cores, 2u, kMostJobs), kMostJobs};
 }
 
 ReadingJobs MomentLookahead::JobsFor(std::optional<unsigned> requested, std::size_t fileCount) {
