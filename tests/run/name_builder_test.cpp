@@ -368,20 +368,24 @@ TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
-// A name something else took after the run listed the folder is not in the
-// index: the dry run finds it on disk and moves on, as the real act would.
-TEST(DryRunActions, ANameTakenOnDiskSinceTheListingIsPassedOver) {
+// A folder the index could not list when the run first needed it (here: it
+// did not exist yet) holds names the index does not know: the dry run looks
+// each one up on disk and passes over a taken one, as the real act would.
+TEST(DryRunActions, ANameTakenInAFolderTheIndexCouldNotListIsPassedOver) {
     TempTree tree;
-    const std::string photo = tree.File("a.jpg", "1");
+    const std::string folder = tree.Path("later");
+    const std::string taken = std::string(kMoment) + "001.jpg";
     NameIndex names;
-    ASSERT_FALSE(names.IsTaken(tree.Root(), std::string(kMoment) + "001.jpg"));
-    tree.File(std::string(kMoment) + "001.jpg", "taken since");
+    EXPECT_FALSE(names.IsTaken(folder, taken));
+    EXPECT_FALSE(names.Listed(folder));
+    const std::string photo = tree.File("later/a.jpg", "1");
+    tree.File("later/" + taken, "taken");
     DryRunActions dry(names, tree.Root());
     std::uint32_t sequence = 0;
     EXPECT_EQ(
         RenameOneFile(photo, ShotMomentOf(photo, VideoTime::File), 1, "", &sequence, "", names, dry)
             .newPath,
-        tree.Path(std::string(kMoment) + "002.jpg"));
+        folder + "/" + std::string(kMoment) + "002.jpg");
 }
 
 TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {

@@ -9,7 +9,10 @@ ActResult DryRunActions::WouldTake(const std::string& to) {
     // The index keys folders as the name builder writes them: no final "/".
     const std::string folder = FolderOf(to);
     const std::string name = NameOf(to);
-    if (!m_names.WasVacated(folder, name)) {
+    // The index listed the folder as the run first needed it and keeps it
+    // current: a name it holds free is free. A folder it could not list is
+    // looked at name by name, as the real act would find it.
+    if (!m_names.Listed(folder) && !m_names.WasVacated(folder, name)) {
         const PathPlace place = m_save.Holds(to) ? m_save.Locate(to) : m_source.Locate(to);
         if (place.error != 0) return {ActStatus::Failed, place.error};
         FileIdentity entry;

@@ -10,10 +10,11 @@
 
 namespace tolvane {
 
-// Changes nothing on disk. The run's name index keeps the names this run
-// would have taken and vacated; a name the index leaves open is taken when
-// something has it on disk and the run has not vacated it. Names are looked
-// up as the real acts reach them, from the roots one folder at a time. A
+// Changes nothing on disk. The run's name index lists each target folder as
+// the run first needs it and keeps the names this run would have taken and
+// vacated. In a folder it could not list, a name the index leaves open is
+// taken when something has it on disk and the run has not vacated it, looked
+// up as the real act reaches it, from the roots one folder at a time. A
 // target folder's name length limit and writability are checked once, with
 // its first file.
 class DryRunActions : public FileActions {

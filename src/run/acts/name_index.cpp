@@ -62,6 +62,7 @@ NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
     if (search.Open(folder)) {
         DirectoryEntry listed;
         while (search.Next(listed)) entry.names.emplace(listed.name, NameState::Taken);
+        entry.listed = search.Error() == 0;
     }
     return entry;
 }
@@ -77,6 +78,11 @@ bool NameIndex::WasVacated(const std::string& folder, const std::string& name) c
     if (entry == m_folders.end()) return false;
     const auto found = entry->second.names.find(name);
     return found != entry->second.names.end() && found->second == NameState::Vacated;
+}
+
+bool NameIndex::Listed(const std::string& folder) const {
+    const auto entry = m_folders.find(folder);
+    return entry != m_folders.end() && entry->second.listed;
 }
 
 void NameIndex::Created(const std::string& folder, const std::string& name) {

@@ -36,6 +36,8 @@ public:
     bool IsTaken(const std::string& folder, const std::string& name);
     // Whether the run vacated this name and has not taken it again since.
     bool WasVacated(const std::string& folder, const std::string& name) const;
+    // Whether the folder's names were listed when the run first needed them.
+    bool Listed(const std::string& folder) const;
 
     // The act created the name.
     void Created(const std::string& folder, const std::string& name);
@@ -61,6 +63,7 @@ private:
     struct Folder {
         std::unordered_map<std::string, NameState> names;
         std::vector<std::string> refused;
+        bool listed = false;
         // Keyed by head + '\0' + tail.
         std::unordered_map<std::string, std::uint64_t> resume;
     };
