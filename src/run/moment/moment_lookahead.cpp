@@ -52,7 +52,9 @@ ShotMoment MomentLookahead::Take(std::size_t index) {
     if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
     Slot& slot = m_slots[index % m_window];
     if (!slot.filled.load()) {
-        if (index - m_waitedAt <= kGrowWithin * m_handOver) {
+        m_waitsInARow = index - m_waitedAt <= kGrowWithin * m_handOver ? m_waitsInARow + 1 : 0;
+        if (m_waitsInARow == kWaitsToGrow) {
+            m_waitsInARow = 0;
             const std::size_t grown = std::min<std::size_t>(2 * m_threads.size(), m_mostJobs);
             while (m_threads.size() < grown) m_threads.emplace_back([this] { Work(); });
         }

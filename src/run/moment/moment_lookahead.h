@@ -17,10 +17,11 @@
 namespace tolvane {
 
 // The threads of a look-ahead: it starts with first, and doubles whenever
-// the loop has to wait again soon after it last waited, up to most. A pool
-// that keeps falling behind is waiting for the storage, which answers a
-// deeper queue of reads faster; on a warm cache the first threads keep
-// ahead but for a rare wait, and no more of them take the loop's cores.
+// the loop has had to wait again and again, each time soon after it last
+// waited, up to most. A pool that keeps falling behind is waiting for the
+// storage, which answers a deeper queue of reads faster; on a warm cache
+// the first threads keep ahead but for a rare wait, and no more of them
+// take the loop's cores.
 struct ReadingJobs {
     ReadingJobs(unsigned fixed) : first(fixed), most(fixed) {}  // NOLINT: a fixed pool
     ReadingJobs(unsigned firstJobs, unsigned mostJobs)
@@ -54,9 +55,13 @@ public:
     static constexpr std::size_t kRoomShare = 8;
     // The files a waiting loop waits for (at most half the window).
     static constexpr std::size_t kHandOver = 32;
-    // A loop that waits again within this many hand-overs of its last wait
-    // finds the pool falling behind, and it grows.
+    // A loop that waits again within this many hand-overs of its last wait,
+    // kWaitsToGrow times in a row, finds the pool falling behind, and it
+    // grows. (On a warm cache the loop waits now and then, when a reading
+    // thread lost its core for a while; on a cold one at nearly every
+    // hand-over.)
     static constexpr std::size_t kGrowWithin = 2;
+    static constexpr unsigned kWaitsToGrow = 4;
 
     // jobs 0: no threads; Take works each moment out itself. The list must
     // stay unchanged while this lives. videoTime: where videos' moments come
@@ -102,6 +107,7 @@ private:
     const unsigned m_mostJobs;
     // The loop's last wait; none yet: so far back that the next wait is not soon.
     std::size_t m_waitedAt = std::numeric_limits<std::size_t>::max() / 2;
+    unsigned m_waitsInARow = 0;       // waits, each soon after the one before
     std::unique_ptr<Slot[]> m_slots;  // file i in slot i % window
     std::mutex m_mutex;
     std::condition_variable m_ready;      // the loop's file was worked out
