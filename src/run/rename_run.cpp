@@ -78,7 +78,12 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     fileList.Clear();
     // Copies are never collected again from a save folder below the source.
     fileList.LeaveOut(settings.saveDir);
+    // A run in place names each file among the names of its own folder,
+    // which the collection lists anyway.
+    fileList.KeepListings(settings.saveDir.empty());
     const std::uint32_t collected = fileList.Collect(settings.sourceDir, filter, true);
+    for (FolderListing& listing : fileList.TakeListings())
+        names.Seed(listing.folder, std::move(listing.names));
     // Keeping files together arranges the list group by group, without the
     // files left alone.
     const FileGroups groups =

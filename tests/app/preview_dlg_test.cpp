@@ -215,7 +215,8 @@ private slots:
         QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
-        QVERIFY(listed.wait(30000));
+        // The listing may have finished while the window was being exposed.
+        QVERIFY(!listed.isEmpty() || listed.wait(30000));
         auto* list = qobject_cast<QTreeWidget*>(preview.Control(IDC_PREVIEW_LIST));
         list->header()->resizeSection(0, narrow ? 40 : 2000);
         QCoreApplication::processEvents();

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <map>
+#include <set>
 
+#include "platform/path_parts.h"
 #include "run/collect/extension_lists.h"
 #include "support/fd_limit.h"
 #include "support/temp_tree.h"
@@ -58,6 +61,36 @@ TEST_F(Collector, CollectsMatchingFilesBelowTheFolderAndSkipsDotNames) {
     EXPECT_EQ(Collected(list, tree),
               (std::set<std::string>{"IMG_0001.jpg", "IMG_0002.JPG", "scan.jpeg",
                                      "holiday.jpg/inside.png", "2013/b.jpg", "2013/deep/c.GIF"}));
+}
+
+// A listing kept for the name index holds every name of each folder the
+// collection entered, whatever it names (a dot name, a folder, a link, a
+// file of no collected kind), under the folder as its collected paths spell
+// it; folders it did not enter are not listed. Clear stops the keeping.
+TEST_F(Collector, KeptListingsHoldEveryNameOfEachFolderEntered) {
+    ASSERT_EQ(symlink("IMG_0001.jpg", tree.Path("link.jpg").c_str()), 0);
+    CFileList list;
+    list.KeepListings(true);
+    list.Collect(tree.Root() + "/", BuildFilterText(false), true);
+    std::map<std::string, std::set<std::string>> listed;
+    for (FolderListing& listing : list.TakeListings())
+        listed[listing.folder] = {listing.names.begin(), listing.names.end()};
+    const std::string root = tree.Root();
+    EXPECT_EQ(listed,
+              (std::map<std::string, std::set<std::string>>{
+                  {root,
+                   {"IMG_0001.jpg", "IMG_0002.JPG", "scan.jpeg", "IMG_0003.Jpg", "clip.mp4", "x.jp",
+                    "README", ".hidden.jpg", ".thumbs", "holiday.jpg", "2013", "link.jpg"}},
+                  {root + "/holiday.jpg", {"inside.png"}},
+                  {root + "/2013", {"b.jpg", "deep", ".git"}},
+                  {root + "/2013/deep", {"c.GIF"}}}));
+    for (std::size_t i = 0; i < list.GetSize(); ++i)
+        EXPECT_EQ(listed.count(FolderOf(list.GetAt(i))), 1u) << list.GetAt(i);
+    EXPECT_TRUE(list.TakeListings().empty());
+
+    list.Clear();
+    list.Collect(tree.Root(), BuildFilterText(false), true);
+    EXPECT_TRUE(list.TakeListings().empty());
 }
 
 TEST_F(Collector, VideoListsAddVideos) {

@@ -80,6 +80,14 @@ bool NameIndex::WasVacated(const std::string& folder, const std::string& name) c
     return found != entry->second.names.end() && found->second == NameState::Vacated;
 }
 
+void NameIndex::Seed(const std::string& folder, std::vector<std::string> names) {
+    const auto [entry, added] = m_folders.try_emplace(folder);
+    if (!added) return;
+    entry->second.names.reserve(names.size());
+    for (std::string& name : names) entry->second.names.emplace(std::move(name), NameState::Taken);
+    entry->second.listed = true;
+}
+
 bool NameIndex::Listed(const std::string& folder) const {
     const auto entry = m_folders.find(folder);
     return entry != m_folders.end() && entry->second.listed;

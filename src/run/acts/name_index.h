@@ -11,7 +11,8 @@ namespace tolvane {
 // What one run knows about the names of its target folders, so that finding
 // a free name costs a lookup instead of a refused act per taken candidate.
 //
-// A folder is listed once, when the run first needs it; from then on the run
+// A folder is listed once, when the run first needs it (or its listing is
+// given, as the run's collection made it); from then on the run
 // keeps its entry current: a name it creates is taken, a name it vacates is
 // free. A name the index does not hold as taken is only a guess: the act
 // (the no-replace rename or the exclusive create) decides, and a name it
@@ -36,8 +37,12 @@ public:
     bool IsTaken(const std::string& folder, const std::string& name);
     // Whether the run vacated this name and has not taken it again since.
     bool WasVacated(const std::string& folder, const std::string& name) const;
-    // Whether the folder's names were listed when the run first needed them.
+    // Whether the folder's names were listed (when the run first needed
+    // them, or given by Seed).
     bool Listed(const std::string& folder) const;
+    // Takes the names as the folder's listing, made earlier in the run (by
+    // its collection), unless the index has one already.
+    void Seed(const std::string& folder, std::vector<std::string> names);
 
     // The act created the name.
     void Created(const std::string& folder, const std::string& name);

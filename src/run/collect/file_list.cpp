@@ -48,6 +48,8 @@ void CFileList::Clear() {
     std::vector<std::string>().swap(m_paths);
     std::vector<std::string>().swap(m_companions);
     std::vector<UnreadableFolder>().swap(m_unreadable);
+    std::vector<FolderListing>().swap(m_listings);
+    m_keepListings = false;
     m_linksLeftOut = 0;
     m_leftOut.reset();
 }
@@ -59,8 +61,11 @@ void CFileList::Clear() {
 void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
                             const std::string& filter, bool recurse, int level) {
     if (m_leftOut && search.Id() == *m_leftOut) return;
+    FolderListing listing;
     DirectoryEntry entry;
     while (search.Next(entry)) {
+        if (m_keepListings && !entry.name.empty() && entry.name != "." && entry.name != "..")
+            listing.names.push_back(entry.name);
         if (entry.name.empty() || entry.name[0] == '.') continue;
         switch (entry.kind) {
         case EntryKind::Directory: {
@@ -86,9 +91,13 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
         case EntryKind::Other: break;
         }
     }
-    if (search.Error() != 0)
+    if (search.Error() != 0) {
         m_unreadable.push_back(
             {folder.substr(0, folder.size() - 1), Error::System(search.Error())});
+    } else if (m_keepListings) {
+        listing.folder = folder.substr(0, folder.size() - 1);
+        m_listings.push_back(std::move(listing));
+    }
 }
 
 }  // namespace tolvane

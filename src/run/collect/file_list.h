@@ -17,6 +17,12 @@ struct UnreadableFolder {
     Error error;
 };
 
+// Every name in one folder as a collection listed it, whatever its kind.
+struct FolderListing {
+    std::string folder;  // as the folder part of its collected paths reads
+    std::vector<std::string> names;
+};
+
 // The ordered list of full paths that a run works on.
 class CFileList {
 public:
@@ -52,7 +58,13 @@ public:
     std::uint32_t LinksLeftOut() const { return m_linksLeftOut; }
     // Folders that could not be read, in the order they were met.
     const std::vector<UnreadableFolder>& UnreadableFolders() const { return m_unreadable; }
-    // Empties the list, its counts and the left-out folder, releasing storage.
+    // Whether later collections keep the whole listing of each folder they
+    // list in full (a run in place names its files among them).
+    void KeepListings(bool keep) { m_keepListings = keep; }
+    // The listings kept so far, handed over.
+    std::vector<FolderListing> TakeListings() { return std::exchange(m_listings, {}); }
+    // Empties the list, its counts, the left-out folder and the listings
+    // (and keeps none from then on), releasing storage.
     void Clear();
 
 private:
@@ -64,6 +76,8 @@ private:
     std::uint32_t m_linksLeftOut = 0;
     std::vector<UnreadableFolder> m_unreadable;
     std::optional<FolderId> m_leftOut;
+    bool m_keepListings = false;
+    std::vector<FolderListing> m_listings;
 };
 
 }  // namespace tolvane
