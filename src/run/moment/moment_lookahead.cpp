@@ -1,6 +1,7 @@
 #include "run/moment/moment_lookahead.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/thread_priority.h"
 
@@ -56,7 +57,11 @@ ShotMoment MomentLookahead::Take(std::size_t index) {
         if (m_waitsInARow == kWaitsToGrow) {
             m_waitsInARow = 0;
             const std::size_t grown = std::min<std::size_t>(2 * m_threads.size(), m_mostJobs);
-            while (m_threads.size() < grown) m_threads.emplace_back([this] { Work(); });
+            try {
+                while (m_threads.size() < grown) m_threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // The system gives no more threads: the pool reads with those it has.
+            }
         }
         m_waitedAt = index;
         // The last file of the hand-over lies less than the window less a
