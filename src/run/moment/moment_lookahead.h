@@ -48,8 +48,8 @@ class MomentLookahead {
 public:
     // As many files as the largest batch a journalled run plans at once,
     // so that the pool reads the heads of the next batch while the loop acts
-    // on the one it planned (a moment is a hundred bytes or so: under a MB).
-    static constexpr std::size_t kWindow = 8192;
+    // on the one it planned (a moment is a hundred bytes or so: a few hundred KB).
+    static constexpr std::size_t kWindow = 2048;
     // Room is given back to waiting threads once the loop took this share
     // of the window.
     static constexpr std::size_t kRoomShare = 8;
