@@ -83,7 +83,9 @@ bool NameIndex::WasVacated(const std::string& folder, const std::string& name) c
 void NameIndex::Seed(const std::string& folder, std::vector<std::string> names) {
     const auto [entry, added] = m_folders.try_emplace(folder);
     if (!added) return;
-    entry->second.names.reserve(names.size());
+    // Room for a new name beside each listed one, as a run in place gives
+    // its files: the table is then never rebuilt while the run names them.
+    entry->second.names.reserve(2 * names.size());
     for (std::string& name : names) entry->second.names.emplace(std::move(name), NameState::Taken);
     entry->second.listed = true;
 }
