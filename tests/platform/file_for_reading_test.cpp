@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "support/temp_tree.h"
 
@@ -26,19 +27,26 @@ std::ostream& operator<<(std::ostream& out, const OpenCase& c) { return out << c
 class OpenForReadingCases : public testing::TestWithParam<OpenCase> {};
 
 // Whatever sits at the path, the call returns at once: a FIFO without a
-// writer or a terminal device is reported, never opened for reading.
+// writer or a terminal device is reported, never opened for reading; the
+// same whether the file is looked up from a kept folder or by its path.
 TEST_P(OpenForReadingCases, RefusesAllButRegularFilesWithoutWaiting) {
     const OpenCase& c = GetParam();
     TempTree tree;
     const std::string path = c.make(tree);
-    const FileForReading file = OpenForReading(path);
-    EXPECT_FALSE(file.fd.IsOpen());
-    EXPECT_EQ(file.error, c.error);
-    EXPECT_EQ(file.notRegular, c.notRegular);
+    ReadingFolder kept;
+    for (ReadingFolder* folder : {static_cast<ReadingFolder*>(nullptr), &kept}) {
+        const FileForReading file = OpenForReading(path, folder);
+        EXPECT_FALSE(file.fd.IsOpen());
+        EXPECT_EQ(file.error, c.error);
+        EXPECT_EQ(file.notRegular, c.notRegular);
+    }
 }
 
 const OpenCase kOpenCases[] = {
     {"Missing", [](const TempTree& t) { return t.Path("gone.jpg"); }, ENOENT, false},
+    {"InAMissingFolder", [](const TempTree& t) { return t.Path("gone/photo.jpg"); }, ENOENT, false},
+    {"BelowAFile", [](const TempTree& t) { return t.File("photo.jpg") + "/inner.jpg"; }, ENOTDIR,
+     false},
     {"Folder", [](const TempTree& t) { return t.Folder("folder.jpg"); }, 0, true},
     {"Fifo",
      [](const TempTree& t) {
@@ -71,6 +79,21 @@ TEST(OpenForReading, OpensARegularFileWithItsSizeAndLastWriteTime) {
     EXPECT_EQ(file.error, 0);
     char buffer[8] = {};
     EXPECT_EQ(read(file.fd.Get(), buffer, sizeof buffer), 5);
+}
+
+// A reader keeps the folder of the file it opened last: the next file is
+// looked up in its own folder, never in the one kept before.
+TEST(OpenForReading, KeptFolderFollowsTheFilesFromFolderToFolder) {
+    TempTree tree;
+    const std::string inA = tree.File("a/photo.jpg", "1");
+    const std::string inB = tree.File("b/photo.jpg", "22");
+    const std::string inSub = tree.File("a/sub/photo.jpg", "333");
+    ReadingFolder folder;
+    for (const auto& [path, size] : {std::pair{inA, 1u}, {inB, 2u}, {inSub, 3u}, {inA, 1u}}) {
+        const FileForReading file = OpenForReading(path, &folder);
+        ASSERT_TRUE(file.fd.IsOpen()) << path;
+        EXPECT_EQ(file.identity.size, size) << path;
+    }
 }
 
 TEST(OpenForReading, FileWithoutReadPermissionGivesTheReason) {

@@ -5,7 +5,7 @@
 namespace tolvane {
 
 FileForReading OpenContent(const std::string& path, ContentRead* read) {
-    FileForReading file = OpenForReading(path);
+    FileForReading file = OpenForReading(path, read != nullptr ? read->folder : nullptr);
     if (read == nullptr) return file;
     if (file.fd.IsOpen()) {
         read->opened = file.identity;

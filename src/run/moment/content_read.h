@@ -10,6 +10,8 @@ namespace tolvane {
 
 // How reading a file's content for its shot moment went.
 struct ContentRead {
+    // In: the folder its reader keeps open, if any (see ReadingFolder).
+    ReadingFolder* folder = nullptr;
     // The file could not be opened for reading, or is not a regular file:
     // its moment is then its last-write time.
     bool unreadable = false;
@@ -23,8 +25,8 @@ struct ContentRead {
     std::optional<FileIdentity> opened{};
 };
 
-// Opens path through OpenForReading and notes in read why it cannot be read,
-// or the identity of the file opened.
+// Opens path through OpenForReading (from read's folder) and notes in read
+// why it cannot be read, or the identity of the file opened.
 FileForReading OpenContent(const std::string& path, ContentRead* read);
 
 }  // namespace tolvane

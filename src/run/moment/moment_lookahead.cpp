@@ -94,6 +94,10 @@ void MomentLookahead::GiveRoom() {
 
 void MomentLookahead::Work() {
     LowerThisThreadsPriority(kReaderNiceSteps);
+    // The files come folder by folder, so each thread keeps the folder of
+    // the file it read last. (A loop reading alone keeps none open: a run
+    // short of descriptors keeps each it has for its acts.)
+    ReadingFolder folder;
     const std::size_t count = m_files.GetSize();
     for (;;) {
         const std::size_t index = m_next.fetch_add(1);
@@ -108,7 +112,7 @@ void MomentLookahead::Work() {
             if (m_stopping) return;
         }
         Slot& slot = m_slots[index % m_window];
-        slot.moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
+        slot.moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats, &folder);
         slot.filled = true;
         if (m_loopWaits.load() && LetsLoopGoOn(index)) {
             { const std::lock_guard lock(m_mutex); }

@@ -19,9 +19,11 @@ std::string_view MomentSourceName(MomentSource source) {
     return "file";
 }
 
-ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoFormats photoFormats) {
+ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoFormats photoFormats,
+                        ReadingFolder* folder) {
     ShotMoment moment;
     ContentRead read;
+    read.folder = folder;
     if (IsJpegExtension(ExtensionOf(path))) {
         moment.text = ShotMomentFromJpeg(path, &read);
         moment.source = MomentSource::Exif;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/file_for_reading.h"
 #include "platform/file_identity.h"
 #include "run/settings/run_settings.h"
 
@@ -38,9 +39,12 @@ struct ShotMoment {
 // its content); a video's recording moment from its container when videoTime asks
 // for it and the container holds one; else the file's last-write time in
 // local time. A file that cannot be opened for reading (or is no regular
-// file) is never waited for: its moment is its last-write time. Keeps no state: safe to call from
-// several threads at once, as the look-ahead of a run does.
+// file) is never waited for: its moment is its last-write time. Keeps no
+// state but folder, the folder its caller keeps open to read from: safe to
+// call from several threads at once, each with a folder of its own, as the
+// look-ahead of a run does.
 ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime,
-                        PhotoFormats photoFormats = PhotoFormats::Common);
+                        PhotoFormats photoFormats = PhotoFormats::Common,
+                        ReadingFolder* folder = nullptr);
 
 }  // namespace tolvane
