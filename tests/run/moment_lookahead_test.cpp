@@ -1,8 +1,14 @@
 #include "run/moment/moment_lookahead.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "recording_host.h"
 #include "run/rename_run.h"
@@ -42,6 +48,45 @@ TEST(MomentLookahead, EveryFileGetsItsOwnMomentWhateverThePool) {
         EXPECT_GE(moments.Threads(), c.jobs.first);
         EXPECT_LE(moments.Threads(), c.jobs.most);
     }
+}
+
+// A system that gives the run no thread (here: a limit of no processes for
+// the user the child runs as) leaves each file to Take, which reads it
+// itself; nothing ends the process.
+TEST(MomentLookahead, SystemWithoutThreadsLeavesTheReadingToTake) {
+    TempTree tree;
+    MakeFiles(tree, 100);
+    ASSERT_EQ(chmod(tree.Root().c_str(), 0755), 0);  // the child may not be its owner
+    CFileList list;
+    list.Collect(tree.Path("src"), "", false);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < list.GetSize(); ++i)
+        expected.push_back(ShotMomentOf(list.GetAt(i), VideoTime::File).text);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The limit binds every user but root, so root's child becomes nobody.
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+        const struct rlimit none { 0, 0 };
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(3);
+        // Whatever happens, the child ends here (and never runs the rest of the tests).
+        try {
+            MomentLookahead moments(list, VideoTime::File, ReadingJobs{2, 16}, 1);
+            bool same = moments.Threads() == 0;
+            for (std::size_t i = 0; i < list.GetSize(); ++i)
+                same = same && !expected[i].empty() && moments.Take(i).text == expected[i];
+            _exit(same ? 0 : 1);
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "the child could not take the limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A pool that cannot keep ahead of the loop (here: a window of one file,

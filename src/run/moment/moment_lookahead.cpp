@@ -33,7 +33,12 @@ MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, Re
     if (jobs.first == 0) return;
     m_slots = std::make_unique<Slot[]>(m_window);
     m_threads.reserve(m_mostJobs);
-    for (unsigned i = 0; i < jobs.first; ++i) m_threads.emplace_back([this] { Work(); });
+    try {
+        for (unsigned i = 0; i < jobs.first; ++i) m_threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // The system gives no more threads: the pool reads with those it
+        // has, and with none, Take reads each file itself.
+    }
 }
 
 MomentLookahead::~MomentLookahead() {
