@@ -33,8 +33,12 @@ MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, Re
     if (jobs.first == 0) return;
     m_slots = std::make_unique<Slot[]>(m_window);
     m_threads.reserve(m_mostJobs);
+    GrowTo(jobs.first);
+}
+
+void MomentLookahead::GrowTo(std::size_t threads) {
     try {
-        for (unsigned i = 0; i < jobs.first; ++i) m_threads.emplace_back([this] { Work(); });
+        while (m_threads.size() < threads) m_threads.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
         // The system gives no more threads: the pool reads with those it
         // has, and with none, Take reads each file itself.
@@ -61,12 +65,7 @@ ShotMoment MomentLookahead::Take(std::size_t index) {
         m_waitsInARow = index - m_waitedAt <= kGrowWithin * m_handOver ? m_waitsInARow + 1 : 0;
         if (m_waitsInARow == kWaitsToGrow) {
             m_waitsInARow = 0;
-            const std::size_t grown = std::min<std::size_t>(2 * m_threads.size(), m_mostJobs);
-            try {
-                while (m_threads.size() < grown) m_threads.emplace_back([this] { Work(); });
-            } catch (const std::system_error&) {
-                // The system gives no more threads: the pool reads with those it has.
-            }
+            GrowTo(std::min<std::size_t>(2 * m_threads.size(), m_mostJobs));
         }
         m_waitedAt = index;
         // The last file of the hand-over lies less than the window less a

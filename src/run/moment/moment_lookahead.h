@@ -92,6 +92,8 @@ private:
     };
 
     void Work();
+    // Starts threads until the pool has this many, or the system gives no more.
+    void GrowTo(std::size_t threads);
     // Whether filling file index let the waiting loop go on: it is one of
     // the two files the loop waits for, and both are filled.
     bool LetsLoopGoOn(std::size_t index) const;
