@@ -1,5 +1,6 @@
 #include "platform/error.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tolvane {
@@ -17,6 +18,8 @@ std::string ErrorText(const Error& error) {
     case Error::Kind::NoStateFolder: return "neither XDG_STATE_HOME nor HOME is set";
     case Error::Kind::NotAJournal: return "not a journal";
     case Error::Kind::BadSettings: return "no run can use this naming mode or prefix";
+    case Error::Kind::Interrupted: return ErrorText(EINTR);
+    case Error::Kind::Malformed: return "the file's content is damaged";
     }
     return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tolvane {
 
@@ -16,6 +18,8 @@ struct Error {
         NoStateFolder,   // neither XDG_STATE_HOME nor HOME is set
         NotAJournal,     // the file given as a journal is none
         BadSettings,     // a naming mode or a prefix no run can use
+        Interrupted,     // a signal broke off a read: what it sought is unknown
+        Malformed,       // the bytes read do not hold what was sought, or not soundly
     };
 
     Kind kind = Kind::None;
@@ -26,6 +30,17 @@ struct Error {
 
     explicit operator bool() const { return kind != Kind::None; }
     bool operator==(const Error&) const = default;
+};
+
+// A value, or why there is none.
+template <typename T>
+struct OrError {
+    std::optional<T> value;
+    Error error;
+
+    static OrError Of(T found) { return {std::move(found), {}}; }
+    static OrError Failed(Error why) { return {std::nullopt, why}; }
+    explicit operator bool() const { return value.has_value(); }
 };
 
 // The system's text of an errno value.
