@@ -59,7 +59,9 @@ void CRenameDlg::OnStartRename() {
 }
 
 std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
-    if (const auto problem = PrefixProblem(ModeOfIndex(m_nModeIndex), m_strPrefix.toStdString())) {
+    if (const auto problem =
+            PrefixProblem(NamingModeOf(ModeOfIndex(m_nModeIndex)).value_or(NamingMode::ShotTime),
+                          m_strPrefix.toStdString())) {
         MessageBox::Show(this, FromRun(SettingsProblemText(*problem)));
         return std::nullopt;
     }
@@ -91,7 +93,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.sourceDir = m_strSourceDir.toStdString();
     settings.saveDir = m_strSaveDir.toStdString();
     settings.prefix = m_strPrefix.toStdString();
-    settings.mode = m_nMode;
+    settings.mode = NamingModeOf(m_nMode).value_or(NamingMode::ShotTime);
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
     settings.videoTime = m_videoTimeMedia ? VideoTime::Media : VideoTime::File;

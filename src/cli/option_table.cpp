@@ -22,9 +22,9 @@ std::optional<unsigned> ParseJobs(std::string_view text) {
     return jobs;
 }
 
-std::optional<int> ParseMode(std::string_view text) {
-    if (text.size() != 1 || text[0] < '1' || text[0] > '4') return std::nullopt;
-    return text[0] - '0';
+std::optional<NamingMode> ParseMode(std::string_view text) {
+    if (text.size() != 1) return std::nullopt;
+    return NamingModeOf(text[0] - '0');
 }
 
 std::optional<VideoTime> ParseVideoTime(std::string_view text) {

@@ -85,7 +85,6 @@ std::optional<Moment> LocalMomentOf(FileTime instant) {
     if (!localtime_r(&t, &tm)) return std::nullopt;
     Moment moment;
     moment.wall = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-    if (!IsUsableWall(moment.wall)) return std::nullopt;
     moment.utcOffsetMinutes = static_cast<std::int16_t>(tm.tm_gmtoff / 60);
     return moment;
 }

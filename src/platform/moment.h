@@ -42,7 +42,8 @@ bool IsUsableWall(const CalendarTime& wall);
 int DaysInMonth(int year, int month);
 
 // An instant as the local clock showed it then, with the zone's rules of
-// that instant (its offset kept); nothing when it is not a usable moment.
+// that instant (its offset kept); nothing when the system cannot convert
+// it. Whether a name can hold it is the caller's to ask (IsUsableWall).
 std::optional<Moment> LocalMomentOf(FileTime instant);
 
 // The wall clock of a moment moved by a number of seconds, forward or back,

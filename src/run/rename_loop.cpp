@@ -8,11 +8,11 @@
 
 #include "platform/path_parts.h"
 #include "run/acts/planning_actions.h"
+#include "run/acts/take_back.h"
 #include "run/collect/extension_lists.h"
 #include "run/journal/journaled_actions.h"
 #include "run/moment/shot_moment.h"
 #include "run/naming/group_name_builder.h"
-#include "run/naming/name_builder.h"
 
 namespace tolvane {
 
@@ -51,12 +51,12 @@ public:
     RenameLoop(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
                ProgressBar& bar, RunResult& result)
         : m_parts(parts), m_files(files), m_moments(moments), m_bar(bar), m_result(result),
-          m_together(parts.settings.keepTogether), m_sequence(parts.settings.sequence),
-          m_used(parts.settings.sequence) {}
+          m_together(parts.settings.keepTogether), m_rules{parts.settings.mode,
+                                                           parts.settings.prefix},
+          m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {}
 
     void Run() {
-        const auto n = static_cast<std::uint32_t>(m_together ? m_parts.groups.groups.size()
-                                                             : m_files.GetSize());
+        const auto n = static_cast<std::uint32_t>(m_parts.groups.groups.size());
         std::size_t limit = kFirstActBatch;
         for (std::uint32_t next = 0; next < n && !m_ended;) {
             Plan(next, n, limit);
@@ -88,19 +88,18 @@ private:
         m_ended = true;
     }
 
-    // The files of a unit: a group's members, then its sidecars.
+    // The files of a unit: a group's members, then, keeping files together,
+    // its sidecars.
     std::vector<GroupFile> UnitFiles(std::uint32_t unit) const {
-        if (!m_together) {
-            const std::string& path = m_files.GetAt(unit);
-            return {{path, std::string(ExtensionOf(path))}};
-        }
         const FileGroup& group = m_parts.groups.groups[unit];
         std::vector<GroupFile> files;
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
             const std::string& path = m_files.GetAt(i);
             files.push_back({path, std::string(ExtensionOf(path))});
         }
-        for (const Sidecar& sidecar : group.sidecars) files.push_back({sidecar.path, sidecar.tail});
+        if (m_together)
+            for (const Sidecar& sidecar : group.sidecars)
+                files.push_back({sidecar.path, sidecar.tail});
         return files;
     }
 
@@ -111,18 +110,12 @@ private:
             m_ended = true;
             return;
         }
-        if (!m_together) {
-            const std::string& path = m_files.GetAt(unit);
-            ++m_result.doneCount;
-            m_bar.FileDone(m_result.doneCount);
-            m_parts.host.FileDone(path, outcome.newPaths[0], source);
-            if (outcome.newPaths[0] != path)
-                m_result.sidecarsLeftBehind +=
-                    static_cast<std::uint32_t>(m_parts.groups.groups[unit].sidecars.size());
-            return;
-        }
+        const FileGroup& group = m_parts.groups.groups[unit];
         const std::vector<GroupFile> files = UnitFiles(unit);
-        const std::uint32_t members = m_parts.groups.groups[unit].count;
+        const std::uint32_t members = group.count;
+        // Sidecars that do not follow their file are left behind when it moves.
+        if (!m_together && outcome.newPaths[0] != files[0].path)
+            m_result.sidecarsLeftBehind += static_cast<std::uint32_t>(group.sidecars.size());
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (k < members) {
                 ++m_result.doneCount;
@@ -135,18 +128,9 @@ private:
     }
 
     UnitOutcome NameUnit(std::uint32_t unit, const ShotMoment& moment, FileActions& acts) {
-        const RunSettings& s = m_parts.settings;
-        if (!m_together) {
-            const std::string& path = m_files.GetAt(unit);
-            RenameOutcome one = RenameOneFile(path, moment, s.mode, s.prefix, &m_sequence,
-                                              s.saveDir, m_parts.names, acts);
-            UnitOutcome outcome{one.ok, {}, one.ok ? std::string() : path, one.error};
-            outcome.newPaths.push_back(std::move(one.newPath));
-            return outcome;
-        }
         GroupOutcome group =
-            RenameGroup(UnitFiles(unit), m_parts.groups.groups[unit].hasPhoto, moment, s.mode,
-                        s.prefix, &m_sequence, s.saveDir, m_parts.names, acts);
+            RenameGroup(UnitFiles(unit), m_parts.groups.groups[unit].hasPhoto, moment, m_rules,
+                        &m_sequence, m_parts.settings.saveDir, m_parts.names, acts);
         return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error};
     }
 
@@ -158,11 +142,11 @@ private:
     std::optional<ShotMoment> TakeMoment(std::uint32_t i) {
         const std::string& path = m_files.GetAt(i);
         ShotMoment moment = m_moments.Take(i);
-        while (moment.interrupted) {
+        while (moment.Interrupted()) {
             if (AskedToStop()) return std::nullopt;
-            moment = ShotMomentOf(path, m_parts.settings.videoTime, m_parts.settings.photoFormats);
+            moment = ShotMomentOf(path, MomentRules::Of(m_parts.settings));
         }
-        if (moment.unreadable) m_parts.host.ContentUnreadable(path, moment.unreadable);
+        if (moment.moment && moment.error) m_parts.host.ContentUnreadable(path, moment.error);
         return moment;
     }
 
@@ -170,14 +154,12 @@ private:
     // leader's, the first member with an EXIF shot date, else its first
     // member (members come in leader order).
     std::optional<ShotMoment> UnitMoment(std::uint32_t unit, std::uint32_t& momentFile) {
-        momentFile = unit;
-        if (!m_together) return TakeMoment(unit);
         const FileGroup& group = m_parts.groups.groups[unit];
         std::optional<ShotMoment> leader;
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
             std::optional<ShotMoment> moment = TakeMoment(i);
             if (!moment) return std::nullopt;
-            const bool exif = moment->source == MomentSource::Exif && !moment->text.empty();
+            const bool exif = moment->source == MomentSource::Exif && moment->moment;
             if (!leader || (exif && leader->source != MomentSource::Exif)) {
                 leader = std::move(moment);
                 momentFile = i;
@@ -286,7 +268,7 @@ private:
             m_failedPath = act.from;
             for (std::size_t later = k; later < file.acts.size(); ++later) {
                 if (later > k) m_parts.acts.Drop(file.acts[later]);
-                if (m_together) Unplanned(file.acts[later]);
+                Unplanned(file.acts[later]);
             }
             if (result.status == ActStatus::Taken)
                 m_parts.names.Refused(FolderOf(act.to), NameOf(act.to));
@@ -307,13 +289,12 @@ private:
     ActResult TakeBack(const std::vector<JournalAct>& acts, std::size_t done, FileActions& live) {
         while (done > 0) {
             const JournalAct& act = acts[--done];
-            const ActResult back = act.kind == ActKind::Copy ? live.RemoveCopy(act.from, act.to)
-                                                             : live.Rename(act.to, act.from);
+            const ActResult back =
+                TakeBackAct(act.kind == ActKind::Copy, act.from, act.to, live, m_parts.names);
             if (back.status != ActStatus::Done) {
                 m_failedPath = act.to;
-                return {ActStatus::Failed, back.status == ActStatus::Taken ? EEXIST : back.error};
+                return back;
             }
-            Unplanned(act);
         }
         return {ActStatus::Done, 0};
     }
@@ -329,6 +310,7 @@ private:
     ProgressBar& m_bar;
     RunResult& m_result;
     const bool m_together;
+    const NameRules m_rules;
     std::uint32_t m_sequence;  // the next number a candidate name takes
     std::uint32_t m_used;      // the next number, should the run end now
     std::string m_failedPath;  // the file of the last act that did not happen

@@ -33,10 +33,10 @@ public:
         }
         auto disk = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
         JournalHeader header;
-        header.mode = settings.mode;
+        header.mode = NumberOf(settings.mode);
         header.sourceDir = settings.sourceDir;
         header.saveDir = settings.saveDir;
-        if (settings.mode == 3 || settings.mode == 4) header.startNumber = settings.sequence;
+        if (IsNumbered(settings.mode)) header.startNumber = settings.sequence;
         const std::string folder = RunsFolder();
         SweepScratch(folder, settings.sourceDir, settings.saveDir);
         PruneJournals(folder);
@@ -96,9 +96,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         host.ShowNoFiles();
     } else {
         ProgressBar bar(host, n);
-        MomentLookahead moments(fileList, settings.videoTime,
-                                MomentLookahead::JobsFor(settings.jobs, n),
-                                MomentLookahead::kWindow, settings.photoFormats);
+        MomentLookahead moments(fileList, MomentRules::Of(settings),
+                                MomentLookahead::JobsFor(settings.jobs, n));
         const RenameLoopParts parts{settings, cancel, host, names, actions.Strategy(), groups};
         RenameCollected(parts, fileList, moments, bar, result);
         // The copies are on disk before the run says it is done.

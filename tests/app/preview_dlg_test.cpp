@@ -26,7 +26,7 @@ RunSettings DryRunOf(const QString& source) {
     RunSettings settings;
     settings.sourceDir = source.toStdString();
     settings.prefix = std::string(1, 'P');
-    settings.mode = 3;
+    settings.mode = NamingMode::PrefixNumber;
     settings.sequence = 1;
     settings.dryRun = true;
     return settings;

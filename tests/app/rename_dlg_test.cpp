@@ -45,8 +45,8 @@ QString Text(std::string_view text) {
 }
 
 QString Summary(std::uint32_t done, int mode, const QString& folder) {
-    return QString::fromStdString(
-        WithPlainLineBreaks(FormatSummary(done, mode, folder.toStdString())));
+    return QString::fromStdString(WithPlainLineBreaks(
+        FormatSummary(done, static_cast<NamingMode>(mode), folder.toStdString())));
 }
 
 // An empty help page where the window looks for one, relative to the test

@@ -88,7 +88,10 @@ TEST(MomentTest, LocalMomentKeepsTheZoneOffsetOfThatInstant) {
     ASSERT_TRUE(summer);
     EXPECT_EQ(Text(*summer), "2023-08-15 16:30:05");
     EXPECT_EQ(summer->utcOffsetMinutes, 120);
-    EXPECT_FALSE(LocalMomentOf(FileTime{-86400 * 400}));
+    const auto before1970 = LocalMomentOf(FileTime{-86400 * 400});
+    ASSERT_TRUE(before1970);
+    EXPECT_EQ(Text(*before1970), "1968-11-27 01:00:00");
+    EXPECT_FALSE(IsUsableWall(before1970->wall));
 }
 
 }  // namespace

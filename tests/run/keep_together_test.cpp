@@ -110,7 +110,7 @@ Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::stri
         return loop;
     }
     JournalHeader header;
-    header.mode = settings.mode;
+    header.mode = NumberOf(settings.mode);
     header.sourceDir = settings.sourceDir;
     header.saveDir = settings.saveDir;
     JournalWriter journal(std::move(header), runs, nullptr);
@@ -172,7 +172,7 @@ TEST_P(KeptTogether, EveryGroupEndsUnderOneStem) {
     RunSettings settings;
     settings.sourceDir = tree.Path("src");
     if (c.copy) settings.saveDir = tree.Path("save");
-    settings.mode = c.mode;
+    settings.mode = static_cast<NamingMode>(c.mode);
     settings.prefix = "P";
     settings.sequence = 1;
     settings.renameVideo = c.video;
@@ -531,7 +531,7 @@ TEST(KeepTogetherRun, SummaryLinesWithAndWithoutTheOption) {
         ASSERT_EQ(result.end, RunEnd::Completed);
         EXPECT_EQ(dryHost.done, host.done);
         EXPECT_EQ(result.doneCount, 2u);
-        const std::string summary = FormatSummary(2, 1, settings.sourceDir);
+        const std::string summary = FormatSummary(2, NamingMode::ShotTime, settings.sourceDir);
         const std::string moved = tree.Path("src/" + kShotStem + "001.JPG");
         const std::string png = tree.Path("src/" + LocalMoment(TempTree::kDefaultTime) + "001.png");
         if (together) {

@@ -1,4 +1,5 @@
 #include "run/moment/moment_lookahead.h"
+#include "moment_text_of.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -42,7 +43,8 @@ TEST(MomentLookahead, EveryFileGetsItsOwnMomentWhateverThePool) {
         for (std::size_t i = 0; i < list.GetSize(); ++i) {
             const ShotMoment expected = ShotMomentOf(list.GetAt(i), VideoTime::File);
             const ShotMoment taken = moments.Take(i);
-            ASSERT_EQ(taken.text, expected.text) << c.jobs.first << " jobs, file " << i;
+            ASSERT_EQ(test::TextOf(taken), test::TextOf(expected))
+                << c.jobs.first << " jobs, file " << i;
             ASSERT_EQ(taken.error, expected.error) << c.jobs.first << " jobs, file " << i;
         }
         EXPECT_GE(moments.Threads(), c.jobs.first);
@@ -61,7 +63,7 @@ TEST(MomentLookahead, SystemWithoutThreadsLeavesTheReadingToTake) {
     list.Collect(tree.Path("src"), "", false);
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < list.GetSize(); ++i)
-        expected.push_back(ShotMomentOf(list.GetAt(i), VideoTime::File).text);
+        expected.push_back(test::TextOf(ShotMomentOf(list.GetAt(i), VideoTime::File)));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -75,7 +77,7 @@ TEST(MomentLookahead, SystemWithoutThreadsLeavesTheReadingToTake) {
             MomentLookahead moments(list, VideoTime::File, ReadingJobs{2, 16}, 1);
             bool same = moments.Threads() == 0;
             for (std::size_t i = 0; i < list.GetSize(); ++i)
-                same = same && !expected[i].empty() && moments.Take(i).text == expected[i];
+                same = same && !expected[i].empty() && test::TextOf(moments.Take(i)) == expected[i];
             _exit(same ? 0 : 1);
         } catch (...) {
             _exit(4);
@@ -113,7 +115,8 @@ TEST(MomentLookahead, EndsWhileThePoolIsAhead) {
     for (const std::size_t taken : {0, 1, 5, 199}) {
         MomentLookahead moments(list, VideoTime::File, 4, 16);
         for (std::size_t i = 0; i < taken; ++i)
-            EXPECT_EQ(moments.Take(i).text, ShotMomentOf(list.GetAt(i), VideoTime::File).text);
+            EXPECT_EQ(test::TextOf(moments.Take(i)),
+                      test::TextOf(ShotMomentOf(list.GetAt(i), VideoTime::File)));
     }
 }
 
@@ -141,7 +144,7 @@ TEST(MomentLookahead, StopAfterFileKLeavesTheRestUntouched) {
             before[tree.Path(file)] = TempTree::Read(tree.Path(file));
         RunSettings settings;
         settings.sourceDir = tree.Path("src");
-        settings.mode = 1;
+        settings.mode = NamingMode::ShotTime;
         settings.jobs = 4;
         CancelEvent cancel;
         RecordingHost host;

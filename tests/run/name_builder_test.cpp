@@ -1,4 +1,4 @@
-#include "run/naming/name_builder.h"
+#include "run/naming/group_name_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ namespace {
 
 using test::PhotoTaken;
 using test::RenameOneFile;
+using test::RenameOutcome;
 using test::TempTree;
-using tolvane::RenameOneFile;
 
 // Shot moment of TempTree::kDefaultTime in the tests' time zone.
 constexpr const char* kMoment = "20230815_143005";
@@ -283,31 +283,30 @@ TEST(NameBuilder, ModeFourDateFromTheExifDateElseTheLastWriteDate) {
     }
 }
 
-// Mode 4 takes the first 8 characters of a moment longer than 8 as its date
-// part; a moment of 8 characters or fewer gives none, and two underscores
-// follow the prefix (or the video part).
-TEST(NameBuilder, ModeFourDatePartOnlyFromAMomentLongerThanEight) {
+// Mode 4 takes the date of the unit's moment as its date part, whatever the
+// time of day; a video's number follows "VID_" and the date.
+TEST(NameBuilder, ModeFourDatePartIsTheMomentsDate) {
     struct Case {
         const char* file;
-        const char* moment;
+        CalendarTime wall;
         const char* newName;
     };
     const Case cases[] = {
-        {"a.jpg", "20210704_090533", "P_20210704_07.jpg"},
-        {"a.jpg", "20210704_", "P_20210704_07.jpg"},
-        {"a.jpg", "20210704", "P__07.jpg"},
-        {"a.jpg", "2021", "P__07.jpg"},
-        {"clip.mp4", "20210704", "P_VID__07.mp4"},
+        {"a.jpg", {2021, 7, 4, 9, 5, 33}, "P_20210704_07.jpg"},
+        {"a.jpg", {2021, 7, 4, 0, 0, 0}, "P_20210704_07.jpg"},
+        {"a.jpg", {1999, 12, 31, 23, 59, 59}, "P_19991231_07.jpg"},
+        {"clip.mp4", {2021, 7, 4, 0, 0, 0}, "P_VID_20210704_07.mp4"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.moment);
+        SCOPED_TRACE(c.newName);
         TempTree tree;
         const std::string path = tree.File(c.file);
         std::uint32_t sequence = 7;
         NameIndex names;
         DiskActions disk(tree.Root());
-        const RenameOutcome outcome =
-            RenameOneFile(path, ShotMoment{c.moment}, 4, "P", &sequence, "", names, disk);
+        ShotMoment shot;
+        shot.moment.emplace().wall = c.wall;
+        const RenameOutcome outcome = RenameOneFile(path, shot, 4, "P", &sequence, "", names, disk);
         ASSERT_TRUE(outcome.ok) << ErrorText(outcome.error);
         EXPECT_EQ(outcome.newPath, tree.Path(c.newName));
         EXPECT_EQ(sequence, 8u);

@@ -13,12 +13,12 @@
 #include <random>
 
 #include "dated_photo.h"
+#include "moment_text_of.h"
 #include "platform/file_ops.h"
 #include "platform/path_parts.h"
 #include "recording_host.h"
 #include "run/collect/extension_lists.h"
 #include "run/moment/shot_moment.h"
-#include "run/naming/name_builder.h"
 #include "run/rename_run.h"
 #include "support/temp_tree.h"
 
@@ -37,12 +37,12 @@ std::string Digits(unsigned long long value, int width) {
 
 // The plain probe, one file: every candidate in turn until the act takes one.
 std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
-    const std::string moment = ShotMomentOf(path, VideoTime::File).text;
+    const std::string moment = test::TextOf(ShotMomentOf(path, VideoTime::File));
     const std::string video = IsVideoFile(path) ? "VID_" : "";
     const std::string folder = s.saveDir.empty() ? FolderOf(path) : s.saveDir;
     for (unsigned long long counter = 1;; ++counter) {
         std::string name;
-        switch (s.mode) {
+        switch (NumberOf(s.mode)) {
         case 1: name = video + moment + Digits(counter, 3); break;
         case 2: name = s.prefix + '_' + video + moment + Digits(counter, 3); break;
         case 3: name = s.prefix + '_' + video + Digits(sequence++, 2); break;
@@ -156,14 +156,14 @@ std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, cons
     std::string moment;
     for (std::size_t i = 0; i < group.members && moment.empty(); ++i) {
         const ShotMoment shot = ShotMomentOf(group.files[i].first, VideoTime::File);
-        if (shot.source == MomentSource::Exif) moment = shot.text;
+        if (shot.source == MomentSource::Exif) moment = test::TextOf(shot);
     }
-    if (moment.empty()) moment = ShotMomentOf(group.files[0].first, VideoTime::File).text;
+    if (moment.empty()) moment = test::TextOf(ShotMomentOf(group.files[0].first, VideoTime::File));
     const std::string video = group.hasPhoto ? "" : "VID_";
     const bool inPlace = s.saveDir.empty();
     for (unsigned long long counter = 1;; ++counter) {
         std::string stem;
-        switch (s.mode) {
+        switch (NumberOf(s.mode)) {
         case 1: stem = video + moment + Digits(counter, 3); break;
         case 2: stem = s.prefix + '_' + video + moment + Digits(counter, 3); break;
         case 3: stem = s.prefix + '_' + video + Digits(sequence++, 2); break;
@@ -292,7 +292,7 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
         s.sourceDir = tree.Path("src");
         s.saveDir = c.copy ? tree.Path("save") : "";
         s.prefix = "P";
-        s.mode = c.mode;
+        s.mode = static_cast<NamingMode>(c.mode);
         s.sequence = 2;
         s.renameVideo = true;
         s.jobs = 0;

@@ -103,7 +103,7 @@ RunSettings NumberedRun(const TempTree& tree, const std::string& save = {}) {
     RunSettings settings;
     settings.sourceDir = tree.Path("src");
     settings.saveDir = save;
-    settings.mode = 3;
+    settings.mode = NamingMode::PrefixNumber;
     settings.prefix = "P";
     settings.sequence = 1;
     return settings;
@@ -126,7 +126,7 @@ std::set<std::string> FilesBesideTheJournals(const TempTree& tree) {
 
 JournalHeader HeaderOf(const RunSettings& settings) {
     JournalHeader header;
-    header.mode = settings.mode;
+    header.mode = NumberOf(settings.mode);
     header.sourceDir = settings.sourceDir;
     header.saveDir = settings.saveDir;
     return header;
@@ -195,7 +195,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     RunSettings settings;
     settings.sourceDir = tree.Path("src");
     if (c.copy) settings.saveDir = tree.Path("save");
-    settings.mode = c.mode;
+    settings.mode = static_cast<NamingMode>(c.mode);
     settings.prefix = "P";
     settings.sequence = 1;
 

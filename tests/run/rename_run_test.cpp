@@ -15,7 +15,6 @@
 
 #include "platform/file_ops.h"
 #include "recording_host.h"
-#include "run/naming/name_builder.h"
 #include "run/texts/run_texts.h"
 #include "support/container_writer.h"
 #include "support/fd_limit.h"
@@ -36,7 +35,7 @@ RunSettings InPlace(const TempTree& tree, int mode = 3) {
     RunSettings settings;
     settings.sourceDir = tree.Path("src");
     settings.prefix = "P";
-    settings.mode = mode;
+    settings.mode = static_cast<NamingMode>(mode);
     settings.sequence = 1;
     return settings;
 }

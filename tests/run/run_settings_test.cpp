@@ -41,9 +41,10 @@ TEST(PrefixProblem, RefusesASlashOrALeadingDotInTheModesThatUseIt) {
         {1, ".x", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PrefixProblem(c.mode, c.prefix), c.problem) << c.mode << " " << c.prefix;
+        EXPECT_EQ(PrefixProblem(static_cast<NamingMode>(c.mode), c.prefix), c.problem)
+            << c.mode << " " << c.prefix;
         RunSettings settings;
-        settings.mode = c.mode;
+        settings.mode = static_cast<NamingMode>(c.mode);
         settings.prefix = c.prefix;
         EXPECT_EQ(SettingsProblemOf(settings), c.problem) << c.mode << " " << c.prefix;
     }

@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlainLineBreaks,
                                          LineBreakCase{"\r\r\n", "\r\n"}, LineBreakCase{"", ""}));
 
 TEST(RunTexts, SummaryShowsPlainLinesWithTheFolder) {
-    EXPECT_EQ(WithPlainLineBreaks(FormatSummary(3, 2, "/p")),
+    EXPECT_EQ(WithPlainLineBreaks(FormatSummary(3, NamingMode::PrefixShotTime, "/p")),
               "共3个相片、图片或视频文件完成\"前缀+拍摄时间\"方式重命名\n\n"
               "详细重命名结果请查看目录:\"/p\"");
 }

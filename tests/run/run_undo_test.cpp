@@ -56,7 +56,7 @@ RunSettings Settings(const TempTree& tree, int mode, bool copy) {
     settings.sourceDir = tree.Path("src");
     if (copy) settings.saveDir = tree.Path("save");
     settings.prefix = "P";
-    settings.mode = mode;
+    settings.mode = static_cast<NamingMode>(mode);
     settings.sequence = 1;
     return settings;
 }

@@ -55,7 +55,7 @@ RunSettings Settings(const TempTree& tree, bool copy) {
     settings.sourceDir = tree.Path("src");
     if (copy) settings.saveDir = tree.Path("save");
     settings.prefix = "P";
-    settings.mode = 3;
+    settings.mode = NamingMode::PrefixNumber;
     settings.sequence = 1;
     return settings;
 }

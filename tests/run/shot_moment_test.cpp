@@ -1,4 +1,5 @@
 #include "run/moment/shot_moment.h"
+#include "moment_text_of.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_P(ShotMoments, ComeFromTheChosenSource) {
     const MomentCase& c = GetParam();
     TempTree tree;
     const ShotMoment moment = ShotMomentOf(tree.File(c.file, c.content), c.videoTime);
-    EXPECT_EQ(moment.text, c.expected);
+    EXPECT_EQ(test::TextOf(moment), c.expected);
     EXPECT_EQ(moment.source, c.source);
 }
 
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ShotMoments, testing::ValuesIn(kMomentCases),
 TEST(ShotMoments, MissingFileGivesTheReason) {
     TempTree tree;
     const ShotMoment moment = ShotMomentOf(tree.Path("gone.mp4"), VideoTime::Media);
-    EXPECT_EQ(moment.text, "");
-    EXPECT_EQ(moment.error, ENOENT);
+    EXPECT_EQ(test::TextOf(moment), "");
+    EXPECT_EQ(moment.error, Error::System(ENOENT));
 }
 
 TEST(ShotMoments, SourceNames) {

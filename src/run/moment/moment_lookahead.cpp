@@ -23,10 +23,9 @@ constexpr unsigned kMostJobs = 16;
 
 }  // namespace
 
-MomentLookahead::MomentLookahead(const CFileList& files, VideoTime videoTime, ReadingJobs jobs,
-                                 std::size_t window, PhotoFormats photoFormats)
-    : m_files(files), m_videoTime(videoTime), m_photoFormats(photoFormats),
-      m_window(std::max<std::size_t>(window, 1)),
+MomentLookahead::MomentLookahead(const CFileList& files, const MomentRules& rules, ReadingJobs jobs,
+                                 std::size_t window)
+    : m_files(files), m_rules(rules), m_window(std::max<std::size_t>(window, 1)),
       m_roomStep(std::max<std::size_t>(m_window / kRoomShare, 1)),
       m_handOver(std::clamp<std::size_t>(m_window / 2, 1, kHandOver)),
       m_mostJobs(jobs.first == 0 ? 0 : jobs.most) {
@@ -59,7 +58,7 @@ MomentLookahead::~MomentLookahead() {
 // other waits and, if so, wakes it under the lock. (Both sides' steps are
 // sequentially consistent, so one of them sees the other's.)
 ShotMoment MomentLookahead::Take(std::size_t index) {
-    if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats);
+    if (m_threads.empty()) return ShotMomentOf(m_files.GetAt(index), m_rules);
     Slot& slot = m_slots[index % m_window];
     if (!slot.filled.load()) {
         m_waitsInARow = index - m_waitedAt <= kGrowWithin * m_handOver ? m_waitsInARow + 1 : 0;
@@ -116,7 +115,7 @@ void MomentLookahead::Work() {
             if (m_stopping) return;
         }
         Slot& slot = m_slots[index % m_window];
-        slot.moment = ShotMomentOf(m_files.GetAt(index), m_videoTime, m_photoFormats, &folder);
+        slot.moment = ShotMomentOf(m_files.GetAt(index), m_rules, &folder);
         slot.filled = true;
         if (m_loopWaits.load() && LetsLoopGoOn(index)) {
             { const std::lock_guard lock(m_mutex); }

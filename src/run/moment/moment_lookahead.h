@@ -64,10 +64,9 @@ public:
     static constexpr unsigned kWaitsToGrow = 4;
 
     // jobs 0: no threads; Take works each moment out itself. The list must
-    // stay unchanged while this lives. videoTime: where videos' moments come
-    // from; photoFormats: which photos are read for an EXIF date.
-    MomentLookahead(const CFileList& files, VideoTime videoTime, ReadingJobs jobs,
-                    std::size_t window = kWindow, PhotoFormats photoFormats = PhotoFormats::Common);
+    // stay unchanged while this lives. rules: where the moments come from.
+    MomentLookahead(const CFileList& files, const MomentRules& rules, ReadingJobs jobs,
+                    std::size_t window = kWindow);
     ~MomentLookahead();
     MomentLookahead(const MomentLookahead&) = delete;
     MomentLookahead& operator=(const MomentLookahead&) = delete;
@@ -101,8 +100,7 @@ private:
     void GiveRoom();
 
     const CFileList& m_files;
-    const VideoTime m_videoTime;
-    const PhotoFormats m_photoFormats;
+    const MomentRules m_rules;
     const std::size_t m_window;
     const std::size_t m_roomStep;
     const std::size_t m_handOver;

@@ -4,26 +4,19 @@
 
 namespace tolvane {
 
-namespace {
-
-// Local calendar time of a file time; UTC when the local conversion fails.
-bool FileTimeToLocalSystemTime(FileTime time, CalendarTime& calendar) {
-    if (ToLocalCalendar(time, calendar)) return true;
-    return ToUtcCalendar(time, calendar);
-}
-
-}  // namespace
-
-std::string ShotMomentText(const std::string& path) {
+std::optional<Moment> LastWriteMoment(const std::string& path) {
     FileTime time;
-    if (!LastWriteTime(path, time)) return {};
-    return ShotMomentText(time);
+    if (!LastWriteTime(path, time)) return std::nullopt;
+    return LastWriteMoment(time);
 }
 
-std::string ShotMomentText(FileTime lastWrite) {
-    CalendarTime calendar;
-    if (!FileTimeToLocalSystemTime(lastWrite, calendar)) return {};
-    return MomentText(calendar);
+std::optional<Moment> LastWriteMoment(FileTime lastWrite) {
+    if (auto local = LocalMomentOf(lastWrite)) return local;
+    // The UTC reading when the local one cannot be had.
+    Moment utc;
+    if (!ToUtcCalendar(lastWrite, utc.wall)) return std::nullopt;
+    utc.utcOffsetMinutes = 0;
+    return utc;
 }
 
 std::string MomentText(const CalendarTime& calendar) {

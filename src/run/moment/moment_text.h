@@ -1,16 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/file_time.h"
+#include "platform/moment.h"
 
 namespace tolvane {
 
-// The shot-moment text of a file from its last-write time in local time,
-// YYYYMMDD_hhmmss; empty when the file cannot be examined.
-std::string ShotMomentText(const std::string& path);
+// A file's last-write time as the local clock showed it; nothing when the
+// file cannot be examined.
+std::optional<Moment> LastWriteMoment(const std::string& path);
 // The same from a last-write time already known.
-std::string ShotMomentText(FileTime lastWrite);
+std::optional<Moment> LastWriteMoment(FileTime lastWrite);
 
 // A calendar time as a shot-moment text, YYYYMMDD_hhmmss.
 std::string MomentText(const CalendarTime& calendar);

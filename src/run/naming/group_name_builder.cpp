@@ -4,7 +4,9 @@
 #include <cerrno>
 
 #include "platform/path_parts.h"
+#include "run/acts/take_back.h"
 #include "run/naming/name_parts.h"
+#include "run/naming/stem_parts.h"
 #include "run/settings/run_settings.h"
 
 namespace tolvane {
@@ -90,15 +92,9 @@ private:
     ActResult TakeBack(std::vector<DoneAct>& done) {
         while (!done.empty()) {
             const DoneAct& act = done.back();
-            const std::string& from = m_files[act.file].path;
-            const std::string name = NameOf(act.to);
             const ActResult back =
-                m_inPlace ? m_actions.Rename(act.to, from) : m_actions.RemoveCopy(from, act.to);
-            if (back.status != ActStatus::Done)
-                return back.status == ActStatus::Taken ? ActResult{ActStatus::Failed, EEXIST}
-                                                       : back;
-            m_names.Vacated(m_folder, name);
-            if (m_inPlace) m_names.Created(m_folder, m_own[act.file]);
+                TakeBackAct(!m_inPlace, m_files[act.file].path, act.to, m_actions, m_names);
+            if (back.status != ActStatus::Done) return back;
             done.pop_back();
         }
         return {ActStatus::Done, 0};
@@ -115,22 +111,18 @@ private:
 }  // namespace
 
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
-                         const ShotMoment& moment, int mode, const std::string& prefix,
-                         std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
-                         FileActions& actions) {
+                         const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
+                         const std::string& saveDir, NameIndex& names, FileActions& actions) {
     const std::string& leaderPath = files.front().path;
-    if (moment.text.empty()) return Failure(leaderPath, Error::System(moment.error));
-    if (mode < 1 || mode > 4 || PrefixProblem(mode, prefix))
+    if (!moment.moment) return Failure(leaderPath, moment.error);
+    if (!NamingModeOf(NumberOf(rules.mode)) || PrefixProblem(rules.mode, rules.prefix))
         return Failure(leaderPath, Error::Of(Error::Kind::BadSettings));
 
     GroupNaming naming(files, saveDir, names, actions);
     const std::string& folder = naming.Folder();
-    const std::string videoPart = hasPhoto ? "" : "VID_";
-    const std::string datePart = moment.text.size() > 8 ? moment.text.substr(0, 8) : std::string();
-    const bool numbered = mode == 3 || mode == 4;
-    const std::string head = mode == 1   ? videoPart + moment.text
-                             : mode == 2 ? prefix + '_' + videoPart + moment.text
-                                         : std::string();
+    const StemParts parts(rules, *moment.moment, hasPhoto);
+    const bool numbered = IsNumbered(rules.mode);
+    const std::string& head = parts.CounterHead();
 
     // Every counter below a tail's resume point is taken for that tail, so the
     // group's search starts at the highest of them.
@@ -147,14 +139,8 @@ GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
         }
     }
     for (;; ++counter) {
-        std::string stem;
-        if (numbered) {
-            const unsigned long long number = (*sequence)++;
-            stem = mode == 3 ? prefix + '_' + videoPart + NumberText(number, 2)
-                             : prefix + '_' + videoPart + datePart + '_' + NumberText(number, 2);
-        } else {
-            stem = head + NameIndex::CounterText(counter);
-        }
+        const std::string stem =
+            numbered ? parts.NumberedStem((*sequence)++) : head + NameIndex::CounterText(counter);
         GroupOutcome outcome;
         const ActResult tried = naming.Try(stem, outcome);
         if (tried.status == ActStatus::Taken) continue;

@@ -8,6 +8,7 @@
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/moment/shot_moment.h"
+#include "run/settings/naming_mode.h"
 
 namespace tolvane {
 
@@ -27,21 +28,30 @@ struct GroupOutcome {
     Error error;
 };
 
+// What names a run gives: its mode, and the prefix of modes 2 to 4.
+struct NameRules {
+    NamingMode mode = NamingMode::ShotTime;
+    std::string prefix;
+};
+
 // Gives the files of one folder that share a stem one new stem, each keeping
-// its tail: the stem a lone file of the leader's moment would get, without
-// "VID_" unless the group holds no photo. Renamed in place when saveDir is
-// empty, else copied into saveDir; the acts follow the files' order.
+// its tail: the stem of the leader's moment, with "VID_" before the moment
+// or number when the group holds no photo. A file named on its own is a
+// group of one. Renamed in place when saveDir is empty, else copied into
+// saveDir; the acts follow the files' order.
 //
-// The counter (modes 1 and 2) or the sequence number (modes 3 and 4, one per
-// candidate stem) advances until every file's name is free; in place, a file
-// that already has its name keeps it, and a group whose files all bear one
-// counter name below where the search resumes keeps them. When an act meets
-// a taken name, or fails, the acts of the group already done are taken back
-// (renamed back, copies removed) through the same acts; a taken name moves
-// the whole group to the next candidate, a failure ends it.
+// The counter (modes 1 and 2) or the sequence number (modes 3 and 4, which
+// advance *sequence by one for every candidate stem they try) advances until
+// every file's name is free; names skips the candidates it knows to be taken
+// and learns what the acts find. In place, a file that already has its name
+// keeps it, and a group whose files all bear one counter name below where
+// the search resumes keeps them. Never replaces an existing file: the act
+// itself refuses a taken name, atomically. When an act meets a taken name,
+// or fails, the acts of the group already done are taken back (renamed
+// back, copies removed) through the same acts; a taken name moves the whole
+// group to the next candidate, a failure ends it.
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
-                         const ShotMoment& moment, int mode, const std::string& prefix,
-                         std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
-                         FileActions& actions);
+                         const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
+                         const std::string& saveDir, NameIndex& names, FileActions& actions);
 
 }  // namespace tolvane

@@ -14,8 +14,8 @@ std::uint32_t ParseStartNumber(std::string_view text) {
     return negative ? 0u - value : value;
 }
 
-std::optional<SettingsProblem> PrefixProblem(int mode, std::string_view prefix) {
-    if (mode == 1) return std::nullopt;
+std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view prefix) {
+    if (mode == NamingMode::ShotTime) return std::nullopt;
     if (prefix.find('/') != std::string_view::npos) return SettingsProblem::PrefixWithSlash;
     if (!prefix.empty() && prefix.front() == '.') return SettingsProblem::PrefixWithLeadingDot;
     return std::nullopt;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/settings/naming_mode.h"
+
 namespace tolvane {
 
 // Where a video's shot moment comes from: the file's last-write time, or
@@ -23,7 +25,7 @@ struct RunSettings {
     std::string sourceDir;
     std::string saveDir;  // empty: rename in place
     std::string prefix;
-    int mode = 1;                // 1 to 4
+    NamingMode mode = NamingMode::ShotTime;
     std::uint32_t sequence = 0;  // the first run sequence number
     bool renameVideo = false;
     VideoTime videoTime = VideoTime::File;
@@ -50,7 +52,7 @@ enum class SettingsProblem {
 
 // Why a prefix cannot be used in a naming mode, or nothing when it can.
 // Mode 1 uses no prefix, so any prefix will do there.
-std::optional<SettingsProblem> PrefixProblem(int mode, std::string_view prefix);
+std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view prefix);
 
 // Why a run cannot be started with these settings, or nothing when it can;
 // both front ends ask before a run. The folders are checked by the front

@@ -20,9 +20,9 @@ std::string_view SettingsProblemText(SettingsProblem problem) {
     return {};
 }
 
-std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder) {
+std::string FormatSummary(std::uint32_t doneCount, NamingMode mode, const std::string& folder) {
     std::string text = "共" + std::to_string(doneCount) + "个相片、图片或视频文件完成\"";
-    text.append(ModeName(mode));
+    text.append(ModeName(NumberOf(mode)));
     text += "\"方式重命名\r\n\r\n详细重命名结果请查看目录:\"" + folder + "\"";
     return text;
 }

@@ -20,7 +20,8 @@ inline constexpr std::string_view kUnreadableContentText = "无法读取，按�
 // What a front end says of settings a run cannot start with.
 std::string_view SettingsProblemText(SettingsProblem problem);
 
-// The name of a naming mode (1 to 4); empty for any other value.
+// The name of a naming mode by its number (1 to 4, as a journal keeps
+// it); empty for any other value.
 std::string_view ModeName(int mode);
 
 // A text of the run with its "\r\n" line breaks as plain "\n", for a
@@ -28,7 +29,7 @@ std::string_view ModeName(int mode);
 std::string WithPlainLineBreaks(std::string_view text);
 
 // The summary written into the information box at the end of a run.
-std::string FormatSummary(std::uint32_t doneCount, int mode, const std::string& folder);
+std::string FormatSummary(std::uint32_t doneCount, NamingMode mode, const std::string& folder);
 
 // The lines under the summary that tell what the collection left out.
 std::string FormatLinksLeftOut(std::uint32_t links);
