@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/located_path.h"
+#include "platform/path_parts.h"
 
 namespace tolvane {
 
@@ -18,12 +19,11 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NO
 // path opened from the folder kept for it; nothing when path has no folder
 // part or its folder cannot be kept (the whole path is then opened).
 std::optional<UniqueFd> OpenFromKeptFolder(const std::string& path, ReadingFolder& kept) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash + 1 == path.size() || path.size() >= PATH_MAX)
-        return std::nullopt;
-    const int folder = kept.Of(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+    const std::size_t start = NameStart(path);
+    if (start == 0 || start == path.size() || path.size() >= PATH_MAX) return std::nullopt;
+    const int folder = kept.Of(std::string_view(path).substr(0, start == 1 ? 1 : start - 1));
     if (folder < 0) return std::nullopt;
-    return UniqueFd(openat(folder, path.c_str() + slash + 1, kReadFlags));
+    return UniqueFd(openat(folder, path.c_str() + start, kReadFlags));
 }
 
 }  // namespace

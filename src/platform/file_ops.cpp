@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/located_path.h"
+#include "platform/path_parts.h"
 #include "platform/unique_fd.h"
 
 namespace tolvane {
@@ -302,9 +303,9 @@ ActResult PendingCopy::Make(const std::string& from, const std::string& folder,
 }
 
 PathParts SplitPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+    const std::size_t start = NameStart(path);
+    if (start == 0) return {".", path};
+    return {path.substr(0, start), path.substr(start)};
 }
 
 ActResult CopyNoReplace(const std::string& from, const std::string& to, PendingKind preferred) {

@@ -4,6 +4,8 @@
 #include <climits>
 #include <string_view>
 
+#include "platform/path_parts.h"
+
 namespace tolvane {
 
 namespace {
@@ -22,10 +24,10 @@ LocatedPath Locate(const std::string& path) {
         located.name = path;
         return located;
     }
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return Failure(ENAMETOOLONG);
-    located.name = slash + 1 == path.size() ? "." : path.substr(slash + 1);
-    std::string_view rest = std::string_view(path).substr(0, slash + 1);
+    const std::size_t start = NameStart(path);
+    if (start == 0) return Failure(ENAMETOOLONG);
+    located.name = start == path.size() ? "." : path.substr(start);
+    std::string_view rest = std::string_view(path).substr(0, start);
     int reached = AT_FDCWD;
     while (!rest.empty()) {
         // The longest piece shorter than PATH_MAX that ends before a "/"; a

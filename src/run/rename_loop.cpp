@@ -9,7 +9,7 @@
 #include "platform/path_parts.h"
 #include "run/acts/planning_actions.h"
 #include "run/acts/take_back.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/journal/journaled_actions.h"
 #include "run/moment/shot_moment.h"
 #include "run/naming/group_name_builder.h"

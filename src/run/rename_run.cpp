@@ -6,7 +6,7 @@
 #include "run/acts/dry_run_actions.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/collect/file_groups.h"
 #include "run/journal/dry_run_strategy.h"
 #include "run/journal/journal_pruning.h"

@@ -17,7 +17,7 @@
 #include "cli/cli_options.h"
 #include "cli/option_table.h"
 #include "process.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/texts/run_texts.h"
 #include "support/temp_state_home.h"
 #include "support/temp_tree.h"

@@ -13,7 +13,7 @@
 #include <set>
 
 #include "platform/path_parts.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "support/fd_limit.h"
 #include "support/temp_tree.h"
 

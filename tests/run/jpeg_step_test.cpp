@@ -1,4 +1,5 @@
 #include "run/moment/jpeg_step.h"
+#include "run/formats/file_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "recording_host.h"
 #include "run/acts/disk_actions.h"
 #include "run/acts/dry_run_actions.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/collect/file_groups.h"
 #include "run/journal/dry_run_strategy.h"
 #include "run/journal/journaled_actions.h"

@@ -17,7 +17,7 @@
 #include "platform/file_ops.h"
 #include "platform/path_parts.h"
 #include "recording_host.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/moment/shot_moment.h"
 #include "run/rename_run.h"
 #include "support/temp_tree.h"

@@ -14,7 +14,7 @@
 
 #include "recording_host.h"
 #include "run/acts/disk_actions.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/run_undo.h"
 #include "support/temp_tree.h"

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/path_parts.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
-#include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
+#include "run/formats/file_formats.h"
 #include "run/moment/shot_moment.h"
 #include "run/naming/group_name_builder.h"
 

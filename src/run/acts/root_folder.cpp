@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/beneath_folder.h"
+#include "platform/path_parts.h"
 
 namespace tolvane {
 
@@ -24,12 +25,12 @@ PathPlace RootFolder::Locate(const std::string& path) {
     if (!m_root.IsOpen()) return {-1, {}, m_rootError};
     if (path.compare(0, m_prefix.size(), m_prefix) != 0) return {-1, {}, EXDEV};
     const std::size_t start = path.find_first_not_of('/', m_prefix.size());
-    const std::size_t slash = path.rfind('/');
-    if (start == std::string::npos || slash == std::string::npos) return {-1, {}, EXDEV};
-    std::string name = path.substr(slash + 1);
+    const std::size_t nameStart = NameStart(path);
+    if (start == std::string::npos || nameStart == 0) return {-1, {}, EXDEV};
+    std::string name = path.substr(nameStart);
     if (name.empty() || name == "." || name == "..") return {-1, {}, EXDEV};
-    if (slash < start) return {m_root.Get(), std::move(name), 0};
-    std::string relative = path.substr(start, slash - start);
+    if (nameStart <= start) return {m_root.Get(), std::move(name), 0};
+    std::string relative = path.substr(start, nameStart - 1 - start);
 
     if (m_reached[0].fd.IsOpen() && m_reached[0].relative == relative)
         return {m_reached[0].fd.Get(), std::move(name), 0};

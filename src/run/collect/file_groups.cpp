@@ -1,51 +1,29 @@
 #include "run/collect/file_groups.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
 
-#include "run/collect/extension_lists.h"
+#include "platform/path_parts.h"
+#include "run/formats/file_formats.h"
 
 namespace tolvane {
 
 namespace {
 
-// Extensions in lower case, without the dot.
-constexpr std::array<std::string_view, 11> kRawExtensions = {
-    "cr2", "cr3", "nef", "nrw", "arw", "orf", "rw2", "raf", "pef", "srw", "dng"};
-constexpr std::array<std::string_view, 4> kHeifExtensions = {"heic", "heif", "hif", "avif"};
-constexpr std::array<std::string_view, 3> kJpegExtensions = {"jpg", "jpeg", "jpe"};
-constexpr std::array<std::string_view, 8> kOtherPhotoExtensions = {"bmp",  "png",  "gif", "tif",
-                                                                   "tiff", "webp", "jxl", "jp2"};
-// Sidecars named after the stem, and after the whole name (".xmp" is both).
-constexpr std::array<std::string_view, 3> kStemSidecars = {"xmp", "aae", "thm"};
-constexpr std::array<std::string_view, 3> kNameSidecars = {"xmp", "pp3", "dop"};
-
-template <std::size_t N>
-bool Holds(const std::array<std::string_view, N>& list, std::string_view lower) {
-    return std::find(list.begin(), list.end(), lower) != list.end();
+// How a companion of this name follows a member, when it is a sidecar.
+SidecarNaming SidecarNamingOf(std::string_view name) {
+    const FileFormat* format = FormatOf(name);
+    return format ? format->sidecar : SidecarNaming::None;
 }
 
-// The extension of a name without its dot, in lower case; empty without one.
-std::string LowerExtension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return {};
-    std::string lower(name.substr(dot + 1));
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+bool NamedAfterStem(SidecarNaming naming) {
+    return naming == SidecarNaming::Stem || naming == SidecarNaming::StemOrName;
 }
 
-bool IsVideoExtension(const std::string& lower) {
-    if (lower.empty()) return false;
-    return IsVideoFile("." + lower);
-}
-
-std::size_t NameStart(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
+bool NamedAfterName(SidecarNaming naming) {
+    return naming == SidecarNaming::Name || naming == SidecarNaming::StemOrName;
 }
 
 struct Member {
@@ -120,15 +98,15 @@ private:
         const std::size_t at = NameStart(path);
         const std::string_view name = std::string_view(path).substr(at);
         if (MemberKindOf(name) != MemberKind::Other) return;
-        const std::string extension = LowerExtension(name);
+        const SidecarNaming naming = SidecarNamingOf(name);
         const std::string_view stem = StemOf(name);
-        if (Holds(kStemSidecars, extension)) {
+        if (NamedAfterStem(naming)) {
             if (Draft* draft = Find(path, at, stem)) {
                 draft->sidecars.push_back({{path, std::string(name.substr(stem.size()))}, {}});
                 return;
             }
         }
-        if (!Holds(kNameSidecars, extension)) return;
+        if (!NamedAfterName(naming)) return;
         // NAME.ext: stem is a member's whole name.
         const std::string_view memberStem = StemOf(stem);
         if (memberStem.size() == stem.size()) return;
@@ -149,28 +127,6 @@ private:
 bool BySidecarPath(const Sidecar& a, const Sidecar& b) { return a.path < b.path; }
 
 }  // namespace
-
-MemberKind MemberKindOf(std::string_view name) {
-    const std::string lower = LowerExtension(name.substr(NameStart(name)));
-    if (lower.empty()) return MemberKind::Other;
-    if (Holds(kRawExtensions, lower)) return MemberKind::Raw;
-    if (Holds(kHeifExtensions, lower)) return MemberKind::Heif;
-    if (Holds(kJpegExtensions, lower)) return MemberKind::Jpeg;
-    if (Holds(kOtherPhotoExtensions, lower)) return MemberKind::OtherPhoto;
-    if (IsVideoExtension(lower)) return MemberKind::Video;
-    return MemberKind::Other;
-}
-
-bool IsCompanionName(std::string_view name) {
-    if (MemberKindOf(name) != MemberKind::Other) return true;
-    const std::string lower = LowerExtension(name);
-    return Holds(kStemSidecars, lower) || Holds(kNameSidecars, lower);
-}
-
-std::string_view StemOf(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? name : name.substr(0, dot);
-}
 
 FileGroups GroupTogether(CFileList& files) {
     FileGroups result;

@@ -6,18 +6,9 @@
 #include <vector>
 
 #include "run/collect/file_list.h"
+#include "run/formats/file_formats.h"
 
 namespace tolvane {
-
-// What a file is, by its extension in any letter case. The order is the
-// order in which a group's members are asked for a shot moment.
-enum class MemberKind : std::uint8_t { Raw, Heif, Jpeg, OtherPhoto, Video, Other };
-
-MemberKind MemberKindOf(std::string_view name);
-
-// Whether a file a run does not collect can still matter to one: a photo or
-// video (the other half of a collected file), or a sidecar by its extension.
-bool IsCompanionName(std::string_view name);
 
 // A file named after a group's member that follows it: the part of its name
 // after the member's stem (".JPG.xmp", ".xmp", ".AAE") stays as it is.
@@ -44,9 +35,6 @@ struct FileGroups {
     // collected, so acting on them would split the pair.
     std::uint32_t leftAlone = 0;
 };
-
-// The name stem of a file name: up to its last ".", the whole name without one.
-std::string_view StemOf(std::string_view name);
 
 // Groups the collected files by folder and stem, with the companions the
 // collection met beside them, and arranges the list so that each group's

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "run/collect/file_groups.h"
 
 namespace tolvane {

@@ -9,28 +9,6 @@
 
 namespace tolvane {
 
-namespace {
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
-    if (text.size() != lowerCase.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != lowerCase[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool IsJpegExtension(std::string_view extension) {
-    return EqualsIgnoringCase(extension, ".jpg") || EqualsIgnoringCase(extension, ".jpeg");
-}
-
 std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read) {
     FileForReading file = OpenContent(path, read);
     if (!file.fd.IsOpen()) {

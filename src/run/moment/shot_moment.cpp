@@ -2,7 +2,8 @@
 
 #include <cerrno>
 
-#include "run/collect/extension_lists.h"
+#include "platform/path_parts.h"
+#include "run/formats/file_formats.h"
 #include "run/moment/jpeg_step.h"
 #include "run/moment/media_step.h"
 #include "run/moment/moment_text.h"

@@ -1,4 +1,4 @@
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 
 #include <gtest/gtest.h>
 

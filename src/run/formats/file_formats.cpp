@@ -1,0 +1,163 @@
+#include "run/formats/file_formats.h"
+
+#include <algorithm>
+
+#include "platform/path_parts.h"
+
+namespace tolvane {
+
+namespace {
+
+using enum MemberKind;
+using enum Collected;
+
+constexpr FileFormat kFormats[] = {
+    // Pictures of every run.
+    {"jpg", Jpeg, Always},
+    {"jpeg", Jpeg, Always},
+    {"bmp", OtherPhoto, Always},
+    {"png", OtherPhoto, Always},
+    {"gif", OtherPhoto, Always},
+    // Videos, when asked for.
+    {"wmv", Video, WithVideo},
+    {"asf", Video, WithVideo},
+    {"asx", Video, WithVideo},
+    {"rm", Video, WithVideo},
+    {"rmvb", Video, WithVideo},
+    {"mpg", Video, WithVideo},
+    {"mpeg", Video, WithVideo},
+    {"mpe", Video, WithVideo},
+    {"3gp", Video, WithVideo},
+    {"mov", Video, WithVideo},
+    {"mp4", Video, WithVideo},
+    {"m4v", Video, WithVideo},
+    {"avi", Video, WithVideo},
+    {"dat", Video, WithVideo},
+    {"mkv", Video, WithVideo},
+    {"flv", Video, WithVideo},
+    {"vob", Video, WithVideo},
+    // The photos of today's phones and cameras, with more photo formats.
+    {"heic", Heif, WithMorePhotos},
+    {"heif", Heif, WithMorePhotos},
+    {"hif", Heif, WithMorePhotos},
+    {"avif", Heif, WithMorePhotos},
+    {"webp", OtherPhoto, WithMorePhotos},
+    {"tif", OtherPhoto, WithMorePhotos},
+    {"tiff", OtherPhoto, WithMorePhotos},
+    {"dng", Raw, WithMorePhotos},
+    {"cr2", Raw, WithMorePhotos},
+    {"cr3", Raw, WithMorePhotos},
+    {"nef", Raw, WithMorePhotos},
+    {"nrw", Raw, WithMorePhotos},
+    {"arw", Raw, WithMorePhotos},
+    {"orf", Raw, WithMorePhotos},
+    {"rw2", Raw, WithMorePhotos},
+    {"raf", Raw, WithMorePhotos},
+    {"pef", Raw, WithMorePhotos},
+    {"srw", Raw, WithMorePhotos},
+    {"webm", Video, WithMorePhotosAndVideo},
+    // Photos never collected, but the other half of one that is.
+    {"jpe", Jpeg, Never},
+    {"jxl", OtherPhoto, Never},
+    {"jp2", OtherPhoto, Never},
+    // Sidecars: edits and thumbnails that follow their photo or video.
+    {"xmp", Other, Never, SidecarNaming::StemOrName},
+    {"aae", Other, Never, SidecarNaming::Stem},
+    {"thm", Other, Never, SidecarNaming::Stem},
+    {"pp3", Other, Never, SidecarNaming::Name},
+    {"dop", Other, Never, SidecarNaming::Name},
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(),
+                                                     [](char a, char b) { return Lower(a) == b; });
+}
+
+std::string Spelled(std::string_view lower, char (*letter)(char)) {
+    std::string text(lower);
+    for (char& c : text) c = letter(c);
+    return text;
+}
+
+void AppendEntries(std::string& filter, Collected collected, char (*letter)(char)) {
+    for (const FileFormat& format : KnownFormats())
+        if (format.collected == collected)
+            filter.append(";*.").append(Spelled(format.extension, letter));
+}
+
+// Whether the extension is a whole entry of the list text, compared exactly.
+bool IsEntry(std::string_view extension, std::string_view listText) {
+    // Entries read ";*.ext"; the extension must fill one entry exactly.
+    for (std::size_t at = listText.find(extension); at != std::string_view::npos;
+         at = listText.find(extension, at + 1)) {
+        const bool entryStart = at >= 2 && listText[at - 2] == ';' && listText[at - 1] == '*';
+        const std::size_t end = at + extension.size();
+        const bool entryEnd = end == listText.size() || listText[end] == ';';
+        if (entryStart && entryEnd) return true;
+    }
+    return false;
+}
+
+char Same(char c) { return c; }
+
+}  // namespace
+
+std::span<const FileFormat> KnownFormats() { return kFormats; }
+
+const FileFormat* FormatOf(std::string_view path) {
+    const std::string_view extension = ExtensionOf(path);
+    if (extension.size() < 2) return nullptr;
+    for (const FileFormat& format : KnownFormats())
+        if (EqualsIgnoringCase(extension.substr(1), format.extension)) return &format;
+    return nullptr;
+}
+
+MemberKind MemberKindOf(std::string_view path) {
+    const FileFormat* format = FormatOf(path);
+    return format ? format->kind : MemberKind::Other;
+}
+
+bool IsCompanionName(std::string_view name) { return FormatOf(name) != nullptr; }
+
+std::string BuildFilterText(bool withVideo, bool morePhotoFormats) {
+    std::string filter;
+    AppendEntries(filter, Always, Lower);
+    AppendEntries(filter, Always, Upper);
+    if (withVideo) {
+        AppendEntries(filter, WithVideo, Lower);
+        AppendEntries(filter, WithVideo, Upper);
+    }
+    if (morePhotoFormats) {
+        filter.append(1, kAnyCaseMark);
+        AppendEntries(filter, WithMorePhotos, Same);
+        if (withVideo) AppendEntries(filter, WithMorePhotosAndVideo, Same);
+    }
+    return filter;
+}
+
+bool MatchesList(std::string_view text, std::string_view listText) {
+    const std::string_view extension = ExtensionOf(text);
+    if (extension.empty()) return false;
+    const std::size_t mark = listText.find(kAnyCaseMark);
+    if (IsEntry(extension, listText.substr(0, mark))) return true;
+    return mark != std::string_view::npos &&
+           IsEntry(Spelled(extension, Lower), listText.substr(mark + 1));
+}
+
+bool IsVideoFile(std::string_view path) {
+    const FileFormat* format = FormatOf(path);
+    if (!format || format->kind != MemberKind::Video) return false;
+    if (format->collected != WithVideo) return true;
+    const std::string_view extension = ExtensionOf(path).substr(1);
+    return extension == format->extension || extension == Spelled(format->extension, Upper);
+}
+
+bool IsJpegExtension(std::string_view extension) {
+    const FileFormat* format = FormatOf(extension);
+    return format && format->kind == MemberKind::Jpeg && format->collected == Always;
+}
+
+}  // namespace tolvane
