@@ -19,7 +19,7 @@
 #include "bytes/byte_source.h"
 #include "media/media_moment.h"
 #include "platform/file_for_reading.h"
-#include "run/collect/extension_lists.h"
+#include "run/formats/file_formats.h"
 #include "support/container_writer.h"
 #include "support/counting_source.h"
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "run/formats/file_formats.h"
 #include "run/collect/file_groups.h"
+#include "run/formats/file_formats.h"
 
 namespace tolvane {
 

@@ -8,8 +8,8 @@
 
 #include "platform/path_parts.h"
 #include "run/acts/disk_actions.h"
-#include "run/formats/file_formats.h"
 #include "run/collect/file_groups.h"
+#include "run/formats/file_formats.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
 
