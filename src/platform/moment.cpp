@@ -107,6 +107,18 @@ Moment Shifted(const Moment& moment, std::int64_t seconds) {
     return shifted;
 }
 
+std::int64_t SecondsBetween(const Moment& a, const Moment& b) {
+    const auto seconds = [](const Moment& m) {
+        const CalendarTime& w = m.wall;
+        return DaysFromEpoch(w.year, w.month, w.day) * 86400 + w.hour * 3600 + w.minute * 60 +
+               w.second;
+    };
+    std::int64_t between = seconds(a) - seconds(b);
+    if (a.utcOffsetMinutes && b.utcOffsetMinutes)
+        between -= (*a.utcOffsetMinutes - *b.utcOffsetMinutes) * 60;
+    return between;
+}
+
 bool ShotBefore(const Moment& a, const Moment& b) {
     const CalendarTime& x = a.wall;
     const CalendarTime& y = b.wall;

@@ -51,6 +51,10 @@ std::optional<Moment> LocalMomentOf(FileTime instant);
 // Sub-seconds and offset stay.
 Moment Shifted(const Moment& moment, std::int64_t seconds);
 
+// The seconds from b to a. When both moments know their UTC offset they
+// are compared as instants, else as wall-clock readings.
+std::int64_t SecondsBetween(const Moment& a, const Moment& b);
+
 // Orders moments by wall clock, then sub-seconds read as a decimal fraction;
 // a moment without sub-seconds comes after one with them in the same second.
 bool ShotBefore(const Moment& a, const Moment& b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "run/journal/journaled_actions.h"
 #include "run/moment/shot_moment.h"
 #include "run/naming/group_name_builder.h"
+#include "run/naming/naming_unit.h"
 
 namespace tolvane {
 
@@ -28,9 +30,7 @@ struct UnitOutcome {
 };
 
 struct PlannedFile {
-    std::uint32_t index = 0;  // the unit
-    ShotMoment moment;
-    std::uint32_t momentFile = 0;  // the file the moment is of
+    NamingUnit unit;
     UnitOutcome outcome;           // as planned
     std::vector<JournalAct> acts;  // listed; none: the files keep their names, or naming failed
     int unlisted = 0;              // the errno of why its acts could not be listed: they fail
@@ -56,11 +56,9 @@ public:
           m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {}
 
     void Run() {
-        const auto n = static_cast<std::uint32_t>(m_parts.groups.groups.size());
         std::size_t limit = kFirstActBatch;
-        for (std::uint32_t next = 0; next < n && !m_ended;) {
-            Plan(next, n, limit);
-            next += static_cast<std::uint32_t>(m_batch.size());
+        while (!m_ended && (!m_ready.empty() || m_nextGroup < m_parts.groups.groups.size())) {
+            Plan(limit);
             limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
             if (!m_parts.acts.Sync()) {
                 JournalBroke();
@@ -88,34 +86,121 @@ private:
         m_ended = true;
     }
 
-    // The files of a unit: a group's members, then, keeping files together,
-    // its sidecars.
-    std::vector<GroupFile> UnitFiles(std::uint32_t unit) const {
-        const FileGroup& group = m_parts.groups.groups[unit];
-        std::vector<GroupFile> files;
+    // The unit of a group's files named as one, with the moment it takes.
+    NamingUnit UnitOf(const FileGroup& group, ShotMoment moment, std::uint32_t momentFile) const {
+        NamingUnit unit;
+        unit.members = group.count;
+        unit.hasPhoto = group.hasPhoto;
+        unit.moment = std::move(moment);
+        unit.momentFile = momentFile;
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
             const std::string& path = m_files.GetAt(i);
-            files.push_back({path, std::string(ExtensionOf(path))});
+            unit.files.push_back({path, std::string(ExtensionOf(path))});
         }
         if (m_together)
             for (const Sidecar& sidecar : group.sidecars)
-                files.push_back({sidecar.path, sidecar.tail});
-        return files;
+                unit.files.push_back({sidecar.path, sidecar.tail});
+        else
+            unit.sidecarsLeft = static_cast<std::uint32_t>(group.sidecars.size());
+        return unit;
     }
 
-    void Finished(std::uint32_t unit, const UnitOutcome& outcome, MomentSource source) {
+    // A member taken out of its group, named on its own by its own moment.
+    NamingUnit LoneMember(std::uint32_t i, ShotMoment moment) const {
+        NamingUnit unit;
+        const std::string& path = m_files.GetAt(i);
+        unit.files.push_back({path, std::string(ExtensionOf(path))});
+        unit.members = 1;
+        unit.hasPhoto = MemberKindOf(path) < MemberKind::Video;
+        unit.moment = std::move(moment);
+        unit.momentFile = i;
+        return unit;
+    }
+
+    // The units of the next group: the group as one, less each member whose
+    // own moment from its content lies more than a minute away from its
+    // leader's, which is a unit of its own (a camera's numbers wrap, so one
+    // stem can name files of different shots). A group's moment is its
+    // leader's: the first member with an EXIF shot date, else its first
+    // member (members come in leader order). False when the run stopped.
+    bool TakeGroup(std::vector<NamingUnit>& units) {
+        const FileGroup& group = m_parts.groups.groups[m_nextGroup++];
+        std::vector<ShotMoment> moments;
+        std::uint32_t leader = 0;
+        for (std::uint32_t k = 0; k < group.count; ++k) {
+            std::optional<ShotMoment> moment = TakeMoment(group.first + k);
+            if (!moment) return false;
+            const bool exif = moment->source == MomentSource::Exif && moment->moment;
+            if (k > 0 && exif && moments[leader].source != MomentSource::Exif) leader = k;
+            moments.push_back(std::move(*moment));
+        }
+        const ShotMoment& lead = moments[leader];
+        std::vector<NamingUnit> apart;
+        std::vector<std::uint32_t> kept;
+        for (std::uint32_t k = 0; k < group.count; ++k) {
+            if (k != leader && IsContentMoment(lead) && IsContentMoment(moments[k]) &&
+                !ShotTogether(*lead.moment, *moments[k].moment)) {
+                apart.push_back(LoneMember(group.first + k, std::move(moments[k])));
+                ++m_result.notShotTogether;
+            } else {
+                kept.push_back(k);
+            }
+        }
+        NamingUnit unit = UnitOf(group, std::move(moments[leader]), group.first + leader);
+        if (!apart.empty()) {
+            std::vector<GroupFile> files;
+            unit.hasPhoto = false;
+            for (const std::uint32_t k : kept) {
+                files.push_back(std::move(unit.files[k]));
+                unit.hasPhoto =
+                    unit.hasPhoto || MemberKindOf(files.back().path) < MemberKind::Video;
+            }
+            for (std::size_t f = group.count; f < unit.files.size(); ++f)
+                files.push_back(std::move(unit.files[f]));
+            unit.files = std::move(files);
+            unit.members = static_cast<std::uint32_t>(kept.size());
+        }
+        units.push_back(std::move(unit));
+        for (NamingUnit& alone : apart) units.push_back(std::move(alone));
+        return true;
+    }
+
+    // The folder a group's names go to: its own in place, else the save
+    // folder, the same for every group.
+    std::string TargetFolderOf(const FileGroup& group) const {
+        return m_parts.settings.saveDir.empty() ? FolderOf(m_files.GetAt(group.first)) : "";
+    }
+
+    // Readies the next units to be named: the next group's, or, numbering
+    // in shot order, those of every group of the next target folder, in the
+    // order they were shot. False when the run stopped.
+    bool TakeReady() {
+        std::vector<NamingUnit> units;
+        if (!m_parts.settings.shotOrder) {
+            if (!TakeGroup(units)) return false;
+        } else {
+            const auto& groups = m_parts.groups.groups;
+            const std::string folder = TargetFolderOf(groups[m_nextGroup]);
+            while (m_nextGroup < groups.size() && TargetFolderOf(groups[m_nextGroup]) == folder)
+                if (!TakeGroup(units)) return false;
+            SortByShotMoment(units);
+        }
+        for (NamingUnit& unit : units) m_ready.push_back(std::move(unit));
+        return true;
+    }
+
+    void Finished(const NamingUnit& unit, const UnitOutcome& outcome) {
         if (!outcome.ok) {
             m_parts.host.ShowFailure(outcome.failedPath, outcome.error);
             m_result.end = RunEnd::Failed;
             m_ended = true;
             return;
         }
-        const FileGroup& group = m_parts.groups.groups[unit];
-        const std::vector<GroupFile> files = UnitFiles(unit);
-        const std::uint32_t members = group.count;
+        const std::vector<GroupFile>& files = unit.files;
+        const std::uint32_t members = unit.members;
+        const MomentSource source = unit.moment.source;
         // Sidecars that do not follow their file are left behind when it moves.
-        if (!m_together && outcome.newPaths[0] != files[0].path)
-            m_result.sidecarsLeftBehind += static_cast<std::uint32_t>(group.sidecars.size());
+        if (outcome.newPaths[0] != files[0].path) m_result.sidecarsLeftBehind += unit.sidecarsLeft;
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (k < members) {
                 ++m_result.doneCount;
@@ -127,10 +212,10 @@ private:
         }
     }
 
-    UnitOutcome NameUnit(std::uint32_t unit, const ShotMoment& moment, FileActions& acts) {
+    UnitOutcome NameUnit(const NamingUnit& unit, FileActions& acts) {
         GroupOutcome group =
-            RenameGroup(UnitFiles(unit), m_parts.groups.groups[unit].hasPhoto, moment, m_rules,
-                        &m_sequence, m_parts.settings.saveDir, m_parts.names, acts);
+            RenameGroup(unit.files, unit.hasPhoto, unit.moment, m_rules, &m_sequence,
+                        m_parts.settings.saveDir, m_parts.names, acts);
         return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error};
     }
 
@@ -150,49 +235,32 @@ private:
         return moment;
     }
 
-    // The moment of a unit, and the file it is of: a group's is its
-    // leader's, the first member with an EXIF shot date, else its first
-    // member (members come in leader order).
-    std::optional<ShotMoment> UnitMoment(std::uint32_t unit, std::uint32_t& momentFile) {
-        const FileGroup& group = m_parts.groups.groups[unit];
-        std::optional<ShotMoment> leader;
-        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
-            std::optional<ShotMoment> moment = TakeMoment(i);
-            if (!moment) return std::nullopt;
-            const bool exif = moment->source == MomentSource::Exif && moment->moment;
-            if (!leader || (exif && leader->source != MomentSource::Exif)) {
-                leader = std::move(moment);
-                momentFile = i;
-            }
-        }
-        return leader;
-    }
-
     // Works out the names of the next units into the batch and lists their
     // acts, each stamped as its file was opened for its moment, else as it
     // is now; a unit one of whose files cannot be reached any more has none
     // of its acts listed, and fails when its turn comes.
-    void Plan(std::uint32_t next, std::uint32_t n, std::size_t limit) {
+    void Plan(std::size_t limit) {
         PlanningActions& planner = m_parts.acts.Planner();
         std::vector<PlannedFile>& batch = m_batch;
         batch.clear();
         batch.reserve(limit);
         const auto deadline = std::chrono::steady_clock::now() + kActBatchTime;
-        for (std::uint32_t i = next; i < n && batch.size() < limit; ++i) {
+        while (batch.size() < limit) {
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
             if (!batch.empty() && std::chrono::steady_clock::now() > deadline) break;
+            if (m_ready.empty() && (m_nextGroup == m_parts.groups.groups.size() || !TakeReady()))
+                break;
             PlannedFile file;
-            std::optional<ShotMoment> moment = UnitMoment(i, file.momentFile);
-            if (!moment) break;
-            file.index = i;
-            file.moment = std::move(*moment);
-            file.outcome = NameUnit(i, file.moment, planner);
-            const std::string& momentPath = m_files.GetAt(file.momentFile);
+            file.unit = std::move(m_ready.front());
+            m_ready.pop_front();
+            file.outcome = NameUnit(file.unit, planner);
+            const ShotMoment& moment = file.unit.moment;
+            const std::string& momentPath = m_files.GetAt(file.unit.momentFile);
             for (PlannedAct& planned : planner.TakeActs()) {
                 JournalAct act = ToJournal(std::move(planned));
                 const FileIdentity* opened =
-                    file.moment.opened && act.from == momentPath ? &*file.moment.opened : nullptr;
+                    moment.opened && act.from == momentPath ? &*moment.opened : nullptr;
                 const ActResult stamped = m_parts.acts.Stamp(act, opened);
                 if (stamped.status != ActStatus::Done) {
                     file.unlisted = stamped.error;
@@ -232,20 +300,19 @@ private:
                 continue;
             }
             if (act.status == ActStatus::Done || !file.outcome.ok) {
-                Finished(file.index, file.outcome, file.moment.source);
+                Finished(file.unit, file.outcome);
             } else {
-                Finished(file.index, {false, {}, m_failedPath, Error::System(act.error)},
-                         file.moment.source);
+                Finished(file.unit, {false, {}, m_failedPath, Error::System(act.error)});
             }
             if (m_parts.acts.Broken()) return JournalBroke();
             if (m_ended) return RefuseFrom(batch, k + 1);
         }
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
-            const UnitOutcome outcome = NameUnit(file->index, file->moment, live);
+            const UnitOutcome outcome = NameUnit(file->unit, live);
             if (m_parts.acts.Broken()) return JournalBroke();
             m_used = m_sequence;
-            Finished(file->index, outcome, file->moment.source);
+            Finished(file->unit, outcome);
             if (m_ended) return;
         }
     }
@@ -314,6 +381,10 @@ private:
     std::uint32_t m_sequence;  // the next number a candidate name takes
     std::uint32_t m_used;      // the next number, should the run end now
     std::string m_failedPath;  // the file of the last act that did not happen
+    // The units whose moments are taken, not yet planned, in the order they
+    // are to be named; and the next group to take.
+    std::deque<NamingUnit> m_ready;
+    std::size_t m_nextGroup = 0;
     // The units planned and listed, not yet acted on; kept from batch to
     // batch, so that its memory is not asked for again each time.
     std::vector<PlannedFile> m_batch;

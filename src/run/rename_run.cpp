@@ -71,6 +71,8 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     RunResult result;
     result.nextSequence = settings.sequence;
     NameIndex names;
+    // Files kept together share a stem: no other file may take one in use.
+    if (settings.keepTogether) names.TrackStems();
     RunActions actions(settings, names, host);
 
     const std::string filter =

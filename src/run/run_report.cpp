@@ -10,6 +10,8 @@ std::string SummaryText(const RunReport& report) {
     if (report.settings.keepTogether)
         summary +=
             "\r\n" + FormatKeptTogether(report.result.sidecarsMoved, report.result.leftAlone);
+    if (report.result.notShotTogether > 0)
+        summary += "\r\n" + FormatNotShotTogether(report.result.notShotTogether);
     return summary;
 }
 

@@ -25,6 +25,9 @@ struct RunResult {
     std::uint32_t leftAlone = 0;
     // Not keeping them together: sidecar files of renamed files that stayed.
     std::uint32_t sidecarsLeftBehind = 0;
+    // Keeping files together: members named on their own, since their own
+    // moment lies more than a minute away from their group's.
+    std::uint32_t notShotTogether = 0;
 };
 
 }  // namespace tolvane

@@ -57,6 +57,18 @@ TEST(MomentTest, ShotOrderUsesSubSecondsAsAFractionAndPutsMomentsWithoutThemLast
     EXPECT_TRUE(ShotBefore(At(2022, 12, 31, 23, 59, 59), At(2023, 1, 1, 0, 0, 0)));
 }
 
+TEST(MomentTest, SecondsBetweenCompareInstantsWhenBothOffsetsAreKnown) {
+    Moment tokyo = At(2023, 8, 15, 14, 30, 5);
+    tokyo.utcOffsetMinutes = 9 * 60;
+    Moment berlin = At(2023, 8, 15, 7, 30, 3);
+    berlin.utcOffsetMinutes = 2 * 60;
+    EXPECT_EQ(SecondsBetween(tokyo, berlin), 2);
+    EXPECT_EQ(SecondsBetween(berlin, tokyo), -2);
+    Moment wallOnly = At(2023, 8, 15, 7, 30, 3);
+    EXPECT_EQ(SecondsBetween(tokyo, wallOnly), 7 * 3600 + 2);
+    EXPECT_EQ(SecondsBetween(At(2024, 1, 1, 0, 0, 0), At(2023, 12, 31, 23, 59, 0)), 60);
+}
+
 TEST(MomentTest, SubSecondsKeepLeadingDigitsOnly) {
     Moment moment;
     moment.SetSubSeconds("0459 ");

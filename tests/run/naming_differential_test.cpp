@@ -149,6 +149,20 @@ std::map<std::string, ProbeGroup> FindGroups(const std::string& source, const st
     return groups;
 }
 
+// Whether a file of the folder that is not one of the group's own uses the
+// stem: its name is the stem, or begins with the stem and a ".".
+bool StemUsedByOthers(const std::string& folder, const std::string& stem, const ProbeGroup& group) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != stem && name.rfind(stem + '.', 0) != 0) continue;
+        const bool own = std::any_of(group.files.begin(), group.files.end(), [&](const auto& file) {
+            return file.first == entry.path().string();
+        });
+        if (!own) return true;
+    }
+    return false;
+}
+
 // The plain probe, one group: the leader's moment, then every candidate stem
 // in turn, each member and sidecar acted on, until every act is taken.
 std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, const RunSettings& s,
@@ -169,6 +183,10 @@ std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, cons
         case 3: stem = s.prefix + '_' + video + Digits(sequence++, 2); break;
         case 4: stem = s.prefix + '_' + video + moment.substr(0, 8) + '_' + Digits(sequence++, 2);
         }
+        // Files kept together share a stem: one that another file of the
+        // target folder uses, whatever its extension, is not free.
+        const std::string target = inPlace ? FolderOf(group.files[0].first) : s.saveDir;
+        if (s.keepTogether && StemUsedByOthers(target, stem, group)) continue;
         std::map<std::string, std::string> done;
         bool refused = false;
         for (const auto& [path, tail] : group.files) {

@@ -61,7 +61,10 @@ NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
     DirectorySearch search;
     if (search.Open(folder)) {
         DirectoryEntry listed;
-        while (search.Next(listed)) entry.names.emplace(listed.name, NameState::Taken);
+        while (search.Next(listed)) {
+            if (entry.names.emplace(listed.name, NameState::Taken).second)
+                CountStems(entry, listed.name, true);
+        }
         entry.listed = search.Error() == 0;
     }
     return entry;
@@ -86,7 +89,10 @@ void NameIndex::Seed(const std::string& folder, std::vector<std::string> names) 
     // Room for a new name beside each listed one, as a run in place gives
     // its files: the table is then never rebuilt while the run names them.
     entry->second.names.reserve(2 * names.size());
-    for (std::string& name : names) entry->second.names.emplace(std::move(name), NameState::Taken);
+    for (std::string& name : names) {
+        CountStems(entry->second, name, true);
+        entry->second.names.emplace(std::move(name), NameState::Taken);
+    }
     entry->second.listed = true;
 }
 
@@ -95,25 +101,61 @@ bool NameIndex::Listed(const std::string& folder) const {
     return entry != m_folders.end() && entry->second.listed;
 }
 
+void NameIndex::SetState(Folder& folder, const std::string& name, NameState state) {
+    const auto [found, added] = folder.names.try_emplace(name, state);
+    const bool usedBefore = !added && found->second != NameState::Vacated;
+    found->second = state;
+    const bool used = state != NameState::Vacated;
+    if (used != usedBefore) CountStems(folder, name, used);
+}
+
+void NameIndex::CountStems(Folder& folder, std::string_view name, bool used) {
+    if (!m_trackStems) return;
+    for (std::size_t end = name.find('.');; end = name.find('.', end + 1)) {
+        const std::string stem(name.substr(0, end));
+        if (used) {
+            ++folder.stems[stem];
+        } else if (const auto found = folder.stems.find(stem); found != folder.stems.end()) {
+            if (--found->second == 0) {
+                folder.stems.erase(found);
+                StemFreed(folder, stem);
+            }
+        }
+        if (end == std::string_view::npos) break;
+    }
+}
+
+bool NameIndex::UsesStem(std::string_view name, std::string_view stem) {
+    return name.substr(0, stem.size()) == stem &&
+           (name.size() == stem.size() || name[stem.size()] == '.');
+}
+
+bool NameIndex::StemTaken(const std::string& folder, std::string_view stem, std::uint32_t own) {
+    const Folder& entry = FolderFor(folder);
+    const auto found = entry.stems.find(std::string(stem));
+    return found != entry.stems.end() && found->second > own;
+}
+
 void NameIndex::Created(const std::string& folder, const std::string& name) {
-    FolderFor(folder).names[name] = NameState::Taken;
+    SetState(FolderFor(folder), name, NameState::Taken);
 }
 
 void NameIndex::Refused(const std::string& folder, const std::string& name) {
     Folder& entry = FolderFor(folder);
-    NameState& state = entry.names[name];
-    if (state == NameState::Refused) return;
-    state = NameState::Refused;
+    const auto found = entry.names.find(name);
+    if (found != entry.names.end() && found->second == NameState::Refused) return;
+    SetState(entry, name, NameState::Refused);
     entry.refused.push_back(name);
 }
 
 void NameIndex::Vacated(const std::string& folder, const std::string& name) {
     Folder& entry = FolderFor(folder);
-    entry.names[name] = NameState::Vacated;
+    SetState(entry, name, NameState::Vacated);
     Freed(entry, name);
     for (const std::string& refused : entry.refused) {
         const auto found = entry.names.find(refused);
         if (found == entry.names.end() || found->second != NameState::Refused) continue;
+        CountStems(entry, refused, false);
         entry.names.erase(found);
         Freed(entry, refused);
     }
@@ -138,6 +180,22 @@ void NameIndex::Freed(Folder& folder, std::string_view name) {
     }
 }
 
+void NameIndex::StemFreed(Folder& folder, std::string_view stem) {
+    std::size_t digitsStart = stem.size();
+    while (digitsStart > 0 && IsDigit(stem[digitsStart - 1])) --digitsStart;
+    for (std::size_t start = digitsStart; start < stem.size(); ++start) {
+        const std::uint64_t counter = CounterFromDigits(stem.substr(start));
+        if (counter == 0) continue;
+        const std::string_view head = stem.substr(0, start);
+        const auto tails = folder.tailsOfHead.find(std::string(head));
+        if (tails == folder.tailsOfHead.end()) continue;
+        for (const std::string& tail : tails->second) {
+            std::uint64_t& resume = folder.resume[StemKey(head, tail)];
+            if (counter < resume) resume = counter;
+        }
+    }
+}
+
 std::uint64_t NameIndex::ResumePoint(const std::string& folder, std::string_view head,
                                      std::string_view tail) {
     const Folder& entry = FolderFor(folder);
@@ -147,7 +205,9 @@ std::uint64_t NameIndex::ResumePoint(const std::string& folder, std::string_view
 
 void NameIndex::SetResumePoint(const std::string& folder, std::string_view head,
                                std::string_view tail, std::uint64_t resume) {
-    FolderFor(folder).resume[StemKey(head, tail)] = resume;
+    Folder& entry = FolderFor(folder);
+    const auto [found, added] = entry.resume.insert_or_assign(StemKey(head, tail), resume);
+    if (added && m_trackStems) entry.tailsOfHead[std::string(head)].emplace_back(tail);
 }
 
 }  // namespace tolvane

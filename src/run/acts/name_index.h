@@ -51,6 +51,17 @@ public:
     // The run moved a file away from this name.
     void Vacated(const std::string& folder, const std::string& name);
 
+    // From now on the index also knows which stems the names of each folder
+    // use: a name uses its whole self and every part of it up to a "."
+    // ("IMG_1.JPG.xmp" uses "IMG_1", "IMG_1.JPG" and itself). Files kept
+    // together share a stem, so a stem one file uses is not free for others.
+    void TrackStems() { m_trackStems = true; }
+    bool TracksStems() const { return m_trackStems; }
+    // Whether more names of the folder than own use the stem (TrackStems).
+    bool StemTaken(const std::string& folder, std::string_view stem, std::uint32_t own);
+    // Whether the name uses the stem.
+    static bool UsesStem(std::string_view name, std::string_view stem);
+
     // The first counter of the stem that may be free (1 for a new stem).
     std::uint64_t ResumePoint(const std::string& folder, std::string_view head,
                               std::string_view tail);
@@ -71,14 +82,25 @@ private:
         bool listed = false;
         // Keyed by head + '\0' + tail.
         std::unordered_map<std::string, std::uint64_t> resume;
+        // With TrackStems: how many taken or refused names use each stem, and
+        // the tails whose resume point each head has.
+        std::unordered_map<std::string, std::uint32_t> stems;
+        std::unordered_map<std::string, std::vector<std::string>> tailsOfHead;
     };
 
     Folder& FolderFor(const std::string& folder);
+    // Sets a name's state, keeping the stems its use gives or ends counted.
+    void SetState(Folder& folder, const std::string& name, NameState state);
+    void CountStems(Folder& folder, std::string_view name, bool used);
     // Lowers the resume point of every stem that name could be a counter name of.
     static void Freed(Folder& folder, std::string_view name);
+    // Lowers the resume point of every tail of each head the freed stem
+    // could be head + counter of: no name uses the stem any more.
+    static void StemFreed(Folder& folder, std::string_view stem);
     static std::string StemKey(std::string_view head, std::string_view tail);
 
     std::unordered_map<std::string, Folder> m_folders;
+    bool m_trackStems = false;
 };
 
 }  // namespace tolvane

@@ -31,18 +31,7 @@ std::optional<Moment> MomentOfText(const std::string& text) {
     return moment;
 }
 
-}  // namespace
-
-std::string_view MomentSourceName(MomentSource source) {
-    switch (source) {
-    case MomentSource::Exif: return "exif";
-    case MomentSource::Media: return "media";
-    case MomentSource::File: break;
-    }
-    return "file";
-}
-
-ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
+ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
     ShotMoment shot;
     ContentRead read;
     read.folder = folder;
@@ -73,6 +62,24 @@ ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, Readi
         shot.error = Error::System(errno);
     else if (read.unreadable)
         shot.error = read.error;
+    return shot;
+}
+
+}  // namespace
+
+std::string_view MomentSourceName(MomentSource source) {
+    switch (source) {
+    case MomentSource::Exif: return "exif";
+    case MomentSource::Media: return "media";
+    case MomentSource::File: break;
+    }
+    return "file";
+}
+
+ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
+    ShotMoment shot = FoundMoment(path, rules, folder);
+    if (shot.moment && rules.shiftSeconds != 0)
+        shot.moment = Shifted(*shot.moment, rules.shiftSeconds);
     return shot;
 }
 

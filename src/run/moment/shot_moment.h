@@ -25,11 +25,15 @@ struct MomentRules {
         : videoTime(video), photoFormats(photos) {}
 
     static MomentRules Of(const RunSettings& settings) {
-        return {settings.videoTime, settings.photoFormats};
+        MomentRules rules(settings.videoTime, settings.photoFormats);
+        rules.shiftSeconds = settings.shiftSeconds;
+        return rules;
     }
 
     VideoTime videoTime;
     PhotoFormats photoFormats;
+    // Added to every moment found, whatever its source (see RunSettings).
+    std::int64_t shiftSeconds = 0;
 };
 
 // The shot moment of one file, or why it has none.
@@ -54,11 +58,10 @@ struct ShotMoment {
 // one (with more photo formats, any other photo's too, its format told from
 // its content); a video's recording moment from its container when the
 // rules ask for it and the container holds one; else the file's last-write
-// time in local time. A file that cannot be opened for reading (or is no
-// regular file) is never waited for: its moment is its last-write time.
-// Keeps no state but folder, the folder its caller keeps open to read from:
-// safe to call from several threads at once, each with a folder of its own,
-// as the look-ahead of a run does.
+// time in local time; then moved by the rules' shift. A file that cannot be opened for reading (or
+// is no regular file) is never waited for: its moment is its last-write time. Keeps no state but
+// folder, the folder its caller keeps open to read from: safe to call from several threads at once,
+// each with a folder of its own, as the look-ahead of a run does.
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules,
                         ReadingFolder* folder = nullptr);
 

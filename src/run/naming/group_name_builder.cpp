@@ -45,6 +45,8 @@ public:
     // Tries the stem: Done when every file has its name, Taken when one is
     // taken (nothing changed), Failed with the file and reason otherwise.
     ActResult Try(const std::string& stem, GroupOutcome& outcome) {
+        if (m_names.TracksStems() && m_names.StemTaken(m_folder, stem, OwnUses(stem)))
+            return {ActStatus::Taken, 0};
         std::vector<std::string> wanted;
         for (std::size_t i = 0; i < m_files.size(); ++i) {
             wanted.push_back(stem + m_files[i].tail);
@@ -83,6 +85,14 @@ public:
     }
 
 private:
+    // How many of the group's own names use the stem where it is named.
+    std::uint32_t OwnUses(std::string_view stem) const {
+        std::uint32_t uses = 0;
+        for (const std::string& own : m_own)
+            if (m_inPlace && NameIndex::UsesStem(own, stem)) ++uses;
+        return uses;
+    }
+
     bool Keeps(std::size_t i, const std::string& name) const {
         return m_inPlace && name == m_own[i];
     }

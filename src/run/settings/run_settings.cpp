@@ -14,6 +14,61 @@ std::uint32_t ParseStartNumber(std::string_view text) {
     return negative ? 0u - value : value;
 }
 
+namespace {
+
+// The decimal number at the start of text, at most maxDigits digits; text
+// moves past it. Nothing without a digit.
+std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t maxDigits) {
+    std::size_t digits = 0;
+    std::int64_t value = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        if (digits == maxDigits) return std::nullopt;
+        value = value * 10 + (text[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    text.remove_prefix(digits);
+    return value;
+}
+
+bool Take(std::string_view& text, char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseClockShift(std::string_view text) {
+    std::int64_t sign = 1;
+    if (Take(text, '-'))
+        sign = -1;
+    else
+        Take(text, '+');
+    // Up to 100 years of days or hours: far past any camera clock, and far
+    // inside what a moment can hold.
+    auto first = TakeNumber(text, 6);
+    if (!first) return std::nullopt;
+    std::int64_t days = 0;
+    if (Take(text, ' ')) {
+        days = *first;
+        first = TakeNumber(text, 6);
+        if (!first) return std::nullopt;
+    }
+    const std::int64_t hours = *first;
+    if (!Take(text, ':')) return std::nullopt;
+    const auto minutes = TakeNumber(text, 2);
+    if (!minutes || *minutes > 59) return std::nullopt;
+    std::int64_t seconds = 0;
+    if (Take(text, ':')) {
+        const auto taken = TakeNumber(text, 2);
+        if (!taken || *taken > 59) return std::nullopt;
+        seconds = *taken;
+    }
+    if (!text.empty() || days > 36600 || hours > 876000) return std::nullopt;
+    return sign * (days * 86400 + hours * 3600 + *minutes * 60 + seconds);
+}
+
 std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view prefix) {
     if (mode == NamingMode::ShotTime) return std::nullopt;
     if (prefix.find('/') != std::string_view::npos) return SettingsProblem::PrefixWithSlash;

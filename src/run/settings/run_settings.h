@@ -34,6 +34,12 @@ struct RunSettings {
     // The files of a folder that share a name stem (RAW and JPEG, a photo and
     // its video) are named as one, and their sidecar files follow them.
     bool keepTogether = false;
+    // Seconds added to every shot moment before it names a file: a camera
+    // clock put right. The wall-clock reading moves; no zone is applied.
+    std::int64_t shiftSeconds = 0;
+    // Within each target folder, files are numbered in the order they were
+    // shot (sub-seconds included), not in the order they were collected.
+    bool shotOrder = false;
     // Threads that work out shot moments ahead of the run; none: as many as
     // fit the machine. Small runs use none.
     std::optional<unsigned> jobs;
@@ -43,6 +49,11 @@ struct RunSettings {
 // sign and the decimal digits that follow; the rest is ignored, and a text
 // without leading digits gives 0. Negative numbers keep their 32-bit pattern.
 std::uint32_t ParseStartNumber(std::string_view text);
+
+// A clock shift as typed: "[+|-]H:MM[:SS]" (hours may pass 24) or
+// "[+|-]D H:MM[:SS]" with a number of days, in seconds; nothing when the
+// text is neither, or a field is out of range (minutes and seconds 0-59).
+std::optional<std::int64_t> ParseClockShift(std::string_view text);
 
 // Why a run cannot be started with its settings.
 enum class SettingsProblem {

@@ -53,6 +53,10 @@ std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) 
     return text;
 }
 
+std::string FormatNotShotTogether(std::uint32_t files) {
+    return std::to_string(files) + "个文件与同名文件的拍摄时间相差一分钟以上，已单独改名";
+}
+
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars) {
     return "有" + std::to_string(sidecars) +
            "个附属文件（编辑记录等）没有随相片改名：可选用“同名文件一起改名”";

@@ -38,6 +38,9 @@ std::string FormatUnreadableFolders(std::size_t folders);
 // The summary's line of a run that keeps files together: the sidecar files
 // that moved with them, and the files left alone so as not to split a pair.
 std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone);
+// The summary's line of files that share a stem with a group but were shot
+// apart from it, and were named on their own.
+std::string FormatNotShotTogether(std::uint32_t files);
 // The line that tells of sidecar files left behind by renamed files.
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
 
