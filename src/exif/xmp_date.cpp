@@ -220,11 +220,12 @@ OrError<Moment> XmpShotMoment(std::string_view packet) {
     // Everything the bytes hold is parsed first; only the closing call learns
     // whether the packet was whole. A fault before then is a malformed
     // packet; a packet merely cut off keeps what was read whole.
-    const bool wellFormed = XML_Parse(parser.get(), packet.data(), static_cast<int>(packet.size()),
-                                      XML_FALSE) == XML_STATUS_OK;
-    if (!wellFormed || walk.Refused())
-        return OrError<Moment>::Failed(Error::Of(Error::Kind::Malformed));
+    const auto malformed = OrError<Moment>::Failed(Error::Of(Error::Kind::Malformed));
+    if (XML_Parse(parser.get(), packet.data(), static_cast<int>(packet.size()), XML_FALSE) !=
+        XML_STATUS_OK)
+        return malformed;
     XML_Parse(parser.get(), nullptr, 0, XML_TRUE);
+    if (walk.Refused()) return malformed;
     if (const std::optional<Moment> found = walk.Found()) return OrError<Moment>::Of(*found);
     return {};
 }

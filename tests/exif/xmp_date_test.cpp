@@ -259,6 +259,9 @@ TEST(XmpDateTest, DocumentTypesAreRefusedAndTheirEntitiesNeverExpanded) {
         "<!DOCTYPE x:xmpmeta [<!ENTITY date SYSTEM \"file:///etc/hostname\">]>\n";
     EXPECT_EQ(Read(Packet(Original("&date;"), external)), "malformed");
     EXPECT_EQ(Read(Packet(Original("2023-08-15"), "<!DOCTYPE x:xmpmeta>\n")), "malformed");
+    // A document type cut off by the end of the bytes is refused as well.
+    EXPECT_EQ(Read("<!DOCTYPE x:xmpmeta [<!ENTITY e0 \"2023"), "malformed");
+    EXPECT_EQ(Read("<!DOCTYPE x:xmpmeta ["), "malformed");
 }
 
 TEST(XmpDateTest, BrokenPacketsAreRefusedAndCutOnesKeepWhatWasReadWhole) {

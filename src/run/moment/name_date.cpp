@@ -200,6 +200,8 @@ bool IsPlausible(const CalendarTime& wall, FileTime now) {
 std::optional<NameMoment> NameShotMoment(std::string_view name, FileTime now) {
     if (name.size() > kLongestName) return std::nullopt;
     const auto& patterns = Patterns();
+    // The first form that matches decides: a date out of range there is no
+    // date, whatever a later form would read.
     for (std::size_t i = 0; i < kFormCount; ++i) {
         Match match;
         if (!MayMatch(kForms[i], name)) continue;
