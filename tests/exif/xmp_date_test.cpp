@@ -211,6 +211,9 @@ TEST(XmpDateTest, PropertiesAreKnownByTheirNamespaceAndPlace) {
         {"an unusable original date leaves the created date",
          R"(<rdf:Description xmlns:exif="http://ns.adobe.com/exif/1.0/" xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/" exif:DateTimeOriginal="2023-02-30T10:00:00" photoshop:DateCreated="2022-05-06T07:08:09"/>)",
          "2022-05-06 07:08:09"},
+        {"the original date after the created one",
+         R"(<rdf:Description xmlns:exif="http://ns.adobe.com/exif/1.0/" xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/"><photoshop:DateCreated>2022-05-06</photoshop:DateCreated><exif:DateTimeOriginal>2023-08-15T14:30:05</exif:DateTimeOriginal></rdf:Description>)",
+         "2023-08-15 14:30:05"},
         {"the first of two original dates",
          R"(<rdf:Description xmlns:exif="http://ns.adobe.com/exif/1.0/" exif:DateTimeOriginal="2023-08-15T14:30:05"/>
             <rdf:Description xmlns:exif="http://ns.adobe.com/exif/1.0/"><exif:DateTimeOriginal>2011-01-01T00:00:00</exif:DateTimeOriginal></rdf:Description>)",
