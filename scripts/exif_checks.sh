@@ -2,8 +2,10 @@
 # Sanitizer and fuzz checks, built with clang:
 #   build-asan  every test of the tree under AddressSanitizer and UBSan;
 #   build-fuzz  fuzz_jpeg_sections for JPEG_FUZZ_SECONDS (default 30),
-#               fuzz_media_moment for MEDIA_FUZZ_SECONDS (default 20) and
-#               fuzz_photo_date for PHOTO_FUZZ_SECONDS (default 20), each on a
+#               fuzz_media_moment for MEDIA_FUZZ_SECONDS (default 20),
+#               fuzz_photo_date for PHOTO_FUZZ_SECONDS (default 20),
+#               fuzz_xmp_date for XMP_FUZZ_SECONDS (default 20) and
+#               fuzz_takeout_json for JSON_FUZZ_SECONDS (default 20), each on a
 #               fresh seed corpus of its own.
 # Exits non-zero on a failing build or test, or on any fuzzer finding.
 # Needs clang, libclang-rt, GoogleTest, cmake and ninja already installed.
@@ -13,6 +15,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jpeg_fuzz_seconds=${JPEG_FUZZ_SECONDS:-30}
 media_fuzz_seconds=${MEDIA_FUZZ_SECONDS:-20}
 photo_fuzz_seconds=${PHOTO_FUZZ_SECONDS:-20}
+xmp_fuzz_seconds=${XMP_FUZZ_SECONDS:-20}
+json_fuzz_seconds=${JSON_FUZZ_SECONDS:-20}
 export CC=clang CXX=clang++
 
 echo "== sanitizer build and tests (build-asan)"
@@ -23,7 +27,8 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j2
 echo "== fuzz build (build-fuzz)"
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DTOLVANE_FUZZ=ON -DBUILD_TESTING=OFF -DTOLVANE_BUILD_APP=OFF
 cmake --build "$root/build-fuzz" -j2 --target fuzz_jpeg_sections make_seed_corpus \
-    fuzz_media_moment make_media_seed_corpus fuzz_photo_date make_photo_seed_corpus
+    fuzz_media_moment make_media_seed_corpus fuzz_photo_date make_photo_seed_corpus \
+    fuzz_xmp_date make_xmp_seed_corpus fuzz_takeout_json make_takeout_seed_corpus
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,4 +55,6 @@ fuzz() {
 fuzz fuzz_jpeg_sections make_seed_corpus "$jpeg_fuzz_seconds"
 fuzz fuzz_media_moment make_media_seed_corpus "$media_fuzz_seconds"
 fuzz fuzz_photo_date make_photo_seed_corpus "$photo_fuzz_seconds"
+fuzz fuzz_xmp_date make_xmp_seed_corpus "$xmp_fuzz_seconds"
+fuzz fuzz_takeout_json make_takeout_seed_corpus "$json_fuzz_seconds"
 echo "exif checks passed"

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-wqy-zenhei xdg-utils ffmpeg
-  zlib1g-dev
+  zlib1g-dev libexpat1-dev nlohmann-json3-dev
   libheif-examples webp imagemagick libimage-exiftool-perl
   clang clang-format libclang-rt-14-dev
   dpkg-dev lintian appstream desktop-file-utils man-db groff-base file

@@ -1,0 +1,126 @@
+#include "run/moment/takeout_names.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tolvane {
+
+namespace {
+
+// An export cuts a JSON file's name to this many characters before ".json".
+constexpr std::size_t kCutLength = 46;
+constexpr std::string_view kSupplemental = ".supplemental-metadata";
+constexpr std::string_view kJson = ".json";
+
+// The endings an export gives an edited or generated copy of a picture, which
+// shares the original's JSON: English, Polish, German, Dutch, Japanese,
+// Italian, French, Spanish, Catalan, then the assistant's creations.
+constexpr std::string_view kCopyMarks[] = {
+    "-edited",  "-edytowane",  "-bearbeitet", "-bewerkt", "-編集済み", "-modificato",
+    "-modifié", "-ha editado", "-editat",     "-effects", "-smile",    "-mix",
+};
+
+// The first kCutLength code points of a UTF-8 text.
+std::string_view Cut(std::string_view text) {
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && points++ == kCutLength) return text.substr(0, i);
+    }
+    return text;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+}
+
+// A name split at its last dot; a name whose only dot leads it has no extension.
+struct NameParts {
+    std::string_view stem;
+    std::string_view extension;  // with its dot; empty when none
+};
+
+NameParts PartsOf(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {name, {}};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The "(n)" that ends a stem after something else, when it ends with one.
+std::string_view DuplicateCounter(std::string_view stem) {
+    if (stem.empty() || stem.back() != ')') return {};
+    const std::size_t open = stem.rfind('(');
+    if (open == std::string_view::npos || open == 0 || open + 2 == stem.size()) return {};
+    const std::string_view digits = stem.substr(open + 1, stem.size() - open - 2);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+    return stem.substr(open);
+}
+
+class NameList {
+public:
+    void Add(std::string name) {
+        if (std::find(m_names.begin(), m_names.end(), name) == m_names.end())
+            m_names.push_back(std::move(name));
+    }
+
+    // The plain and the supplemental-metadata JSON names of a media name,
+    // uncut and cut, with a duplicate's counter after the (cut) part.
+    void AddForms(std::string_view name, std::string_view counter) {
+        for (const std::string_view suffix : {std::string_view(), kSupplemental}) {
+            const std::string full = std::string(name) + std::string(suffix);
+            Add(full + std::string(counter) + std::string(kJson));
+            Add(std::string(Cut(full)) + std::string(counter) + std::string(kJson));
+        }
+    }
+
+    // The forms of a name as it stands and, for a duplicate, of the name it
+    // duplicates.
+    void AddNameAndDuplicate(std::string_view name) {
+        AddForms(name, {});
+        const NameParts parts = PartsOf(name);
+        const std::string_view counter = DuplicateCounter(parts.stem);
+        if (counter.empty()) return;
+        const std::string_view stem = parts.stem.substr(0, parts.stem.size() - counter.size());
+        AddForms(std::string(stem) + std::string(parts.extension), counter);
+    }
+
+    std::vector<std::string> Take() { return std::move(m_names); }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+// The name of the picture an edited or generated copy was made from: the
+// copy's mark taken out of its stem, before or after a duplicate's counter.
+std::optional<std::string> OriginalOfCopy(std::string_view name) {
+    const NameParts parts = PartsOf(name);
+    const std::string_view counter = DuplicateCounter(parts.stem);
+    const std::string_view stem = parts.stem.substr(0, parts.stem.size() - counter.size());
+    for (const std::string_view mark : kCopyMarks) {
+        if (stem.size() > mark.size() && EndsWithIgnoringCase(stem, mark)) {
+            return std::string(stem.substr(0, stem.size() - mark.size())) + std::string(counter) +
+                   std::string(parts.extension);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> TakeoutJsonNames(std::string_view mediaName) {
+    if (mediaName.empty()) return {};
+    NameList names;
+    names.AddNameAndDuplicate(mediaName);
+    if (const std::optional<std::string> original = OriginalOfCopy(mediaName))
+        names.AddNameAndDuplicate(*original);
+    const NameParts parts = PartsOf(mediaName);
+    if (!parts.extension.empty()) names.Add(std::string(parts.stem) + std::string(kJson));
+    return names.Take();
+}
+
+}  // namespace tolvane
