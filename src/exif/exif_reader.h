@@ -8,6 +8,7 @@
 #include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
 #include "exif/exif_record.h"
+#include "exif/reader_problems.h"
 
 namespace tolvane {
 
@@ -24,7 +25,8 @@ struct JpegSection {
 
 // Reads a JPEG file's marker segments up to the start of scan and the EXIF
 // directories of its Exif APP1 segments into one camera record. Problems are
-// kept as a short text in the reader; failures are results, never exceptions.
+// kept in the reader, as a short text or a value; failures are results, never
+// exceptions, and nothing is written to any stream.
 class CExifReader {
 public:
     static constexpr int kMaxSections = 20;
@@ -46,6 +48,9 @@ public:
     // kept by the last read (to the end of the start of scan after a true
     // return: where the image data begins).
     std::uint64_t HeadLength() const { return m_headLength; }
+    // How the last read ended when it met one of the two problems that do
+    // not go into the last-problem text; None otherwise.
+    JpegHeadProblem HeadProblem() const { return m_headProblem; }
 
     // Parses an APP1 payload (beginning with "Exif") into the record. The
     // payload holds segmentLength - 2 bytes; UserComment's trailing spaces are
@@ -91,6 +96,7 @@ private:
     std::int32_t m_nSections;
     bool m_bOwnsRecord;
     std::uint64_t m_headLength = 0;
+    JpegHeadProblem m_headProblem = JpegHeadProblem::None;
 };
 
 }  // namespace tolvane

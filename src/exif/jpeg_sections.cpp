@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <new>
 #include <string>
@@ -118,6 +117,7 @@ void CExifReader::DiscardLastSection() {
 bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
     SourceCursor cursor(source, start);
     m_headLength = 0;
+    m_headProblem = JpegHeadProblem::None;
     if (cursor.Byte() != 0xFF || cursor.Byte() != 0xD8) {
         return false;
     }
@@ -131,7 +131,7 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
     for (;;) {
         const auto markerCode = ReadMarkerCode(cursor, headBytes);
         if (!markerCode) {
-            std::fputs(kTooMuchPadding, stderr);
+            m_headProblem = JpegHeadProblem::TooMuchPadding;
             return false;
         }
         if (!StoreNextSegment(cursor, *markerCode)) {
@@ -149,7 +149,7 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
         const ByteView segment{section.data.get(), static_cast<std::size_t>(section.size)};
 
         switch (*markerCode) {
-        case 0xD9: std::fputs(kNoImage, stderr); return false;
+        case 0xD9: m_headProblem = JpegHeadProblem::NoImage; return false;
         case 0xDA: return true;
         case 0xE0: DiscardLastSection(); break;
         case 0xE1:
