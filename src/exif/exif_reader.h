@@ -13,6 +13,7 @@
 namespace tolvane {
 
 class SourceCursor;
+class TiffVisitor;
 
 // One kept marker segment of a JPEG file.
 struct JpegSection {
@@ -58,20 +59,23 @@ public:
     // directory was walked without failure.
     bool ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength);
 
+    // Tells watcher, while the reader lives, of every directory and entry that
+    // the walk of an Exif segment meets, as the record is filled from them:
+    // what the record has no field for is read from the same walk.
+    void WatchEntries(TiffVisitor* watcher) { m_watcher = watcher; }
+
     const ExifRecord& Record() const { return *m_pRecord; }
     const char* LastError() const { return m_szLastError; }
     int SectionCount() const { return m_nSections; }
     const JpegSection& Section(int index) const { return m_sections.at(index); }
 
 private:
-    struct WalkTrail;
+    class RecordFiller;
     struct DirectoryThumbnail {
         std::int32_t offset = 0;
         std::int32_t length = 0;
     };
 
-    bool WalkExifDirectory(ByteView block, std::uint64_t directoryOffset, ExifRecord& record,
-                           WalkTrail& trail);
     void HandleTag(std::uint16_t tag, std::uint16_t format, ByteView value, std::uint64_t byteCount,
                    ExifRecord& record, DirectoryThumbnail& thumbnail);
     void StoreUserComment(ByteView value, std::uint64_t byteCount, ExifRecord& record);
@@ -97,6 +101,7 @@ private:
     bool m_bOwnsRecord;
     std::uint64_t m_headLength = 0;
     JpegHeadProblem m_headProblem = JpegHeadProblem::None;
+    TiffVisitor* m_watcher = nullptr;
 };
 
 }  // namespace tolvane

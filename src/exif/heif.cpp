@@ -12,7 +12,6 @@
 #include "bytes/extent_source.h"
 #include "bytes/iso_box.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
@@ -192,29 +191,31 @@ std::optional<std::vector<Extent>> FileExtents(const ItemPlace& place, std::uint
 // The file: boxes in any order (ftyp, meta, mdat, and others; some phones put
 // meta after mdat). The Exif item begins with a u32 big-endian count of
 // bytes to skip (usually 6, over "Exif\0\0"; also 0), then the TIFF block.
-std::optional<std::string> ReadHeifDate(BoundedReader& reader) {
+ExifTimes ReadHeifTimes(BoundedReader& reader) {
     const auto meta = FindBox(reader, 0, reader.FileSize(), FourCc("meta"), kMaxTopBoxes);
-    if (!meta || meta->end - meta->contentBegin < 4) return std::nullopt;
+    if (!meta || meta->end - meta->contentBegin < 4) return {};
     const auto boxes = FindMetaBoxes(reader, *meta);
-    if (!boxes || !boxes->iinf || !boxes->iloc) return std::nullopt;
+    if (!boxes || !boxes->iinf || !boxes->iloc) return {};
     auto iinf = ReadContent(reader, *boxes->iinf);
-    if (!iinf) return std::nullopt;
+    if (!iinf) return {};
     const auto id = ExifItemId(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
-    if (!id) return std::nullopt;
+    if (!id) return {};
     auto iloc = ReadContent(reader, *boxes->iloc);
-    if (!iloc) return std::nullopt;
+    if (!iloc) return {};
     const auto place = LocateItem(ByteView{iloc->data(), iloc->size()}, *id);
-    if (!place) return std::nullopt;
+    if (!place) return {};
     const auto extents = FileExtents(*place, reader.FileSize(), boxes->idat);
-    if (!extents) return std::nullopt;
+    if (!extents) return {};
 
     ExtentSource item(reader, *extents);
     std::array<std::uint8_t, 4> skipBytes{};
-    if (item.ReadAt(0, skipBytes).count != skipBytes.size()) return std::nullopt;
+    if (item.ReadAt(0, skipBytes).count != skipBytes.size()) return {};
     const std::uint64_t skip =
         *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
-    if (skip > item.Size() - 4) return std::nullopt;
-    return ShotDateOf(ReadTiffDates(item, 4 + skip, item.Size()));
+    if (skip > item.Size() - 4) return {};
+    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    WalkTiffBlock(item, 4 + skip, item.Size(), DirectoryKind::Main, collector);
+    return collector.Times();
 }
 
 }  // namespace tolvane

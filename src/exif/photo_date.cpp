@@ -5,6 +5,7 @@
 
 #include "bytes/byte_view.h"
 #include "bytes/iso_box.h"
+#include "exif/exif_date_time.h"
 #include "exif/photo_readers.h"
 
 namespace tolvane {
@@ -57,23 +58,29 @@ Photo Sniff(ByteView head) {
 // Enough for the ftyp box of a phone's or a camera's file.
 constexpr std::uint64_t kHeadBytes = 64;
 
+ExifTimes ReadTimes(BoundedReader& reader, Photo kind) {
+    switch (kind) {
+    case Photo::Jpeg: return ReadJpegFileTimes(reader);
+    case Photo::Tiff: return ReadTiffFileTimes(reader);
+    case Photo::Raf: return ReadRafTimes(reader);
+    case Photo::Heif: return ReadHeifTimes(reader);
+    case Photo::Cr3: return ReadCr3Times(reader);
+    case Photo::Png: return ReadPngTimes(reader);
+    case Photo::Webp: return ReadWebpTimes(reader);
+    case Photo::Unknown: break;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<std::string> ReadPhotoDate(ByteSource& source) {
     BoundedReader reader(source, kPhotoReadBudget);
     auto head = reader.ReadUpTo(0, kHeadBytes);
     if (!head) return std::nullopt;
-    switch (Sniff(ByteView{head->data(), head->size()})) {
-    case Photo::Jpeg: return ReadJpegFileDate(reader);
-    case Photo::Tiff: return ReadTiffFileDate(reader);
-    case Photo::Raf: return ReadRafDate(reader);
-    case Photo::Heif: return ReadHeifDate(reader);
-    case Photo::Cr3: return ReadCr3Date(reader);
-    case Photo::Png: return ReadPngDate(reader);
-    case Photo::Webp: return ReadWebpDate(reader);
-    case Photo::Unknown: break;
-    }
-    return std::nullopt;
+    const ExifTimes times = ReadTimes(reader, Sniff(ByteView{head->data(), head->size()}));
+    if (!times.date || !IsExifDateTime(*times.date)) return std::nullopt;
+    return times.date;
 }
 
 }  // namespace tolvane

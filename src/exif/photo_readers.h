@@ -1,22 +1,21 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "bytes/byte_source.h"
+#include "exif/exif_times.h"
 
 namespace tolvane {
 
 // One reader per photo container family; each expects a file of its own
 // kind (see photo_date.cpp for how they are told apart), reads it through
-// the bounded reader only, and gives the shot date by the rule of a JPEG
-// file, a real date-time only.
-std::optional<std::string> ReadJpegFileDate(BoundedReader& reader);
-std::optional<std::string> ReadTiffFileDate(BoundedReader& reader);
-std::optional<std::string> ReadRafDate(BoundedReader& reader);
-std::optional<std::string> ReadHeifDate(BoundedReader& reader);
-std::optional<std::string> ReadCr3Date(BoundedReader& reader);
-std::optional<std::string> ReadPngDate(BoundedReader& reader);
-std::optional<std::string> ReadWebpDate(BoundedReader& reader);
+// the bounded reader only, finds its EXIF block and walks it with the one
+// walk of every container: a JPEG file (also RAF's embedded one) by the
+// JPEG rules, every other container by ExifTimesRule::ExifDirectoryFirst.
+ExifTimes ReadJpegFileTimes(BoundedReader& reader);
+ExifTimes ReadTiffFileTimes(BoundedReader& reader);
+ExifTimes ReadRafTimes(BoundedReader& reader);
+ExifTimes ReadHeifTimes(BoundedReader& reader);
+ExifTimes ReadCr3Times(BoundedReader& reader);
+ExifTimes ReadPngTimes(BoundedReader& reader);
+ExifTimes ReadWebpTimes(BoundedReader& reader);
 
 }  // namespace tolvane

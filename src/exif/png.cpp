@@ -10,7 +10,6 @@
 
 #include "bytes/byte_view.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
@@ -117,13 +116,14 @@ std::optional<std::string> ProfileText(std::uint32_t type, ByteView data) {
     return std::string(all.substr(at));
 }
 
-std::optional<std::string> ProfileDate(std::uint32_t type, ByteView data) {
+// The times of a raw profile's block; false when the chunk holds none.
+bool ProfileTimes(std::uint32_t type, ByteView data, TiffVisitor& visitor) {
     const auto text = ProfileText(type, data);
-    if (!text) return std::nullopt;
+    if (!text) return false;
     auto bytes = ProfileBytes(*text);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return false;
     MemorySource block(bytes->data(), bytes->size());
-    return TiffShotDate(block, 0, bytes->size());
+    return WalkTiffBlock(block, 0, bytes->size(), DirectoryKind::Main, visitor);
 }
 
 }  // namespace
@@ -132,34 +132,40 @@ std::optional<std::string> ProfileDate(std::uint32_t type, ByteView data) {
 // four-letter type, the data, a 4-byte CRC; IEND ends the file. eXIf holds
 // a bare TIFF block (tolerated: "Exif\0\0" before it), before or after the
 // image data.
-std::optional<std::string> ReadPngDate(BoundedReader& reader) {
+ExifTimes ReadPngTimes(BoundedReader& reader) {
+    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
     std::uint64_t at = 8;
     for (unsigned walked = 0; walked < kMaxChunks; ++walked) {
         auto head = reader.Read(at, 8);
-        if (!head) return std::nullopt;
+        if (!head) return {};
         const ByteView view{head->data(), head->size()};
         const std::uint64_t length = *view.U32(0, ByteOrder::BigEndian);
         const std::uint32_t type = *view.U32(4, ByteOrder::BigEndian);
         const std::uint64_t dataBegin = at + 8;
-        if (length > reader.FileSize() - dataBegin) return std::nullopt;
-        if (type == ChunkType("eXIf")) return TiffShotDate(reader, dataBegin, dataBegin + length);
+        if (length > reader.FileSize() - dataBegin) return {};
+        if (type == ChunkType("eXIf")) {
+            WalkTiffBlock(reader, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
+            return collector.Times();
+        }
         if (type == ChunkType("tEXt") || type == ChunkType("zTXt") || type == ChunkType("iTXt")) {
             // The keyword comes first; a text is read whole only when it is a profile.
             const auto keyword = reader.ReadUpTo(dataBegin, std::min<std::uint64_t>(length, 22));
-            if (!keyword) return std::nullopt;
+            if (!keyword) return {};
             const std::string_view name(reinterpret_cast<const char*>(keyword->data()),
                                         keyword->size());
             if (IsRawProfileKeyword(name.substr(0, name.find('\0')))) {
                 auto data = reader.Read(dataBegin, std::min(length, reader.BudgetLeft()));
-                if (!data) return std::nullopt;
-                if (auto date = ProfileDate(type, ByteView{data->data(), data->size()}))
-                    return date;
+                if (!data) return {};
+                if (ProfileTimes(type, ByteView{data->data(), data->size()}, collector)) {
+                    const ExifTimes times = collector.Times();
+                    if (times.date) return times;
+                }
             }
         }
-        if (type == ChunkType("IEND")) return std::nullopt;
+        if (type == ChunkType("IEND")) return {};
         at = dataBegin + length + 4;
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace tolvane

@@ -1,35 +1,38 @@
 // The photo files whose EXIF block is a TIFF file itself, or a JPEG file's:
-// JPEG, TIFF and the raw formats built on TIFF, and RAF.
+// JPEG, TIFF and the raw formats built on it, and RAF.
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "bytes/byte_view.h"
 #include "bytes/extent_source.h"
-#include "exif/exif_date_time.h"
 #include "exif/exif_reader.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
-std::optional<std::string> ReadJpegFileDate(BoundedReader& reader) {
+// The record's date by the JPEG rules (the last Exif segment parsed
+// soundly, the DateTimeOriginal met last), and the other times from the
+// same walks.
+ExifTimes ReadJpegFileTimes(BoundedReader& reader) {
     ExifRecord record{};
+    ExifTimesCollector collector(ExifTimesRule::LastMet);
     {
         CExifReader jpeg(&record);
+        jpeg.WatchEntries(&collector);
         jpeg.ReadJpegSections(reader);
     }
-    if (!record.hasExif) return std::nullopt;
+    if (!record.hasExif) return {};
+    ExifTimes times = collector.Times();
     const std::string_view stored(record.shotDateTime, sizeof record.shotDateTime);
-    const std::string date(stored.substr(0, stored.find('\0')));
-    if (!IsExifDateTime(date)) return std::nullopt;
-    return date;
+    times.date = std::string(stored.substr(0, stored.find('\0')));
+    return times;
 }
 
 // TIFF, DNG, CR2, NEF, NRW, ARW, PEF, SRW, ORF, RW2: the file is the block.
-std::optional<std::string> ReadTiffFileDate(BoundedReader& reader) {
-    return ShotDateOf(ReadTiffDates(reader, 0, reader.FileSize()));
+ExifTimes ReadTiffFileTimes(BoundedReader& reader) {
+    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    WalkTiffBlock(reader, 0, reader.FileSize(), DirectoryKind::Main, collector);
+    return collector.Times();
 }
 
 // RAF, big-endian:
@@ -37,16 +40,16 @@ std::optional<std::string> ReadTiffFileDate(BoundedReader& reader) {
 //   84   4  offset of the embedded JPEG file
 //   88   4  its length
 // The JPEG file carries the EXIF block.
-std::optional<std::string> ReadRafDate(BoundedReader& reader) {
+ExifTimes ReadRafTimes(BoundedReader& reader) {
     auto head = reader.Read(84, 8);
-    if (!head) return std::nullopt;
+    if (!head) return {};
     const ByteView view{head->data(), head->size()};
     const std::uint64_t offset = *view.U32(0, ByteOrder::BigEndian);
     const std::uint64_t length = *view.U32(4, ByteOrder::BigEndian);
-    if (offset > reader.FileSize() || length > reader.FileSize() - offset) return std::nullopt;
+    if (offset > reader.FileSize() || length > reader.FileSize() - offset) return {};
     ExtentSource jpeg(reader, {{offset, length}});
     BoundedReader within(jpeg, length);
-    return ReadJpegFileDate(within);
+    return ReadJpegFileTimes(within);
 }
 
 }  // namespace tolvane

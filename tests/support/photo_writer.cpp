@@ -195,23 +195,26 @@ Bytes HeifFile(const Bytes& tiff, const HeifPlan& plan) {
     return Join({ftyp, meta(ftyp.size() + metaSize + 8), Box("mdat", mdatContent)});
 }
 
-Bytes Cr3File(std::optional<std::string_view> exifDate, std::optional<std::string_view> firstDate) {
+Bytes Cr3FileOf(const Bytes& cmt1, const Bytes& cmt2) {
     static const Bytes kCanonUuid = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
                                      0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
     Bytes ftyp = Text("crx ");
     PutBigEndian(ftyp, 1, 4);
     PutText(ftyp, "crx isom");
+    const Bytes canon = Join({kCanonUuid, Box("CNCV", Text("CanonCR3_001/00.09.00/00.00.00")),
+                              Box("CMT1", cmt1), Box("CMT2", cmt2), Box("THMB", Bytes(24, 0))});
+    const Bytes moov = Box("moov", Join({Box("uuid", canon), Box("mvhd", Bytes(100, 0))}));
+    return Join({Box("ftyp", ftyp), moov, Box("mdat", Bytes(32, 0x55))});
+}
+
+Bytes Cr3File(std::optional<std::string_view> exifDate, std::optional<std::string_view> firstDate) {
     fixture::ExifBlock first;
     first.Ascii(0, 0x010F, "Canon");
     if (firstDate) first.Ascii(0, kDateTimeOriginalTag, *firstDate);
     fixture::ExifBlock exif;
     exif.Short(0, 0x8827, 400);
     if (exifDate) exif.Ascii(0, kDateTimeOriginalTag, *exifDate);
-    const Bytes canon =
-        Join({kCanonUuid, Box("CNCV", Text("CanonCR3_001/00.09.00/00.00.00")),
-              Box("CMT1", first.Tiff()), Box("CMT2", exif.Tiff()), Box("THMB", Bytes(24, 0))});
-    const Bytes moov = Box("moov", Join({Box("uuid", canon), Box("mvhd", Bytes(100, 0))}));
-    return Join({Box("ftyp", ftyp), moov, Box("mdat", Bytes(32, 0x55))});
+    return Cr3FileOf(first.Tiff(), exif.Tiff());
 }
 
 Bytes PngChunk(std::string_view type, const Bytes& data) {

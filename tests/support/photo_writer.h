@@ -57,6 +57,8 @@ Bytes HeifFile(const Bytes& tiff, const HeifPlan& plan = {});
 // with the date, when given), then mdat.
 Bytes Cr3File(std::optional<std::string_view> exifDate,
               std::optional<std::string_view> firstDate = std::nullopt);
+// A CR3 file with these TIFF blocks as CMT1 and CMT2.
+Bytes Cr3FileOf(const Bytes& cmt1, const Bytes& cmt2);
 
 // Where a PNG file keeps its EXIF block.
 enum class PngExif {
