@@ -31,6 +31,9 @@ struct JpegSection {
 class CExifReader {
 public:
     static constexpr int kMaxSections = 20;
+    // A real head (EXIF block, thumbnail, colour profile, tables) is far
+    // smaller; a file made of segment after segment is not read to its end.
+    static constexpr std::uint64_t kMostHeadBytes = 16 * 1024 * 1024;
 
     // With a record, fills that record and leaves it to its owner (it is not
     // cleared). With null, makes a zero-filled record of its own.
@@ -43,7 +46,7 @@ public:
 
     // Reads the source front to back from start, which must be the start of
     // image. True when the start-of-scan segment was reached. Reads no
-    // segment that ends beyond the first 16 MiB of the file.
+    // segment that ends beyond the first kMostHeadBytes of the file.
     bool ReadJpegSections(ByteSource& source, std::uint64_t start = 0);
     // The bytes from the start of image to the end of the last segment
     // kept by the last read (to the end of the start of scan after a true

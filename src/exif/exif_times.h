@@ -6,6 +6,7 @@
 
 #include "bytes/byte_source.h"
 #include "exif/tiff_walk.h"
+#include "platform/moment.h"
 
 namespace tolvane {
 
@@ -21,6 +22,11 @@ struct ExifTimes {
     std::optional<std::string> subSeconds;
     std::optional<std::string> offset;
 };
+
+// The moment of a real date-time ("YYYY:MM:DD hh:mm:ss"), with the leading
+// digits of the sub-seconds and an offset of the form "+hh:mm" or "-hh:mm"
+// when they are stored so; nothing without a real date-time.
+std::optional<Moment> MomentOf(const ExifTimes& times);
 
 // Which value of a tag wins when the walk meets it more than once.
 enum class ExifTimesRule {

@@ -14,9 +14,6 @@ namespace {
 
 constexpr int kMaxPaddingBytes = 6;
 constexpr std::uint64_t kCommentSegmentLimit = 1000;
-// A real head (EXIF block, thumbnail, colour profile, tables) is far
-// smaller; a file made of segment after segment is not read to its end.
-constexpr std::uint64_t kMaxHeadBytes = 16 * 1024 * 1024;
 
 // What the marker reader takes for the code of a marker cut off by the end.
 constexpr int kEndOfFile = -1;
@@ -140,7 +137,7 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
         const JpegSection& section = m_sections[m_nSections - 1];
         // Only segments that end within the head's first 16 MiB are used.
         headBytes += static_cast<std::uint64_t>(section.size);
-        if (headBytes > kMaxHeadBytes) {
+        if (headBytes > kMostHeadBytes) {
             DiscardLastSection();
             NoteProblem(kHeadTooLong);
             return false;

@@ -1,11 +1,14 @@
 #include "exif/photo_date.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "bytes/byte_view.h"
 #include "bytes/iso_box.h"
-#include "exif/exif_date_time.h"
+#include "bytes/prefixed_source.h"
+#include "bytes/source_cursor.h"
+#include "exif/exif_reader.h"
 #include "exif/photo_readers.h"
 
 namespace tolvane {
@@ -57,10 +60,15 @@ Photo Sniff(ByteView head) {
 
 // Enough for the ftyp box of a phone's or a camera's file.
 constexpr std::uint64_t kHeadBytes = 64;
+// A JPEG's head is read a block at a time: the first block tells the kind.
+constexpr std::uint64_t kJpegHeadBytes = SourceCursor::kBlockSize;
 
-ExifTimes ReadTimes(BoundedReader& reader, Photo kind) {
+// The times of a file of a kind other than JPEG, within the photo budget
+// (of which the head read counts).
+ExifTimes ReadOtherTimes(BoundedReader& file, Photo kind) {
+    BoundedReader reader(file, kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead()));
     switch (kind) {
-    case Photo::Jpeg: return ReadJpegFileTimes(reader);
+    case Photo::Jpeg: break;
     case Photo::Tiff: return ReadTiffFileTimes(reader);
     case Photo::Raf: return ReadRafTimes(reader);
     case Photo::Heif: return ReadHeifTimes(reader);
@@ -74,13 +82,20 @@ ExifTimes ReadTimes(BoundedReader& reader, Photo kind) {
 
 }  // namespace
 
-std::optional<std::string> ReadPhotoDate(ByteSource& source) {
-    BoundedReader reader(source, kPhotoReadBudget);
-    auto head = reader.ReadUpTo(0, kHeadBytes);
-    if (!head) return std::nullopt;
-    const ExifTimes times = ReadTimes(reader, Sniff(ByteView{head->data(), head->size()}));
-    if (!times.date || !IsExifDateTime(*times.date)) return std::nullopt;
-    return times.date;
+OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content) {
+    BoundedReader reader(source, CExifReader::kMostHeadBytes);
+    auto head = reader.ReadUpTo(0, content == PhotoContent::Jpeg ? kJpegHeadBytes : kHeadBytes);
+    ExifTimes times;
+    if (head) {
+        const Photo kind = Sniff(ByteView{head->data(), head->size()});
+        if (kind == Photo::Jpeg) {
+            PrefixedSource jpeg(reader, *head);
+            times = ReadJpegFileTimes(jpeg);
+        } else if (content == PhotoContent::Any) {
+            times = ReadOtherTimes(reader, kind);
+        }
+    }
+    return ReadAnswer(MomentOf(times), reader.FailedWith());
 }
 
 }  // namespace tolvane

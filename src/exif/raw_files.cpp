@@ -13,13 +13,13 @@ namespace tolvane {
 // The record's date by the JPEG rules (the last Exif segment parsed
 // soundly, the DateTimeOriginal met last), and the other times from the
 // same walks.
-ExifTimes ReadJpegFileTimes(BoundedReader& reader) {
+ExifTimes ReadJpegFileTimes(ByteSource& source) {
     ExifRecord record{};
     ExifTimesCollector collector(ExifTimesRule::LastMet);
     {
         CExifReader jpeg(&record);
         jpeg.WatchEntries(&collector);
-        jpeg.ReadJpegSections(reader);
+        jpeg.ReadJpegSections(source);
     }
     if (!record.hasExif) return {};
     ExifTimes times = collector.Times();

@@ -11,6 +11,7 @@
 #include "bytes/byte_source.h"
 #include "exif/photo_date.h"
 #include "support/jpeg_file.h"
+#include "support/moment_texts.h"
 #include "support/photo_writer.h"
 
 namespace tolvane {
@@ -121,8 +122,45 @@ TEST(OneWalk, SameBlocksInEveryContainer) {
                              container.name);
                 const Bytes file = container.wrap(tiff);
                 MemorySource source(file.data(), file.size());
-                EXPECT_EQ(ReadPhotoDate(source),
+                EXPECT_EQ(ExifText(ReadPhotoMoment(source)),
                           container.jpegRules ? row.byJpegRules : row.byOtherRules);
+            }
+        }
+    }
+}
+
+// SubSecTimeOriginal and OffsetTimeOriginal come from the same walk, by the
+// same rule as the date: their digits as stored, the offset in minutes.
+TEST(OneWalk, SubSecondsAndOffsetInEveryContainer) {
+    constexpr std::uint16_t kOffsetTag = 0x9011;
+    constexpr std::uint16_t kSubSecondsTag = 0x9291;
+    struct Row {
+        const char* name;
+        const char* subSeconds;
+        const char* offset;
+        Moment expected;
+    };
+    const Row rows[] = {
+        {"EastWithMilliseconds", "123", "+02:00", WallMoment(2021, 7, 4, 9, 5, 33, 120, "123")},
+        {"WestWithLeadingZero", "05", "-05:30", WallMoment(2021, 7, 4, 9, 5, 33, -330, "05")},
+        {"PaddedAndUnknownOffset", "9  ", "   :  ", WallMoment(2021, 7, 4, 9, 5, 33, {}, "9")},
+        {"OffsetWithoutColon", "", "+0200", WallMoment(2021, 7, 4, 9, 5, 33)},
+    };
+    for (const Row& row : rows) {
+        for (const Order order : {Order::Little, Order::Big}) {
+            fixture::ExifBlock block(order);
+            const int exif = block.AddDirectory();
+            block.Pointer(0, kExifPointerTag, exif);
+            block.Ascii(exif, kDateTimeOriginalTag, kExif);
+            block.Ascii(exif, kOffsetTag, row.offset);
+            block.Ascii(exif, kSubSecondsTag, row.subSeconds);
+            const Bytes tiff = block.Tiff();
+            for (const Container& container : kContainers) {
+                SCOPED_TRACE(std::string(row.name) + (order == Order::Big ? " MM " : " II ") +
+                             container.name);
+                const Bytes file = container.wrap(tiff);
+                MemorySource source(file.data(), file.size());
+                EXPECT_EQ(ReadPhotoMoment(source).value, row.expected);
             }
         }
     }
