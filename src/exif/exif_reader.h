@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
@@ -66,6 +67,9 @@ public:
     // the walk of an Exif segment meets, as the record is filled from them:
     // what the record has no field for is read from the same walk.
     void WatchEntries(TiffVisitor* watcher) { m_watcher = watcher; }
+    // Copies into packet, while the reader lives, the XMP packet of the
+    // first XMP APP1 segment read (the segment is not kept).
+    void KeepXmp(std::vector<std::uint8_t>* packet) { m_xmp = packet; }
 
     const ExifRecord& Record() const { return *m_pRecord; }
     const char* LastError() const { return m_szLastError; }
@@ -90,6 +94,7 @@ private:
     void DiscardLastSection();
     void ReadFrameHeader(ByteView segment, int markerCode);
     void StoreComment(ByteView segment);
+    void KeepXmpPacket(ByteView payload);
     static std::optional<std::uint16_t> Read16BigEndian(ByteView block, std::uint64_t offset);
 
     void NoteProblem(const char* text);
@@ -105,6 +110,7 @@ private:
     std::uint64_t m_headLength = 0;
     JpegHeadProblem m_headProblem = JpegHeadProblem::None;
     TiffVisitor* m_watcher = nullptr;
+    std::vector<std::uint8_t>* m_xmp = nullptr;
 };
 
 }  // namespace tolvane

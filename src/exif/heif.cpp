@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bytes/byte_view.h"
@@ -51,35 +53,64 @@ std::optional<MetaBoxes> FindMetaBoxes(BoundedReader& reader, const IsoBox& meta
     return found;
 }
 
+// The items of the file the readers look for.
+struct WantedItems {
+    std::optional<std::uint32_t> exif;
+    std::optional<std::uint32_t> xmp;
+};
+
+// A text of an infe box's content that ends at a zero byte: its bytes, and
+// the offset after the zero. Nothing when no zero byte ends it.
+std::optional<std::pair<std::string_view, std::uint64_t>> ZeroEnded(ByteView content,
+                                                                    std::uint64_t at) {
+    const ByteView rest = content.From(at);
+    const std::string_view all(reinterpret_cast<const char*>(rest.data()), rest.size());
+    const std::size_t zero = all.find('\0');
+    if (zero == std::string_view::npos) return std::nullopt;
+    return std::pair{all.substr(0, zero), at + zero + 1};
+}
+
 // iinf: u8 version, flags (3), an entry count (u16 in version 0, else u32),
 // then infe boxes. infe versions 2 and 3: u8 version, flags (3), the item ID
-// (u16 in version 2, u32 in 3), u16 protection index, the item type (4).
-// The ID of the first item of type "Exif".
-std::optional<std::uint32_t> ExifItemId(ByteView iinf, std::uint64_t contentBegin) {
+// (u16 in version 2, u32 in 3), u16 protection index, the item type (4),
+// the item name (ending at a zero byte); a "mime" item then its content type
+// and content encoding, each ending at a zero byte. The first item of type
+// "Exif", and the first "mime" item of content type "application/rdf+xml"
+// (the XMP packet, stored as it is).
+std::optional<WantedItems> FindItems(ByteView iinf, std::uint64_t contentBegin) {
     const auto version = iinf.U8(0);
     if (!version) return std::nullopt;
+    WantedItems found;
     std::uint64_t at = *version == 0 ? 6 : 8;
     for (std::uint64_t walked = 0; at < iinf.size() && walked < kMaxItems; ++walked) {
         const auto box =
             BoxFromHeader(iinf.From(at), contentBegin + at, contentBegin + iinf.size());
         if (!box) return std::nullopt;
         const std::uint64_t content = box->contentBegin - contentBegin;
-        if (box->type == FourCc("infe")) {
-            const auto infeVersion = iinf.U8(content);
-            if (infeVersion == 2 || infeVersion == 3) {
-                const bool wide = infeVersion == 3;
-                const std::optional<std::uint32_t> id =
-                    wide
-                        ? iinf.U32(content + 4, ByteOrder::BigEndian)
-                        : std::optional<std::uint32_t>(iinf.U16(content + 4, ByteOrder::BigEndian));
-                const auto type = iinf.U32(content + (wide ? 10 : 8), ByteOrder::BigEndian);
-                if (!id || !type) return std::nullopt;
-                if (*type == FourCc("Exif")) return *id;
+        const auto infe = iinf.Slice(content, box->end - box->contentBegin);
+        const auto infeVersion = iinf.U8(content);
+        if (box->type == FourCc("infe") && infe && (infeVersion == 2 || infeVersion == 3)) {
+            const bool wide = infeVersion == 3;
+            const std::optional<std::uint32_t> id =
+                wide ? infe->U32(4, ByteOrder::BigEndian)
+                     : std::optional<std::uint32_t>(infe->U16(4, ByteOrder::BigEndian));
+            const std::uint64_t typeAt = wide ? 10 : 8;
+            const auto type = infe->U32(typeAt, ByteOrder::BigEndian);
+            if (!id || !type) return std::nullopt;
+            if (*type == FourCc("Exif") && !found.exif) found.exif = *id;
+            if (*type == FourCc("mime") && !found.xmp) {
+                const auto name = ZeroEnded(*infe, typeAt + 4);
+                const auto contentType = name ? ZeroEnded(*infe, name->second) : std::nullopt;
+                const auto encoding =
+                    contentType ? ZeroEnded(*infe, contentType->second) : std::nullopt;
+                if (contentType && contentType->first == "application/rdf+xml" &&
+                    (!encoding || encoding->first.empty()))
+                    found.xmp = *id;
             }
         }
         at = box->end - contentBegin;
     }
-    return std::nullopt;
+    return found;
 }
 
 // Reads numbers of 0, 4 or 8 bytes from a view, front to back.
@@ -191,30 +222,45 @@ std::optional<std::vector<Extent>> FileExtents(const ItemPlace& place, std::uint
 // The file: boxes in any order (ftyp, meta, mdat, and others; some phones put
 // meta after mdat). The Exif item begins with a u32 big-endian count of
 // bytes to skip (usually 6, over "Exif\0\0"; also 0), then the TIFF block.
-ExifTimes ReadHeifTimes(BoundedReader& reader) {
+ExifTimes ReadHeifTimes(BoundedReader& reader, XmpPacket* xmp) {
     const auto meta = FindBox(reader, 0, reader.FileSize(), FourCc("meta"), kMaxTopBoxes);
     if (!meta || meta->end - meta->contentBegin < 4) return {};
     const auto boxes = FindMetaBoxes(reader, *meta);
     if (!boxes || !boxes->iinf || !boxes->iloc) return {};
     auto iinf = ReadContent(reader, *boxes->iinf);
     if (!iinf) return {};
-    const auto id = ExifItemId(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
-    if (!id) return {};
+    const auto items = FindItems(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
+    if (!items) return {};
     auto iloc = ReadContent(reader, *boxes->iloc);
     if (!iloc) return {};
-    const auto place = LocateItem(ByteView{iloc->data(), iloc->size()}, *id);
-    if (!place) return {};
-    const auto extents = FileExtents(*place, reader.FileSize(), boxes->idat);
-    if (!extents) return {};
+    const ByteView locations{iloc->data(), iloc->size()};
+    // The extents of an item, in the file.
+    const auto extentsOf = [&](std::uint32_t id) -> std::optional<std::vector<Extent>> {
+        const auto place = LocateItem(locations, id);
+        if (!place) return std::nullopt;
+        return FileExtents(*place, reader.FileSize(), boxes->idat);
+    };
 
-    ExtentSource item(reader, *extents);
-    std::array<std::uint8_t, 4> skipBytes{};
-    if (item.ReadAt(0, skipBytes).count != skipBytes.size()) return {};
-    const std::uint64_t skip =
-        *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
-    if (skip > item.Size() - 4) return {};
     ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
-    WalkTiffBlock(item, 4 + skip, item.Size(), DirectoryKind::Main, collector);
+    if (const auto extents = items->exif ? extentsOf(*items->exif) : std::nullopt) {
+        ExtentSource item(reader, *extents);
+        std::array<std::uint8_t, 4> skipBytes{};
+        if (item.ReadAt(0, skipBytes).count == skipBytes.size()) {
+            const std::uint64_t skip =
+                *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
+            if (skip <= item.Size() - 4)
+                WalkTiffBlock(item, 4 + skip, item.Size(), DirectoryKind::Main, collector);
+        }
+    }
+    if (xmp != nullptr && items->xmp) {
+        if (const auto extents = extentsOf(*items->xmp)) {
+            ExtentSource item(reader, *extents);
+            if (item.Size() <= reader.BudgetLeft()) {
+                XmpPacket packet(static_cast<std::size_t>(item.Size()));
+                if (item.ReadAt(0, packet).count == packet.size()) *xmp = std::move(packet);
+            }
+        }
+    }
     return collector.Times();
 }
 

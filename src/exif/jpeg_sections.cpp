@@ -3,6 +3,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "bytes/source_cursor.h"
 #include "exif/exif_reader.h"
@@ -153,6 +154,7 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
             if (segment.From(2).StartsWith("Exif")) {
                 m_pRecord->hasExif = ParseExifBlock(segment.data() + 2, section.size);
             } else {
+                KeepXmpPacket(segment.From(2));
                 DiscardLastSection();
             }
             break;
@@ -176,6 +178,15 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
             return false;
         }
     }
+}
+
+// An XMP APP1 payload: the namespace "http://ns.adobe.com/xap/1.0/", a zero
+// byte, then the packet. The first one is kept, when asked for.
+void CExifReader::KeepXmpPacket(ByteView payload) {
+    static constexpr std::string_view kXmpNamespace("http://ns.adobe.com/xap/1.0/\0", 29);
+    if (m_xmp == nullptr || !m_xmp->empty() || !payload.StartsWith(kXmpNamespace)) return;
+    const ByteView packet = payload.From(kXmpNamespace.size());
+    m_xmp->assign(packet.data(), packet.data() + packet.size());
 }
 
 std::optional<std::uint16_t> CExifReader::Read16BigEndian(ByteView block, std::uint64_t offset) {

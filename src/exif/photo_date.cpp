@@ -65,16 +65,16 @@ constexpr std::uint64_t kJpegHeadBytes = SourceCursor::kBlockSize;
 
 // The times of a file of a kind other than JPEG, within the photo budget
 // (of which the head read counts).
-ExifTimes ReadOtherTimes(BoundedReader& file, Photo kind) {
+ExifTimes ReadOtherTimes(BoundedReader& file, Photo kind, XmpPacket* xmp) {
     BoundedReader reader(file, kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead()));
     switch (kind) {
     case Photo::Jpeg: break;
-    case Photo::Tiff: return ReadTiffFileTimes(reader);
-    case Photo::Raf: return ReadRafTimes(reader);
-    case Photo::Heif: return ReadHeifTimes(reader);
+    case Photo::Tiff: return ReadTiffFileTimes(reader, xmp);
+    case Photo::Raf: return ReadRafTimes(reader, xmp);
+    case Photo::Heif: return ReadHeifTimes(reader, xmp);
     case Photo::Cr3: return ReadCr3Times(reader);
-    case Photo::Png: return ReadPngTimes(reader);
-    case Photo::Webp: return ReadWebpTimes(reader);
+    case Photo::Png: return ReadPngTimes(reader, xmp);
+    case Photo::Webp: return ReadWebpTimes(reader, xmp);
     case Photo::Unknown: break;
     }
     return {};
@@ -82,7 +82,9 @@ ExifTimes ReadOtherTimes(BoundedReader& file, Photo kind) {
 
 }  // namespace
 
-OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content) {
+PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
+    PhotoRead read;
+    XmpPacket* xmp = withXmp ? &read.xmp : nullptr;
     BoundedReader reader(source, CExifReader::kMostHeadBytes);
     auto head = reader.ReadUpTo(0, content == PhotoContent::Jpeg ? kJpegHeadBytes : kHeadBytes);
     ExifTimes times;
@@ -90,12 +92,17 @@ OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content) {
         const Photo kind = Sniff(ByteView{head->data(), head->size()});
         if (kind == Photo::Jpeg) {
             PrefixedSource jpeg(reader, *head);
-            times = ReadJpegFileTimes(jpeg);
+            times = ReadJpegFileTimes(jpeg, xmp);
         } else if (content == PhotoContent::Any) {
-            times = ReadOtherTimes(reader, kind);
+            times = ReadOtherTimes(reader, kind, xmp);
         }
     }
-    return ReadAnswer(MomentOf(times), reader.FailedWith());
+    read.moment = ReadAnswer(MomentOf(times), reader.FailedWith());
+    return read;
+}
+
+OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content) {
+    return ReadPhoto(source, content, false).moment;
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "bytes/byte_source.h"
 #include "platform/error.h"
@@ -39,5 +40,20 @@ enum class PhotoContent {
 // Malformed: the source is of another kind, holds no usable date, or would
 // cost more than its budget.
 OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content = PhotoContent::Any);
+
+// What a photo read gives: the moment (as ReadPhotoMoment) and, when asked
+// for, the raw bytes of the file's XMP packet, as stored and unparsed, when
+// the file holds one within the bytes its budget allows: a JPEG's XMP APP1
+// segment ("http://ns.adobe.com/xap/1.0/"), the XMP item of a HEIF or AVIF
+// file (a "mime" item of type application/rdf+xml), WebP's "XMP " chunk,
+// PNG's iTXt chunk "XML:com.adobe.xmp" (inflated when compressed), TIFF's
+// tag 700 (also of the raw files built on it). Empty when there is none or
+// it was not asked for; asking costs only the walk's going on past the EXIF
+// block where the packet lies after it.
+struct PhotoRead {
+    OrError<Moment> moment;
+    std::vector<std::uint8_t> xmp;
+};
+PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp);
 
 }  // namespace tolvane

@@ -226,6 +226,13 @@ Bytes PngChunk(std::string_view type, const Bytes& data) {
     return out;
 }
 
+Bytes PngXmpChunk(std::string_view packet, bool compressed) {
+    const Bytes text = Text(packet);
+    return PngChunk("iTXt", Join({Text(std::string_view("XML:com.adobe.xmp\0", 18)),
+                                  Bytes{static_cast<std::uint8_t>(compressed ? 1 : 0), 0, 0, 0},
+                                  compressed ? Deflate(text) : text}));
+}
+
 Bytes PngFile(const Bytes& tiff, PngExif form, bool afterImageData) {
     Bytes header;
     PutBigEndian(header, 16, 4);

@@ -73,6 +73,9 @@ enum class PngExif {
 Bytes PngFile(const Bytes& tiff, PngExif form, bool afterImageData);
 // A PNG chunk with its CRC.
 Bytes PngChunk(std::string_view type, const Bytes& data);
+// PNG's XMP chunk: iTXt of keyword "XML:com.adobe.xmp", the packet
+// zlib-compressed or as it is.
+Bytes PngXmpChunk(std::string_view packet, bool compressed);
 
 // A WebP file: RIFF, a VP8L chunk of odd length, and the EXIF chunk after
 // (or before) it.
