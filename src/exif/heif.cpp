@@ -130,7 +130,7 @@ public:
         m_at += size;
         return value;
     }
-    void Skip(unsigned count) { m_at += count; }
+    void Skip(std::uint64_t count) { m_at += count; }
 
 private:
     ByteView m_view;
@@ -176,20 +176,23 @@ std::optional<ItemPlace> LocateItem(ByteView iloc, std::uint32_t wanted) {
         const auto base = fields.Next(baseSize);
         const auto extentCount = fields.Next(2);
         if (!id || !method || !reference || !base || !extentCount) return std::nullopt;
+        // Another item's extents are stepped over at once: with fields of
+        // size 0 they take no bytes, and counting them one by one would
+        // cost work without end.
+        if (*id != wanted) {
+            fields.Skip(*extentCount * (indexSize + offsetSize + lengthSize));
+            continue;
+        }
         ItemPlace place{static_cast<unsigned>(*method & 15), {}};
+        if (*reference != 0 || place.method > 1 || *extentCount == 0 || *extentCount > kMaxExtents)
+            return std::nullopt;
         for (std::uint64_t extent = 0; extent < *extentCount; ++extent) {
             const auto index = fields.Next(indexSize);
             const auto offset = fields.Next(offsetSize);
             const auto length = fields.Next(lengthSize);
             if (!index || !offset || !length || *offset > UINT64_MAX - *base) return std::nullopt;
-            if (*id == wanted && place.extents.size() < kMaxExtents) {
-                place.extents.push_back({*base + *offset, *length});
-            }
+            place.extents.push_back({*base + *offset, *length});
         }
-        if (*id != wanted) continue;
-        if (*reference != 0 || place.method > 1 || place.extents.empty() ||
-            *extentCount > kMaxExtents)
-            return std::nullopt;
         return place;
     }
     return std::nullopt;

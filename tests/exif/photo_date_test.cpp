@@ -293,6 +293,17 @@ TEST(PhotoBounds, MillionEmptyChunksEndWithinTheBudget) {
     EXPECT_EQ(DateOf(file), std::nullopt);
 }
 
+// A HEIC of 24 KB whose extents take no bytes: the reader steps over them,
+// never one by one (which took 12 s of CPU), and finds no date.
+TEST(PhotoBounds, ExtentsOfNoBytesCostNoWork) {
+    const Bytes file = HeifOfEmptyExtents();
+    ASSERT_GT(file.size(), 24000u);
+    MemorySource source(file.data(), file.size());
+    const OrError<Moment> moment = ReadPhotoMoment(source);
+    EXPECT_FALSE(moment.value);
+    EXPECT_EQ(moment.error, Error::Of(Error::Kind::Malformed));
+}
+
 // A HEIF file whose meta, and the Exif item after it, sit behind 2 GiB of
 // image data, given as a hole.
 TEST(PhotoBounds, ExifBehindTwoGigabytesCostsOnlyItsBytes) {

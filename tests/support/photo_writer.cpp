@@ -195,6 +195,23 @@ Bytes HeifFile(const Bytes& tiff, const HeifPlan& plan) {
     return Join({ftyp, meta(ftyp.size() + metaSize + 8), Box("mdat", mdatContent)});
 }
 
+Bytes HeifOfEmptyExtents() {
+    Bytes iloc = {0, 0, 0, 0, 0x00, 0x00, 0x10, 0x00};  // version 0, sizes 0, 4096 items
+    for (int item = 0; item < 4096; ++item) {
+        // ID 1, data reference 0, 65,535 extents of no bytes
+        iloc.insert(iloc.end(), {0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF});
+    }
+    Bytes iinf = {0, 0, 0, 0, 0x00, 0x01};
+    iinf = Join({iinf, Box("infe", {2, 0, 0, 0, 0x00, 0x02, 0x00, 0x00, 'E', 'x', 'i', 'f', 0})});
+    Bytes hdlr(8, 0);
+    PutText(hdlr, "pict");
+    hdlr.resize(25, 0);
+    const Bytes meta =
+        Box("meta", Join({Bytes(4, 0), Box("hdlr", hdlr), Box("iinf", iinf), Box("iloc", iloc)}));
+    const Bytes ftyp = Box("ftyp", Text(std::string_view("heic\0\0\0\0mif1heic", 16)));
+    return Join({ftyp, meta, Box("mdat", Bytes(64, 0x55))});
+}
+
 Bytes Cr3FileOf(const Bytes& cmt1, const Bytes& cmt2) {
     static const Bytes kCanonUuid = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
                                      0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};

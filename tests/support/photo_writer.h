@@ -52,6 +52,11 @@ struct HeifPlan {
 // item, iloc, idat when used) and mdat, in the planned order.
 Bytes HeifFile(const Bytes& tiff, const HeifPlan& plan = {});
 
+// A HEIC whose iloc lists 4,096 items of 65,535 extents each, every field
+// of size 0, so that the extents take no bytes at all (24 KB in all); its
+// Exif item is not among them.
+Bytes HeifOfEmptyExtents();
+
 // A CR3 file: ftyp "crx ", moov with the Canon uuid box holding CMT1 (the
 // first directory, a Make only, or firstDate) and CMT2 (the Exif directory
 // with the date, when given), then mdat.
