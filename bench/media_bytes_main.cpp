@@ -44,7 +44,7 @@ VideoRead ReadVideo(const std::string& path) {
     FileSource source(file.fd.Get(), file.identity.size);
     CountingSource counting(source);
     result.opened = true;
-    result.found = ReadMediaMoment(counting).has_value();
+    result.found = ReadMediaMoment(counting).value.has_value();
     result.size = file.identity.size;
     result.bytes = counting.Bytes();
     result.reads = counting.Reads();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         if (!file.fd.IsOpen()) continue;
         FileSource source(file.fd.Get(), file.identity.size);
         CountingSource counting(source);
-        const auto date = ReadPhotoDate(counting);
+        const bool date = ReadPhotoMoment(counting).value.has_value();
         Figures& figures = byFormat[LowerExtension(entry.path())];
         ++figures.files;
         figures.dated += date ? 1 : 0;
@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
         figures.most = std::max(figures.most, counting.Bytes());
         if (verbose) {
             std::printf("%s\t%s\t%llu bytes in %llu reads\n", entry.path().c_str(),
-                        date ? date->c_str() : "-",
-                        static_cast<unsigned long long>(counting.Bytes()),
+                        date ? "dated" : "-", static_cast<unsigned long long>(counting.Bytes()),
                         static_cast<unsigned long long>(counting.Reads()));
         }
     }

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         {"ztxt.png", PngFile(tiff, PngExif::CompressedProfile, true)},
         {"itxt.png", PngFile(tiff, PngExif::CompressedITextProfile, true)},
         {"a.webp", WebpFile(tiff)},
+        {"empty-extents.heic", HeifOfEmptyExtents()},
     };
     for (const auto& [name, bytes] : files) {
         if (!WriteFile(folder + "/" + name, bytes)) {

@@ -34,15 +34,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # fuzz TARGET SEED_WRITER SECONDS: fuzzes TARGET for SECONDS on the corpus
-# SEED_WRITER writes; a finding is kept in build-fuzz/findings.
-# close_fd_mask=2: the JPEG reader's two texts on standard error are expected
-# noise; the fuzzer and the sanitizers keep their own copy of standard error.
+# SEED_WRITER writes; a finding is kept in build-fuzz/findings. An input
+# that takes longer than a second is a finding too: libFuzzer counts its
+# -timeout in whole seconds, and every reader's work is bounded to a few
+# milliseconds a file (a HEIC that cost 12 s is in the photo corpus).
 fuzz() {
     local target=$1 seeds=$2 seconds=$3
     mkdir "$work/$target" "$work/$target-findings"
     "$root/build-fuzz/fuzz/$seeds" "$work/$target"
     echo "== fuzzing $target for ${seconds}s"
-    if ! "$root/build-fuzz/fuzz/$target" -max_total_time="$seconds" -close_fd_mask=2 \
+    if ! "$root/build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=1 \
         -artifact_prefix="$work/$target-findings/" "$work/$target"; then
         echo "$target found a problem:" >&2
         mkdir -p "$root/build-fuzz/findings"

@@ -20,6 +20,12 @@ std::span<std::uint8_t> Within(std::uint64_t size, std::uint64_t offset,
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size - offset)));
 }
 
+// A failed system read, by its errno.
+SourceRead FailedRead(std::size_t done) {
+    const int number = errno;
+    return {done, number == EINTR ? ByteError::Interrupted : ByteError::Failed, number};
+}
+
 }  // namespace
 
 SourceRead ByteSource::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
@@ -27,7 +33,7 @@ SourceRead ByteSource::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t>
     const SourceRead head = ReadAt(offset, first);
     if (head.error != ByteError::None || head.count < first.size() || second.empty()) return head;
     const SourceRead tail = ReadAt(offset + first.size(), second);
-    return {head.count + tail.count, tail.error};
+    return {head.count + tail.count, tail.error, tail.number};
 }
 
 SourceRead FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
@@ -36,10 +42,7 @@ SourceRead FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> byte
     while (done < bytes.size()) {
         const ssize_t got = pread(m_fd, bytes.data() + done, bytes.size() - done,
                                   static_cast<off_t>(offset + done));
-        if (got < 0) {
-            m_interrupted = errno == EINTR;
-            return {done, m_interrupted ? ByteError::Interrupted : ByteError::Failed};
-        }
+        if (got < 0) return FailedRead(done);
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
@@ -53,10 +56,7 @@ SourceRead FileSource::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t>
     if (first.empty() || second.empty()) return ReadAt(offset, first.empty() ? second : first);
     iovec parts[2] = {{first.data(), first.size()}, {second.data(), second.size()}};
     const ssize_t got = preadv(m_fd, parts, 2, static_cast<off_t>(offset));
-    if (got < 0) {
-        m_interrupted = errno == EINTR;
-        return {0, m_interrupted ? ByteError::Interrupted : ByteError::Failed};
-    }
+    if (got < 0) return FailedRead(0);
     const auto done = static_cast<std::size_t>(got);
     if (done == first.size() + second.size() || done == 0) return {done, ByteError::None};
     // A short read (the file shrank, or the kernel gave less): the rest one
@@ -64,13 +64,13 @@ SourceRead FileSource::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t>
     if (done < first.size()) {
         const SourceRead more = ReadAt(offset + done, first.subspan(done));
         if (more.error != ByteError::None || done + more.count < first.size())
-            return {done + more.count, more.error};
+            return {done + more.count, more.error, more.number};
         const SourceRead tail = ReadAt(offset + first.size(), second);
-        return {first.size() + tail.count, tail.error};
+        return {first.size() + tail.count, tail.error, tail.number};
     }
     const std::size_t inSecond = done - first.size();
     const SourceRead tail = ReadAt(offset + done, second.subspan(inSecond));
-    return {done + tail.count, tail.error};
+    return {done + tail.count, tail.error, tail.number};
 }
 
 SourceRead MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
@@ -80,15 +80,20 @@ SourceRead MemorySource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> by
     return {count, ByteError::None};
 }
 
+SourceRead BoundedReader::Counted(SourceRead got) {
+    m_read += got.count;
+    if (got.error != ByteError::None && m_failedWith == 0)
+        m_failedWith = got.number != 0 ? got.number : EIO;
+    return got;
+}
+
 SourceRead BoundedReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     const std::uint64_t size = m_source.Size();
     if (offset >= size) return {};
     const std::uint64_t length =
         std::min({std::uint64_t{bytes.size()}, size - offset, m_budget - m_read});
     if (length == 0) return {};
-    const SourceRead got = m_source.ReadAt(offset, bytes.first(static_cast<std::size_t>(length)));
-    m_read += got.count;
-    return got;
+    return Counted(m_source.ReadAt(offset, bytes.first(static_cast<std::size_t>(length))));
 }
 
 SourceRead BoundedReader::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
@@ -100,9 +105,7 @@ SourceRead BoundedReader::ReadAtInTwo(std::uint64_t offset, std::span<std::uint8
     second = second.first(
         static_cast<std::size_t>(std::min<std::uint64_t>(second.size(), allowed - first.size())));
     if (first.empty() && second.empty()) return {};
-    const SourceRead got = m_source.ReadAtInTwo(offset, first, second);
-    m_read += got.count;
-    return got;
+    return Counted(m_source.ReadAtInTwo(offset, first, second));
 }
 
 std::optional<std::vector<std::uint8_t>> BoundedReader::ReadUpTo(std::uint64_t offset,
@@ -114,8 +117,7 @@ std::optional<std::vector<std::uint8_t>> BoundedReader::ReadUpTo(std::uint64_t o
     // No bytes, no buffer: the source is not asked.
     if (length == 0) return std::vector<std::uint8_t>{};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    const SourceRead got = m_source.ReadAt(offset, bytes);
-    m_read += got.count;
+    const SourceRead got = Counted(m_source.ReadAt(offset, bytes));
     if (got.error != ByteError::None) return std::nullopt;
     bytes.resize(got.count);
     return bytes;

@@ -8,8 +8,7 @@
 
 namespace tolvane {
 
-// Why a read of outside bytes gave nothing: the one error value every
-// reader of files (photo and video containers alike) passes on.
+// Why a read of outside bytes gave nothing.
 enum class ByteError { None, Failed, Interrupted };
 
 // What one positioned read gave: the bytes it placed (fewer than asked only
@@ -17,6 +16,7 @@ enum class ByteError { None, Failed, Interrupted };
 struct SourceRead {
     std::size_t count = 0;
     ByteError error = ByteError::None;
+    int number = 0;  // the system's errno of a failed read (EINTR when interrupted)
 };
 
 // Random access to the bytes of one file, or of anything read as one.
@@ -34,10 +34,9 @@ public:
 };
 
 // An open file read with positioned reads; the descriptor stays the caller's.
-// A read broken off by a signal is not retried: it fails, and the source
-// remembers it. No read asks for bytes past the size the file had when
-// opened, so a read that reaches its end costs one call, not a second one
-// that finds nothing.
+// A read broken off by a signal is not retried: it fails as Interrupted. No
+// read asks for bytes past the size the file had when opened, so a read that
+// reaches its end costs one call, not a second one that finds nothing.
 class FileSource : public ByteSource {
 public:
     FileSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
@@ -46,12 +45,10 @@ public:
     // One scattered read.
     SourceRead ReadAtInTwo(std::uint64_t offset, std::span<std::uint8_t> first,
                            std::span<std::uint8_t> second) override;
-    bool Interrupted() const { return m_interrupted; }
 
 private:
     int m_fd;
     std::uint64_t m_size;
-    bool m_interrupted = false;
 };
 
 // Bytes in memory, read as a file.
@@ -77,6 +74,10 @@ public:
     std::uint64_t FileSize() const { return m_source.Size(); }
     std::uint64_t BytesRead() const { return m_read; }
     std::uint64_t BudgetLeft() const { return m_budget - m_read; }
+    // The errno of the first read through this reader that failed (EINTR
+    // when a signal broke it off); 0 while none did. A reader that found
+    // nothing tells by it whether the bytes or the reading were at fault.
+    int FailedWith() const { return m_failedWith; }
 
     // Exactly length bytes from offset; nothing when they pass the end of
     // the file or the budget, or the read fails.
@@ -91,9 +92,12 @@ public:
                            std::span<std::uint8_t> second) override;
 
 private:
+    SourceRead Counted(SourceRead got);
+
     ByteSource& m_source;
     std::uint64_t m_budget;
     std::uint64_t m_read = 0;
+    int m_failedWith = 0;
 };
 
 }  // namespace tolvane

@@ -23,6 +23,7 @@ SourceRead ExtentSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> by
             total.count += got.count;
             if (got.error != ByteError::None || got.count < length) {
                 total.error = got.error;
+                total.number = got.number;
                 return total;
             }
             bytes = bytes.subspan(length);

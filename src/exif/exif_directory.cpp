@@ -4,38 +4,63 @@
 
 #include "exif/exif_reader.h"
 #include "exif/exif_tags.h"
-#include "exif/exif_values.h"
 #include "exif/reader_problems.h"
+#include "exif/tiff_walk.h"
 
 namespace tolvane {
 
 namespace {
 
-// Deeper than any sound block nests its directories (first, Exif,
-// interoperability, and a short chain of linked ones).
-constexpr int kMaxDirectoryDepth = 32;
-
-constexpr std::uint64_t kEntrySize = 12;
+const char* ProblemText(TiffProblem problem) {
+    switch (problem) {
+    case TiffProblem::IllegallySizedDirectory: return kIllegallySizedDirectory;
+    case TiffProblem::IllegalFormatCode: return kIllegalFormatCode;
+    case TiffProblem::IllegalPointerOffset: return kIllegalPointerOffset;
+    case TiffProblem::IllegalSubdirectoryLink: break;
+    }
+    return kIllegalSubdirectoryLink;
+}
 
 }  // namespace
 
-// The directories entered during one parse. A directory is walked at most
-// once and no deeper than kMaxDirectoryDepth, so cycles and endless chains of
-// pointers and links end the walk.
-struct CExifReader::WalkTrail {
-    std::vector<std::uint64_t> walked;
-    int depth = 0;
+// Fills the record from the entries the walk meets, and tells the watcher,
+// when there is one, of the same walk.
+class CExifReader::RecordFiller : public TiffVisitor {
+public:
+    RecordFiller(CExifReader& reader, ByteView block) : m_reader(reader), m_block(block) {}
 
-    bool Enter(std::uint64_t directoryOffset) {
-        if (depth >= kMaxDirectoryDepth ||
-            std::find(walked.begin(), walked.end(), directoryOffset) != walked.end()) {
-            return false;
-        }
-        walked.push_back(directoryOffset);
-        ++depth;
-        return true;
+    void EnterDirectory(DirectoryKind kind) override {
+        m_thumbnails.emplace_back();
+        if (m_reader.m_watcher) m_reader.m_watcher->EnterDirectory(kind);
     }
-    void Leave() { --depth; }
+    void Entry(TiffBlock& block, const TiffEntry& entry, DirectoryKind kind) override {
+        m_reader.HandleTag(entry.tag, entry.format, m_block.From(entry.valueOffset),
+                           entry.byteCount, *m_reader.m_pRecord, m_thumbnails.back());
+        if (m_reader.m_watcher) m_reader.m_watcher->Entry(block, entry, kind);
+    }
+    // A directory's thumbnail: its offset and length both set, within the
+    // block; tags of different directories do not pair.
+    void LeaveDirectory(bool walked) override {
+        const DirectoryThumbnail thumbnail = m_thumbnails.back();
+        m_thumbnails.pop_back();
+        if (m_reader.m_watcher) m_reader.m_watcher->LeaveDirectory(walked);
+        const auto offset = static_cast<std::uint32_t>(thumbnail.offset);
+        const auto length = static_cast<std::uint32_t>(thumbnail.length);
+        if (walked && offset != 0 && length != 0 &&
+            std::uint64_t{offset} + length <= m_block.size()) {
+            m_reader.m_pRecord->thumbnail = m_block.data() + offset;
+            m_reader.m_pRecord->thumbnailSize = length;
+        }
+    }
+    void Problem(TiffProblem problem) override {
+        m_reader.NoteProblem(ProblemText(problem));
+        if (m_reader.m_watcher) m_reader.m_watcher->Problem(problem);
+    }
+
+private:
+    CExifReader& m_reader;
+    ByteView m_block;
+    std::vector<DirectoryThumbnail> m_thumbnails;
 };
 
 // The APP1 payload:
@@ -75,94 +100,17 @@ bool CExifReader::ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLeng
         return false;
     }
 
-    WalkTrail trail;
-    if (!WalkExifDirectory(block, *firstDirectory, record, trail)) {
+    TiffLayout layout;
+    layout.order = m_bBigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+    layout.firstDirectory = *firstDirectory;
+    MemoryTiffBlock tiff(block);
+    RecordFiller filler(*this, block);
+    if (!WalkTiff(tiff, layout, DirectoryKind::Main, filler)) {
         return false;
     }
     if (record.focalPlaneXRes != 0) {
         record.sensorWidth = static_cast<float>(static_cast<double>(m_nLargestDim) *
                                                 record.focalPlaneUnit / record.focalPlaneXRes);
-    }
-    return true;
-}
-
-// A directory: a 2-byte entry count n, n entries of 12 bytes, then the 4-byte
-// offset of the next directory (0 for none). An entry:
-//   0  2  tag
-//   2  2  format code
-//   4  4  number of components
-//   8  4  the value when it takes 4 bytes or fewer, else its offset
-bool CExifReader::WalkExifDirectory(ByteView block, std::uint64_t directoryOffset,
-                                    ExifRecord& record, WalkTrail& trail) {
-    if (!trail.Enter(directoryOffset)) {
-        NoteProblem(kIllegalSubdirectoryLink);
-        return false;
-    }
-    struct LeaveOnReturn {
-        WalkTrail& trail;
-        ~LeaveOnReturn() { trail.Leave(); }
-    } leave{trail};
-
-    const auto entryCount = Read16(block, directoryOffset);
-    if (!entryCount || !block.Slice(directoryOffset, 2 + kEntrySize * *entryCount)) {
-        NoteProblem(kIllegallySizedDirectory);
-        return false;
-    }
-
-    DirectoryThumbnail thumbnail;
-    for (std::uint64_t index = 0; index < *entryCount; ++index) {
-        const std::uint64_t entry = directoryOffset + 2 + kEntrySize * index;
-        const auto tag = Read16(block, entry);
-        const auto format = Read16(block, entry + 2);
-        const auto components = Read32(block, entry + 4);
-        if (!tag || !format || !components) {
-            NoteProblem(kIllegallySizedDirectory);
-            return false;
-        }
-        const auto bytesPerComponent = BytesPerComponent(*format);
-        if (!bytesPerComponent) {
-            NoteProblem(kIllegalFormatCode);
-            return false;
-        }
-        const std::uint64_t byteCount = std::uint64_t{*components} * *bytesPerComponent;
-        std::uint64_t valueOffset = entry + 8;
-        if (byteCount > 4) {
-            const auto storedOffset = Read32(block, entry + 8);
-            if (!storedOffset || *storedOffset + byteCount > block.size()) {
-                NoteProblem(kIllegalPointerOffset);
-                return false;
-            }
-            valueOffset = *storedOffset;
-        }
-        const ByteView value = block.From(valueOffset);
-        HandleTag(*tag, *format, value, byteCount, record, thumbnail);
-
-        if (*tag == kTagExifPointer || *tag == kTagInteroperabilityPointer) {
-            const auto subDirectory = Read32(value, 0);
-            if (!subDirectory || *subDirectory > block.size()) {
-                NoteProblem(kIllegalSubdirectoryLink);
-                return false;
-            }
-            WalkExifDirectory(block, *subDirectory, record, trail);
-        }
-    }
-
-    // A link cut off by the block's end counts as no next directory.
-    const auto link = Read32(block, directoryOffset + 2 + kEntrySize * *entryCount);
-    if (link && *link != 0) {
-        if (*link > block.size()) {
-            NoteProblem(kIllegalSubdirectoryLink);
-            return false;
-        }
-        WalkExifDirectory(block, *link, record, trail);
-    }
-
-    const auto thumbnailOffset = static_cast<std::uint32_t>(thumbnail.offset);
-    const auto thumbnailLength = static_cast<std::uint32_t>(thumbnail.length);
-    if (thumbnailOffset != 0 && thumbnailLength != 0 &&
-        std::uint64_t{thumbnailOffset} + thumbnailLength <= block.size()) {
-        record.thumbnail = block.data() + thumbnailOffset;
-        record.thumbnailSize = thumbnailLength;
     }
     return true;
 }

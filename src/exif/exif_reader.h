@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
 #include "exif/exif_record.h"
+#include "exif/reader_problems.h"
 
 namespace tolvane {
 
 class SourceCursor;
+class TiffVisitor;
 
 // One kept marker segment of a JPEG file.
 struct JpegSection {
@@ -24,10 +27,14 @@ struct JpegSection {
 
 // Reads a JPEG file's marker segments up to the start of scan and the EXIF
 // directories of its Exif APP1 segments into one camera record. Problems are
-// kept as a short text in the reader; failures are results, never exceptions.
+// kept in the reader, as a short text or a value; failures are results, never
+// exceptions, and nothing is written to any stream.
 class CExifReader {
 public:
     static constexpr int kMaxSections = 20;
+    // A real head (EXIF block, thumbnail, colour profile, tables) is far
+    // smaller; a file made of segment after segment is not read to its end.
+    static constexpr std::uint64_t kMostHeadBytes = 16 * 1024 * 1024;
 
     // With a record, fills that record and leaves it to its owner (it is not
     // cleared). With null, makes a zero-filled record of its own.
@@ -40,12 +47,15 @@ public:
 
     // Reads the source front to back from start, which must be the start of
     // image. True when the start-of-scan segment was reached. Reads no
-    // segment that ends beyond the first 16 MiB of the file.
+    // segment that ends beyond the first kMostHeadBytes of the file.
     bool ReadJpegSections(ByteSource& source, std::uint64_t start = 0);
     // The bytes from the start of image to the end of the last segment
     // kept by the last read (to the end of the start of scan after a true
     // return: where the image data begins).
     std::uint64_t HeadLength() const { return m_headLength; }
+    // How the last read ended when it met one of the two problems that do
+    // not go into the last-problem text; None otherwise.
+    JpegHeadProblem HeadProblem() const { return m_headProblem; }
 
     // Parses an APP1 payload (beginning with "Exif") into the record. The
     // payload holds segmentLength - 2 bytes; UserComment's trailing spaces are
@@ -53,20 +63,26 @@ public:
     // directory was walked without failure.
     bool ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength);
 
+    // Tells watcher, while the reader lives, of every directory and entry that
+    // the walk of an Exif segment meets, as the record is filled from them:
+    // what the record has no field for is read from the same walk.
+    void WatchEntries(TiffVisitor* watcher) { m_watcher = watcher; }
+    // Copies into packet, while the reader lives, the XMP packet of the
+    // first XMP APP1 segment read (the segment is not kept).
+    void KeepXmp(std::vector<std::uint8_t>* packet) { m_xmp = packet; }
+
     const ExifRecord& Record() const { return *m_pRecord; }
     const char* LastError() const { return m_szLastError; }
     int SectionCount() const { return m_nSections; }
     const JpegSection& Section(int index) const { return m_sections.at(index); }
 
 private:
-    struct WalkTrail;
+    class RecordFiller;
     struct DirectoryThumbnail {
         std::int32_t offset = 0;
         std::int32_t length = 0;
     };
 
-    bool WalkExifDirectory(ByteView block, std::uint64_t directoryOffset, ExifRecord& record,
-                           WalkTrail& trail);
     void HandleTag(std::uint16_t tag, std::uint16_t format, ByteView value, std::uint64_t byteCount,
                    ExifRecord& record, DirectoryThumbnail& thumbnail);
     void StoreUserComment(ByteView value, std::uint64_t byteCount, ExifRecord& record);
@@ -78,6 +94,7 @@ private:
     void DiscardLastSection();
     void ReadFrameHeader(ByteView segment, int markerCode);
     void StoreComment(ByteView segment);
+    void KeepXmpPacket(ByteView payload);
     static std::optional<std::uint16_t> Read16BigEndian(ByteView block, std::uint64_t offset);
 
     void NoteProblem(const char* text);
@@ -91,6 +108,9 @@ private:
     std::int32_t m_nSections;
     bool m_bOwnsRecord;
     std::uint64_t m_headLength = 0;
+    JpegHeadProblem m_headProblem = JpegHeadProblem::None;
+    TiffVisitor* m_watcher = nullptr;
+    std::vector<std::uint8_t>* m_xmp = nullptr;
 };
 
 }  // namespace tolvane

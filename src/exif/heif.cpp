@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bytes/byte_view.h"
 #include "bytes/extent_source.h"
 #include "bytes/iso_box.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
@@ -52,35 +53,64 @@ std::optional<MetaBoxes> FindMetaBoxes(BoundedReader& reader, const IsoBox& meta
     return found;
 }
 
+// The items of the file the readers look for.
+struct WantedItems {
+    std::optional<std::uint32_t> exif;
+    std::optional<std::uint32_t> xmp;
+};
+
+// A text of an infe box's content that ends at a zero byte: its bytes, and
+// the offset after the zero. Nothing when no zero byte ends it.
+std::optional<std::pair<std::string_view, std::uint64_t>> ZeroEnded(ByteView content,
+                                                                    std::uint64_t at) {
+    const ByteView rest = content.From(at);
+    const std::string_view all(reinterpret_cast<const char*>(rest.data()), rest.size());
+    const std::size_t zero = all.find('\0');
+    if (zero == std::string_view::npos) return std::nullopt;
+    return std::pair{all.substr(0, zero), at + zero + 1};
+}
+
 // iinf: u8 version, flags (3), an entry count (u16 in version 0, else u32),
 // then infe boxes. infe versions 2 and 3: u8 version, flags (3), the item ID
-// (u16 in version 2, u32 in 3), u16 protection index, the item type (4).
-// The ID of the first item of type "Exif".
-std::optional<std::uint32_t> ExifItemId(ByteView iinf, std::uint64_t contentBegin) {
+// (u16 in version 2, u32 in 3), u16 protection index, the item type (4),
+// the item name (ending at a zero byte); a "mime" item then its content type
+// and content encoding, each ending at a zero byte. The first item of type
+// "Exif", and the first "mime" item of content type "application/rdf+xml"
+// (the XMP packet, stored as it is).
+std::optional<WantedItems> FindItems(ByteView iinf, std::uint64_t contentBegin) {
     const auto version = iinf.U8(0);
     if (!version) return std::nullopt;
+    WantedItems found;
     std::uint64_t at = *version == 0 ? 6 : 8;
     for (std::uint64_t walked = 0; at < iinf.size() && walked < kMaxItems; ++walked) {
         const auto box =
             BoxFromHeader(iinf.From(at), contentBegin + at, contentBegin + iinf.size());
         if (!box) return std::nullopt;
         const std::uint64_t content = box->contentBegin - contentBegin;
-        if (box->type == FourCc("infe")) {
-            const auto infeVersion = iinf.U8(content);
-            if (infeVersion == 2 || infeVersion == 3) {
-                const bool wide = infeVersion == 3;
-                const std::optional<std::uint32_t> id =
-                    wide
-                        ? iinf.U32(content + 4, ByteOrder::BigEndian)
-                        : std::optional<std::uint32_t>(iinf.U16(content + 4, ByteOrder::BigEndian));
-                const auto type = iinf.U32(content + (wide ? 10 : 8), ByteOrder::BigEndian);
-                if (!id || !type) return std::nullopt;
-                if (*type == FourCc("Exif")) return *id;
+        const auto infe = iinf.Slice(content, box->end - box->contentBegin);
+        const auto infeVersion = iinf.U8(content);
+        if (box->type == FourCc("infe") && infe && (infeVersion == 2 || infeVersion == 3)) {
+            const bool wide = infeVersion == 3;
+            const std::optional<std::uint32_t> id =
+                wide ? infe->U32(4, ByteOrder::BigEndian)
+                     : std::optional<std::uint32_t>(infe->U16(4, ByteOrder::BigEndian));
+            const std::uint64_t typeAt = wide ? 10 : 8;
+            const auto type = infe->U32(typeAt, ByteOrder::BigEndian);
+            if (!id || !type) return std::nullopt;
+            if (*type == FourCc("Exif") && !found.exif) found.exif = *id;
+            if (*type == FourCc("mime") && !found.xmp) {
+                const auto name = ZeroEnded(*infe, typeAt + 4);
+                const auto contentType = name ? ZeroEnded(*infe, name->second) : std::nullopt;
+                const auto encoding =
+                    contentType ? ZeroEnded(*infe, contentType->second) : std::nullopt;
+                if (contentType && contentType->first == "application/rdf+xml" &&
+                    (!encoding || encoding->first.empty()))
+                    found.xmp = *id;
             }
         }
         at = box->end - contentBegin;
     }
-    return std::nullopt;
+    return found;
 }
 
 // Reads numbers of 0, 4 or 8 bytes from a view, front to back.
@@ -100,7 +130,7 @@ public:
         m_at += size;
         return value;
     }
-    void Skip(unsigned count) { m_at += count; }
+    void Skip(std::uint64_t count) { m_at += count; }
 
 private:
     ByteView m_view;
@@ -146,20 +176,23 @@ std::optional<ItemPlace> LocateItem(ByteView iloc, std::uint32_t wanted) {
         const auto base = fields.Next(baseSize);
         const auto extentCount = fields.Next(2);
         if (!id || !method || !reference || !base || !extentCount) return std::nullopt;
+        // Another item's extents are stepped over at once: with fields of
+        // size 0 they take no bytes, and counting them one by one would
+        // cost work without end.
+        if (*id != wanted) {
+            fields.Skip(*extentCount * (indexSize + offsetSize + lengthSize));
+            continue;
+        }
         ItemPlace place{static_cast<unsigned>(*method & 15), {}};
+        if (*reference != 0 || place.method > 1 || *extentCount == 0 || *extentCount > kMaxExtents)
+            return std::nullopt;
         for (std::uint64_t extent = 0; extent < *extentCount; ++extent) {
             const auto index = fields.Next(indexSize);
             const auto offset = fields.Next(offsetSize);
             const auto length = fields.Next(lengthSize);
             if (!index || !offset || !length || *offset > UINT64_MAX - *base) return std::nullopt;
-            if (*id == wanted && place.extents.size() < kMaxExtents) {
-                place.extents.push_back({*base + *offset, *length});
-            }
+            place.extents.push_back({*base + *offset, *length});
         }
-        if (*id != wanted) continue;
-        if (*reference != 0 || place.method > 1 || place.extents.empty() ||
-            *extentCount > kMaxExtents)
-            return std::nullopt;
         return place;
     }
     return std::nullopt;
@@ -192,29 +225,46 @@ std::optional<std::vector<Extent>> FileExtents(const ItemPlace& place, std::uint
 // The file: boxes in any order (ftyp, meta, mdat, and others; some phones put
 // meta after mdat). The Exif item begins with a u32 big-endian count of
 // bytes to skip (usually 6, over "Exif\0\0"; also 0), then the TIFF block.
-std::optional<std::string> ReadHeifDate(BoundedReader& reader) {
+ExifTimes ReadHeifTimes(BoundedReader& reader, XmpPacket* xmp) {
     const auto meta = FindBox(reader, 0, reader.FileSize(), FourCc("meta"), kMaxTopBoxes);
-    if (!meta || meta->end - meta->contentBegin < 4) return std::nullopt;
+    if (!meta || meta->end - meta->contentBegin < 4) return {};
     const auto boxes = FindMetaBoxes(reader, *meta);
-    if (!boxes || !boxes->iinf || !boxes->iloc) return std::nullopt;
+    if (!boxes || !boxes->iinf || !boxes->iloc) return {};
     auto iinf = ReadContent(reader, *boxes->iinf);
-    if (!iinf) return std::nullopt;
-    const auto id = ExifItemId(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
-    if (!id) return std::nullopt;
+    if (!iinf) return {};
+    const auto items = FindItems(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
+    if (!items) return {};
     auto iloc = ReadContent(reader, *boxes->iloc);
-    if (!iloc) return std::nullopt;
-    const auto place = LocateItem(ByteView{iloc->data(), iloc->size()}, *id);
-    if (!place) return std::nullopt;
-    const auto extents = FileExtents(*place, reader.FileSize(), boxes->idat);
-    if (!extents) return std::nullopt;
+    if (!iloc) return {};
+    const ByteView locations{iloc->data(), iloc->size()};
+    // The extents of an item, in the file.
+    const auto extentsOf = [&](std::uint32_t id) -> std::optional<std::vector<Extent>> {
+        const auto place = LocateItem(locations, id);
+        if (!place) return std::nullopt;
+        return FileExtents(*place, reader.FileSize(), boxes->idat);
+    };
 
-    ExtentSource item(reader, *extents);
-    std::array<std::uint8_t, 4> skipBytes{};
-    if (item.ReadAt(0, skipBytes).count != skipBytes.size()) return std::nullopt;
-    const std::uint64_t skip =
-        *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
-    if (skip > item.Size() - 4) return std::nullopt;
-    return ShotDateOf(ReadTiffDates(item, 4 + skip, item.Size()));
+    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    if (const auto extents = items->exif ? extentsOf(*items->exif) : std::nullopt) {
+        ExtentSource item(reader, *extents);
+        std::array<std::uint8_t, 4> skipBytes{};
+        if (item.ReadAt(0, skipBytes).count == skipBytes.size()) {
+            const std::uint64_t skip =
+                *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
+            if (skip <= item.Size() - 4)
+                WalkTiffBlock(item, 4 + skip, item.Size(), DirectoryKind::Main, collector);
+        }
+    }
+    if (xmp != nullptr && items->xmp) {
+        if (const auto extents = extentsOf(*items->xmp)) {
+            ExtentSource item(reader, *extents);
+            if (item.Size() <= reader.BudgetLeft()) {
+                XmpPacket packet(static_cast<std::size_t>(item.Size()));
+                if (item.ReadAt(0, packet).count == packet.size()) *xmp = std::move(packet);
+            }
+        }
+    }
+    return collector.Times();
 }
 
 }  // namespace tolvane

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "bytes/source_cursor.h"
 #include "exif/exif_reader.h"
@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kMaxPaddingBytes = 6;
 constexpr std::uint64_t kCommentSegmentLimit = 1000;
-// A real head (EXIF block, thumbnail, colour profile, tables) is far
-// smaller; a file made of segment after segment is not read to its end.
-constexpr std::uint64_t kMaxHeadBytes = 16 * 1024 * 1024;
 
 // What the marker reader takes for the code of a marker cut off by the end.
 constexpr int kEndOfFile = -1;
@@ -118,6 +115,7 @@ void CExifReader::DiscardLastSection() {
 bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
     SourceCursor cursor(source, start);
     m_headLength = 0;
+    m_headProblem = JpegHeadProblem::None;
     if (cursor.Byte() != 0xFF || cursor.Byte() != 0xD8) {
         return false;
     }
@@ -131,7 +129,7 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
     for (;;) {
         const auto markerCode = ReadMarkerCode(cursor, headBytes);
         if (!markerCode) {
-            std::fputs(kTooMuchPadding, stderr);
+            m_headProblem = JpegHeadProblem::TooMuchPadding;
             return false;
         }
         if (!StoreNextSegment(cursor, *markerCode)) {
@@ -140,7 +138,7 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
         const JpegSection& section = m_sections[m_nSections - 1];
         // Only segments that end within the head's first 16 MiB are used.
         headBytes += static_cast<std::uint64_t>(section.size);
-        if (headBytes > kMaxHeadBytes) {
+        if (headBytes > kMostHeadBytes) {
             DiscardLastSection();
             NoteProblem(kHeadTooLong);
             return false;
@@ -149,13 +147,14 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
         const ByteView segment{section.data.get(), static_cast<std::size_t>(section.size)};
 
         switch (*markerCode) {
-        case 0xD9: std::fputs(kNoImage, stderr); return false;
+        case 0xD9: m_headProblem = JpegHeadProblem::NoImage; return false;
         case 0xDA: return true;
         case 0xE0: DiscardLastSection(); break;
         case 0xE1:
             if (segment.From(2).StartsWith("Exif")) {
                 m_pRecord->hasExif = ParseExifBlock(segment.data() + 2, section.size);
             } else {
+                KeepXmpPacket(segment.From(2));
                 DiscardLastSection();
             }
             break;
@@ -179,6 +178,15 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
             return false;
         }
     }
+}
+
+// An XMP APP1 payload: the namespace "http://ns.adobe.com/xap/1.0/", a zero
+// byte, then the packet. The first one is kept, when asked for.
+void CExifReader::KeepXmpPacket(ByteView payload) {
+    static constexpr std::string_view kXmpNamespace("http://ns.adobe.com/xap/1.0/\0", 29);
+    if (m_xmp == nullptr || !m_xmp->empty() || !payload.StartsWith(kXmpNamespace)) return;
+    const ByteView packet = payload.From(kXmpNamespace.size());
+    m_xmp->assign(packet.data(), packet.data() + packet.size());
 }
 
 std::optional<std::uint16_t> CExifReader::Read16BigEndian(ByteView block, std::uint64_t offset) {

@@ -1,10 +1,14 @@
 #include "exif/photo_date.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "bytes/byte_view.h"
 #include "bytes/iso_box.h"
+#include "bytes/prefixed_source.h"
+#include "bytes/source_cursor.h"
+#include "exif/exif_reader.h"
 #include "exif/photo_readers.h"
 
 namespace tolvane {
@@ -56,24 +60,49 @@ Photo Sniff(ByteView head) {
 
 // Enough for the ftyp box of a phone's or a camera's file.
 constexpr std::uint64_t kHeadBytes = 64;
+// A JPEG's head is read a block at a time: the first block tells the kind.
+constexpr std::uint64_t kJpegHeadBytes = SourceCursor::kBlockSize;
+
+// The times of a file of a kind other than JPEG, within the photo budget
+// (of which the head read counts).
+ExifTimes ReadOtherTimes(BoundedReader& file, Photo kind, XmpPacket* xmp) {
+    BoundedReader reader(file, kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead()));
+    switch (kind) {
+    case Photo::Jpeg: break;
+    case Photo::Tiff: return ReadTiffFileTimes(reader, xmp);
+    case Photo::Raf: return ReadRafTimes(reader, xmp);
+    case Photo::Heif: return ReadHeifTimes(reader, xmp);
+    case Photo::Cr3: return ReadCr3Times(reader);
+    case Photo::Png: return ReadPngTimes(reader, xmp);
+    case Photo::Webp: return ReadWebpTimes(reader, xmp);
+    case Photo::Unknown: break;
+    }
+    return {};
+}
 
 }  // namespace
 
-std::optional<std::string> ReadPhotoDate(ByteSource& source) {
-    BoundedReader reader(source, kPhotoReadBudget);
-    auto head = reader.ReadUpTo(0, kHeadBytes);
-    if (!head) return std::nullopt;
-    switch (Sniff(ByteView{head->data(), head->size()})) {
-    case Photo::Jpeg: return ReadJpegFileDate(reader);
-    case Photo::Tiff: return ReadTiffFileDate(reader);
-    case Photo::Raf: return ReadRafDate(reader);
-    case Photo::Heif: return ReadHeifDate(reader);
-    case Photo::Cr3: return ReadCr3Date(reader);
-    case Photo::Png: return ReadPngDate(reader);
-    case Photo::Webp: return ReadWebpDate(reader);
-    case Photo::Unknown: break;
+PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
+    PhotoRead read;
+    XmpPacket* xmp = withXmp ? &read.xmp : nullptr;
+    BoundedReader reader(source, CExifReader::kMostHeadBytes);
+    auto head = reader.ReadUpTo(0, content == PhotoContent::Jpeg ? kJpegHeadBytes : kHeadBytes);
+    ExifTimes times;
+    if (head) {
+        const Photo kind = Sniff(ByteView{head->data(), head->size()});
+        if (kind == Photo::Jpeg) {
+            PrefixedSource jpeg(reader, *head);
+            times = ReadJpegFileTimes(jpeg, xmp);
+        } else if (content == PhotoContent::Any) {
+            times = ReadOtherTimes(reader, kind, xmp);
+        }
     }
-    return std::nullopt;
+    read.moment = ReadAnswer(MomentOf(times), reader.FailedWith());
+    return read;
+}
+
+OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content) {
+    return ReadPhoto(source, content, false).moment;
 }
 
 }  // namespace tolvane

@@ -1,23 +1,59 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <vector>
 
 #include "bytes/byte_source.h"
+#include "platform/error.h"
+#include "platform/moment.h"
 
 namespace tolvane {
 
-// The most bytes one photo's date may cost, however large the file.
+// The most bytes one photo's moment may cost, however large the file (a
+// JPEG's head has a budget of its own: CExifReader::kMostHeadBytes).
 inline constexpr std::uint64_t kPhotoReadBudget = 64 * 1024;
 
-// The EXIF DateTimeOriginal of a photo file, "YYYY:MM:DD hh:mm:ss", by the
-// rule of a JPEG file (the Exif directory's, else the first directory's; a
-// real date-time only). The kind of file is told from its first bytes, never
+// Which contents a photo read takes.
+enum class PhotoContent {
+    // JPEG content only, read as a ".jpg" file always was; any other
+    // content gives nothing.
+    Jpeg,
+    // Every kind below, told from the first bytes.
+    Any,
+};
+
+// The shot moment a photo file stores in its EXIF block: DateTimeOriginal
+// (a real date-time only), with SubSecTimeOriginal's digits as stored and
+// OffsetTimeOriginal ("+02:00": 120 minutes) when the block holds them, read
+// from the same walk. The kind of file is told from its first bytes, never
 // its name: JPEG; TIFF and the camera raw files built on it (DNG, CR2, NEF,
 // NRW, ARW, PEF, SRW, ORF, RW2), BigTIFF; RAF; HEIF stills (HEIC, AVIF);
-// CR3; PNG; WebP. Nothing when the source cannot be read, is of another
-// kind, holds no usable date, or would cost more than the budget.
-std::optional<std::string> ReadPhotoDate(ByteSource& source);
+// CR3; PNG; WebP. Each container finds its EXIF block and one walk reads it:
+// a JPEG file's (RAF's embedded one too) by the JPEG rules (the first
+// directory at offset 8 to 16, the value met last wins, a damaged first
+// directory gives nothing); every other container's with the first
+// directory anywhere in the block, the Exif directory's values before the
+// first directory's, and what was read before a damage counts.
+// The error, when there is no moment: Interrupted when a signal broke off a
+// read (also after a moment was found: what the rest held is unknown), the
+// system's error when a read failed before any moment was found, else
+// Malformed: the source is of another kind, holds no usable date, or would
+// cost more than its budget.
+OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content = PhotoContent::Any);
+
+// What a photo read gives: the moment (as ReadPhotoMoment) and, when asked
+// for, the raw bytes of the file's XMP packet, as stored and unparsed, when
+// the file holds one within the bytes its budget allows: a JPEG's XMP APP1
+// segment ("http://ns.adobe.com/xap/1.0/"), the XMP item of a HEIF or AVIF
+// file (a "mime" item of type application/rdf+xml), WebP's "XMP " chunk,
+// PNG's iTXt chunk "XML:com.adobe.xmp" (inflated when compressed), TIFF's
+// tag 700 (also of the raw files built on it). Empty when there is none or
+// it was not asked for; asking costs only the walk's going on past the EXIF
+// block where the packet lies after it.
+struct PhotoRead {
+    OrError<Moment> moment;
+    std::vector<std::uint8_t> xmp;
+};
+PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp);
 
 }  // namespace tolvane

@@ -10,7 +10,6 @@
 
 #include "bytes/byte_view.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
@@ -117,13 +116,37 @@ std::optional<std::string> ProfileText(std::uint32_t type, ByteView data) {
     return std::string(all.substr(at));
 }
 
-std::optional<std::string> ProfileDate(std::uint32_t type, ByteView data) {
+constexpr std::string_view kXmpKeyword = "XML:com.adobe.xmp";
+
+// The packet of an XMP iTXt chunk's data (keyword "XML:com.adobe.xmp"),
+// inflated when compressed; nothing when it is none.
+std::optional<XmpPacket> XmpOf(ByteView data) {
+    const std::string_view all(reinterpret_cast<const char*>(data.data()), data.size());
+    if (all.substr(0, all.find('\0')) != kXmpKeyword) return std::nullopt;
+    std::size_t at = kXmpKeyword.size() + 1;
+    const auto compressed = data.U8(at);
+    const std::size_t languageEnd = all.find('\0', at + 2);
+    if (!compressed || languageEnd == std::string_view::npos) return std::nullopt;
+    const std::size_t translatedEnd = all.find('\0', languageEnd + 1);
+    if (translatedEnd == std::string_view::npos) return std::nullopt;
+    at = translatedEnd + 1;
+    if (*compressed == 0) {
+        const ByteView packet = data.From(at);
+        return XmpPacket(packet.data(), packet.data() + packet.size());
+    }
+    const auto inflated = Inflate(data.From(at));
+    if (!inflated) return std::nullopt;
+    return XmpPacket(inflated->begin(), inflated->end());
+}
+
+// The times of a raw profile's block; false when the chunk holds none.
+bool ProfileTimes(std::uint32_t type, ByteView data, TiffVisitor& visitor) {
     const auto text = ProfileText(type, data);
-    if (!text) return std::nullopt;
+    if (!text) return false;
     auto bytes = ProfileBytes(*text);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return false;
     MemorySource block(bytes->data(), bytes->size());
-    return TiffShotDate(block, 0, bytes->size());
+    return WalkTiffBlock(block, 0, bytes->size(), DirectoryKind::Main, visitor);
 }
 
 }  // namespace
@@ -131,35 +154,54 @@ std::optional<std::string> ProfileDate(std::uint32_t type, ByteView data) {
 // PNG: an 8-byte signature, then chunks: a u32 big-endian data length, the
 // four-letter type, the data, a 4-byte CRC; IEND ends the file. eXIf holds
 // a bare TIFF block (tolerated: "Exif\0\0" before it), before or after the
-// image data.
-std::optional<std::string> ReadPngDate(BoundedReader& reader) {
+// image data. An iTXt chunk of keyword "XML:com.adobe.xmp" holds the XMP
+// packet.
+ExifTimes ReadPngTimes(BoundedReader& reader, XmpPacket* xmp) {
+    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    bool exifRead = false;
     std::uint64_t at = 8;
     for (unsigned walked = 0; walked < kMaxChunks; ++walked) {
         auto head = reader.Read(at, 8);
-        if (!head) return std::nullopt;
+        if (!head) break;
         const ByteView view{head->data(), head->size()};
         const std::uint64_t length = *view.U32(0, ByteOrder::BigEndian);
         const std::uint32_t type = *view.U32(4, ByteOrder::BigEndian);
         const std::uint64_t dataBegin = at + 8;
-        if (length > reader.FileSize() - dataBegin) return std::nullopt;
-        if (type == ChunkType("eXIf")) return TiffShotDate(reader, dataBegin, dataBegin + length);
-        if (type == ChunkType("tEXt") || type == ChunkType("zTXt") || type == ChunkType("iTXt")) {
-            // The keyword comes first; a text is read whole only when it is a profile.
+        if (length > reader.FileSize() - dataBegin || type == ChunkType("IEND")) break;
+        if (type == ChunkType("eXIf") && !exifRead) {
+            WalkTiffBlock(reader, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
+            exifRead = true;
+        } else if (type == ChunkType("tEXt") || type == ChunkType("zTXt") ||
+                   type == ChunkType("iTXt")) {
+            // The keyword comes first; a text is read whole only when it is
+            // wanted: a profile while no EXIF block was read, an XMP packet
+            // when asked for.
             const auto keyword = reader.ReadUpTo(dataBegin, std::min<std::uint64_t>(length, 22));
-            if (!keyword) return std::nullopt;
-            const std::string_view name(reinterpret_cast<const char*>(keyword->data()),
+            if (!keyword) break;
+            const std::string_view word(reinterpret_cast<const char*>(keyword->data()),
                                         keyword->size());
-            if (IsRawProfileKeyword(name.substr(0, name.find('\0')))) {
-                auto data = reader.Read(dataBegin, std::min(length, reader.BudgetLeft()));
-                if (!data) return std::nullopt;
-                if (auto date = ProfileDate(type, ByteView{data->data(), data->size()}))
-                    return date;
+            const std::string_view name = word.substr(0, word.find('\0'));
+            const bool profile = !exifRead && IsRawProfileKeyword(name);
+            const bool packet =
+                xmp != nullptr && xmp->empty() && type == ChunkType("iTXt") && name == kXmpKeyword;
+            if (profile || packet) {
+                // A profile's hex text cut at the budget may still hold the
+                // directories; a packet is taken whole or not at all.
+                auto data = reader.Read(dataBegin,
+                                        profile ? std::min(length, reader.BudgetLeft()) : length);
+                if (!data && profile) break;
+                const ByteView bytes = data ? ByteView{data->data(), data->size()} : ByteView{};
+                if (profile && ProfileTimes(type, bytes, collector))
+                    exifRead = collector.Times().date.has_value();
+                if (packet) {
+                    if (auto found = XmpOf(bytes)) *xmp = std::move(*found);
+                }
             }
         }
-        if (type == ChunkType("IEND")) return std::nullopt;
+        if (exifRead && (xmp == nullptr || !xmp->empty())) break;
         at = dataBegin + length + 4;
     }
-    return std::nullopt;
+    return collector.Times();
 }
 
 }  // namespace tolvane

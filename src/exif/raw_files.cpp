@@ -1,35 +1,63 @@
 // The photo files whose EXIF block is a TIFF file itself, or a JPEG file's:
-// JPEG, TIFF and the raw formats built on TIFF, and RAF.
+// JPEG, TIFF and the raw formats built on it, and RAF.
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "bytes/byte_view.h"
 #include "bytes/extent_source.h"
-#include "exif/exif_date_time.h"
 #include "exif/exif_reader.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
-std::optional<std::string> ReadJpegFileDate(BoundedReader& reader) {
+// The record's date by the JPEG rules (the last Exif segment parsed
+// soundly, the DateTimeOriginal met last), and the other times from the
+// same walks.
+ExifTimes ReadJpegFileTimes(ByteSource& source, XmpPacket* xmp) {
     ExifRecord record{};
+    ExifTimesCollector collector(ExifTimesRule::LastMet);
     {
         CExifReader jpeg(&record);
-        jpeg.ReadJpegSections(reader);
+        jpeg.WatchEntries(&collector);
+        jpeg.KeepXmp(xmp);
+        jpeg.ReadJpegSections(source);
     }
-    if (!record.hasExif) return std::nullopt;
+    if (!record.hasExif) return {};
+    ExifTimes times = collector.Times();
     const std::string_view stored(record.shotDateTime, sizeof record.shotDateTime);
-    const std::string date(stored.substr(0, stored.find('\0')));
-    if (!IsExifDateTime(date)) return std::nullopt;
-    return date;
+    times.date = std::string(stored.substr(0, stored.find('\0')));
+    return times;
 }
 
+namespace {
+
+// The times, and the XMP packet of tag 700 (BYTE or UNDEFINED) in the first
+// directory or one linked to it.
+class TiffFileVisitor : public ExifTimesCollector {
+public:
+    explicit TiffFileVisitor(XmpPacket* xmp)
+        : ExifTimesCollector(ExifTimesRule::ExifDirectoryFirst), m_xmp(xmp) {}
+    void Entry(TiffBlock& block, const TiffEntry& entry, DirectoryKind kind) override {
+        ExifTimesCollector::Entry(block, entry, kind);
+        constexpr std::uint16_t kTagXmp = 700;
+        if (m_xmp == nullptr || !m_xmp->empty() || entry.tag != kTagXmp ||
+            kind != DirectoryKind::Main || (entry.format != 1 && entry.format != 7))
+            return;
+        if (const auto packet = block.Bytes(entry.valueOffset, entry.byteCount))
+            m_xmp->assign(packet->data(), packet->data() + packet->size());
+    }
+
+private:
+    XmpPacket* m_xmp;
+};
+
+}  // namespace
+
 // TIFF, DNG, CR2, NEF, NRW, ARW, PEF, SRW, ORF, RW2: the file is the block.
-std::optional<std::string> ReadTiffFileDate(BoundedReader& reader) {
-    return ShotDateOf(ReadTiffDates(reader, 0, reader.FileSize()));
+ExifTimes ReadTiffFileTimes(BoundedReader& reader, XmpPacket* xmp) {
+    TiffFileVisitor visitor(xmp);
+    WalkTiffBlock(reader, 0, reader.FileSize(), DirectoryKind::Main, visitor);
+    return visitor.Times();
 }
 
 // RAF, big-endian:
@@ -37,16 +65,16 @@ std::optional<std::string> ReadTiffFileDate(BoundedReader& reader) {
 //   84   4  offset of the embedded JPEG file
 //   88   4  its length
 // The JPEG file carries the EXIF block.
-std::optional<std::string> ReadRafDate(BoundedReader& reader) {
+ExifTimes ReadRafTimes(BoundedReader& reader, XmpPacket* xmp) {
     auto head = reader.Read(84, 8);
-    if (!head) return std::nullopt;
+    if (!head) return {};
     const ByteView view{head->data(), head->size()};
     const std::uint64_t offset = *view.U32(0, ByteOrder::BigEndian);
     const std::uint64_t length = *view.U32(4, ByteOrder::BigEndian);
-    if (offset > reader.FileSize() || length > reader.FileSize() - offset) return std::nullopt;
+    if (offset > reader.FileSize() || length > reader.FileSize() - offset) return {};
     ExtentSource jpeg(reader, {{offset, length}});
     BoundedReader within(jpeg, length);
-    return ReadJpegFileDate(within);
+    return ReadJpegFileTimes(within, xmp);
 }
 
 }  // namespace tolvane

@@ -18,9 +18,12 @@ inline constexpr const char* kPrematureEnd = "Premature end of file?";
 inline constexpr const char* kTooManySections = "Too many sections in jpg file";
 inline constexpr const char* kHeadTooLong = "JPEG head longer than 16 MiB";
 
-// The two texts written to standard error instead: they are not part of what
-// a run lists on standard output.
-inline constexpr const char* kTooMuchPadding = "too many padding unsigned chars\n";
-inline constexpr const char* kNoImage = "No image in jpeg!\n";
+// The two ends of a JPEG head that are kept apart from the last-problem text:
+// the reader gives them as a value and writes nothing anywhere.
+enum class JpegHeadProblem {
+    None,
+    TooMuchPadding,  // a seventh 0xFF fill byte where a marker was expected
+    NoImage,         // the end of image came before the start of scan
+};
 
 }  // namespace tolvane

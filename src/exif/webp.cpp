@@ -1,10 +1,7 @@
-#include <optional>
-#include <string>
 
 #include "bytes/byte_view.h"
 #include "bytes/iso_box.h"
 #include "exif/photo_readers.h"
-#include "exif/tiff_dates.h"
 
 namespace tolvane {
 
@@ -17,27 +14,36 @@ constexpr unsigned kMaxChunks = 4096;
 // WebP, little-endian: "RIFF", u32 size of what follows, "WEBP", then
 // chunks: a four-letter type, u32 data length, the data, and a zero byte
 // when the length is odd. EXIF holds a bare TIFF block (tolerated:
-// "Exif\0\0" before it), usually after the image data.
-std::optional<std::string> ReadWebpDate(BoundedReader& reader) {
+// "Exif\0\0" before it), usually after the image data; "XMP " holds the XMP
+// packet.
+ExifTimes ReadWebpTimes(BoundedReader& reader, XmpPacket* xmp) {
     auto head = reader.Read(4, 4);
-    if (!head) return std::nullopt;
+    if (!head) return {};
     const std::uint64_t riffEnd =
         8 + std::uint64_t{*ByteView{head->data(), head->size()}.U32(0, ByteOrder::LittleEndian)};
-    if (riffEnd > reader.FileSize()) return std::nullopt;
+    if (riffEnd > reader.FileSize()) return {};
+    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    bool exifRead = false;
     std::uint64_t at = 12;
     for (unsigned walked = 0; walked < kMaxChunks && riffEnd - at >= 8; ++walked) {
         auto chunk = reader.Read(at, 8);
-        if (!chunk) return std::nullopt;
+        if (!chunk) break;
         const ByteView view{chunk->data(), chunk->size()};
+        const std::uint32_t type = *view.U32(0, ByteOrder::BigEndian);
         const std::uint64_t length = *view.U32(4, ByteOrder::LittleEndian);
         const std::uint64_t dataBegin = at + 8;
-        if (length > riffEnd - dataBegin) return std::nullopt;
-        if (*view.U32(0, ByteOrder::BigEndian) == FourCc("EXIF"))
-            return TiffShotDate(reader, dataBegin, dataBegin + length);
+        if (length > riffEnd - dataBegin) break;
+        if (type == FourCc("EXIF") && !exifRead) {
+            WalkTiffBlock(reader, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
+            exifRead = true;
+        } else if (type == FourCc("XMP ") && xmp != nullptr && xmp->empty()) {
+            if (auto packet = reader.Read(dataBegin, length)) *xmp = std::move(*packet);
+        }
+        if (exifRead && (xmp == nullptr || !xmp->empty())) break;
         at = dataBegin + length + (length & 1);
-        if (at > riffEnd) return std::nullopt;
+        if (at > riffEnd) break;
     }
-    return std::nullopt;
+    return collector.Times();
 }
 
 }  // namespace tolvane

@@ -28,6 +28,9 @@ struct Chunk {
 
 // A date text is some thirty bytes; anything longer is not one.
 constexpr std::uint64_t kMaxDateTextSize = 64;
+// More chunks than a camera writes before its date; a longer run is read
+// only this far.
+constexpr unsigned kMaxChunks = 4096;
 
 std::optional<Chunk> ReadChunk(BoundedReader& reader, std::uint64_t offset, std::uint64_t end,
                                std::array<char, 12>& head) {
@@ -64,7 +67,7 @@ std::optional<MediaMoment> FindDate(BoundedReader& reader, std::uint64_t begin, 
                                     bool inHeaderList) {
     std::array<char, 12> head{};
     std::uint64_t at = begin;
-    while (at < end) {
+    for (unsigned walked = 0; at < end && walked < kMaxChunks; ++walked) {
         const auto chunk = ReadChunk(reader, at, end, head);
         if (!chunk) return std::nullopt;
         if (chunk->id == "IDIT") return DateOf(reader, *chunk);

@@ -73,13 +73,17 @@ std::optional<Element> ReadElement(BoundedReader& reader, std::uint64_t offset,
     return element;
 }
 
+// More elements than a file's header, segment or info holds before the one
+// sought; a longer run is read only this far.
+constexpr unsigned kMaxElements = 4096;
+
 // The first element with an ID among those from begin to end. An element of
 // unknown size cannot be stepped over, so the walk ends at one unless it is
 // the one sought. Every step moves forward by at least its header.
 std::optional<Element> FindElement(BoundedReader& reader, std::uint64_t begin, std::uint64_t end,
                                    std::uint32_t id) {
     std::uint64_t at = begin;
-    while (at < end) {
+    for (unsigned walked = 0; at < end && walked < kMaxElements; ++walked) {
         const auto element = ReadElement(reader, at, end);
         if (!element) return std::nullopt;
         if (element->id == id) return element;

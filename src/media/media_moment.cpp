@@ -1,4 +1,4 @@
-#include "media_moment.h"
+#include "media/media_moment.h"
 
 #include <array>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
 #include "media/container_readers.h"
+#include "media/moment_values.h"
 
 namespace tolvane {
 
@@ -35,10 +36,7 @@ Container Sniff(ByteView head) {
     return Container::Unknown;
 }
 
-}  // namespace
-
-std::optional<MediaMoment> ReadMediaMoment(ByteSource& source) {
-    BoundedReader reader(source, kMediaReadBudget);
+std::optional<MediaMoment> ReadStoredMoment(BoundedReader& reader) {
     auto head = reader.ReadUpTo(0, 16);
     if (!head) return std::nullopt;
     switch (Sniff(ByteView{head->data(), head->size()})) {
@@ -49,6 +47,22 @@ std::optional<MediaMoment> ReadMediaMoment(ByteSource& source) {
     case Container::Unknown: break;
     }
     return std::nullopt;
+}
+
+// The local clock's reading of a stored moment.
+std::optional<Moment> LocalMoment(const MediaMoment& stored) {
+    if (const auto* instant = std::get_if<UtcSeconds>(&stored))
+        return LocalMomentOf(FileTime{instant->seconds});
+    return std::get<Moment>(stored);
+}
+
+}  // namespace
+
+OrError<Moment> ReadMediaMoment(ByteSource& source) {
+    BoundedReader reader(source, kMediaReadBudget);
+    const auto stored = ReadStoredMoment(reader);
+    const std::optional<Moment> moment = stored ? LocalMoment(*stored) : std::nullopt;
+    return ReadAnswer(moment, reader.FailedWith());
 }
 
 }  // namespace tolvane

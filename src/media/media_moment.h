@@ -1,24 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <variant>
+
+#include "platform/error.h"
+#include "platform/moment.h"
 
 namespace tolvane {
-
-// A moment a container stores as an instant.
-struct UtcSeconds {
-    std::int64_t seconds = 0;  // since 1970-01-01 00:00:00 UTC
-    bool operator==(const UtcSeconds&) const = default;
-};
-
-// A moment a container stores as the camera clock's reading, already local.
-struct WallClock {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    bool operator==(const WallClock&) const = default;
-};
-
-using MediaMoment = std::variant<UtcSeconds, WallClock>;
 
 class ByteSource;
 
@@ -27,8 +14,14 @@ inline constexpr std::uint64_t kMediaReadBudget = 64 * 1024;
 
 // The recording moment a video container stores: ISO base media (MP4, MOV,
 // M4V, 3GP), Matroska and WebM, ASF (WMV) and AVI, told apart by their
-// content. Nothing when the source cannot be read, is of another kind, holds
-// no time, holds a zero or impossible one, or would cost more than the budget.
-std::optional<MediaMoment> ReadMediaMoment(ByteSource& source);
+// content. A moment stored as an instant is the local clock's reading of it
+// (the zone's rules of that instant, its offset kept); a camera's wall
+// clock is taken as it reads, with its offset and fraction of a second when
+// the text states them. The error, when there is no moment: Interrupted when
+// a signal broke off a read (also after a moment was found), the system's
+// error when a read failed before any moment was found, else Malformed: the
+// source is of another kind, holds no time, a zero or impossible one, one
+// the local clock cannot show, or would cost more than the budget.
+OrError<Moment> ReadMediaMoment(ByteSource& source);
 
 }  // namespace tolvane

@@ -8,13 +8,6 @@ namespace {
 
 constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31 23:59:59 UTC
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t DaysFromEpoch(int year, int month, int day) {
     const int y = month <= 2 ? year - 1 : year;
@@ -75,8 +68,11 @@ public:
     void SkipSpaces() {
         while (!AtEnd() && m_text[m_at] == ' ') ++m_at;
     }
-    void SkipDigits() {
+    // The run of digits that comes next, perhaps none.
+    std::string_view Digits() {
+        const std::size_t first = m_at;
         while (!AtEnd() && m_text[m_at] >= '0' && m_text[m_at] <= '9') ++m_at;
+        return m_text.substr(first, m_at - first);
     }
 
 private:
@@ -84,9 +80,15 @@ private:
     std::size_t m_at = 0;
 };
 
-bool ReadTimeOfDay(TextCursor& cursor, WallClock& clock) {
+bool ReadTimeOfDay(TextCursor& cursor, CalendarTime& clock) {
     return cursor.Number(2, clock.hour) && cursor.Take(':') && cursor.Number(2, clock.minute) &&
            cursor.Take(':') && cursor.Number(2, clock.second);
+}
+
+std::optional<MediaMoment> CheckedClock(const CalendarTime& clock) {
+    Moment moment;
+    moment.wall = clock;
+    return CheckedWall(moment);
 }
 
 std::string_view WithoutTrailingFill(std::string_view text) {
@@ -106,7 +108,7 @@ int MonthOfName(std::string_view name) {
 // "Mon Aug 15 14:30:05 2023"; the day may be padded with a space.
 std::optional<MediaMoment> ParseWordedDate(std::string_view text) {
     TextCursor cursor(text);
-    WallClock clock;
+    CalendarTime clock;
     if (cursor.Word(3).empty() || !cursor.Take(' ')) return std::nullopt;
     clock.month = MonthOfName(cursor.Word(3));
     cursor.SkipSpaces();
@@ -115,20 +117,20 @@ std::optional<MediaMoment> ParseWordedDate(std::string_view text) {
         !cursor.AtEnd()) {
         return std::nullopt;
     }
-    return CheckedWallClock(clock);
+    return CheckedClock(clock);
 }
 
 // "2023:08:15 14:30:05" with ':', '-' or '/' between the date's fields.
 std::optional<MediaMoment> ParseNumericDate(std::string_view text) {
     TextCursor cursor(text);
-    WallClock clock;
+    CalendarTime clock;
     char separator = 0;
     if (!cursor.Number(4, clock.year) || !cursor.TakeAny(":-/", separator) ||
         !cursor.Number(2, clock.month) || !cursor.Take(separator) || !cursor.Number(2, clock.day) ||
         !cursor.Take(' ') || !ReadTimeOfDay(cursor, clock) || !cursor.AtEnd()) {
         return std::nullopt;
     }
-    return CheckedWallClock(clock);
+    return CheckedClock(clock);
 }
 
 }  // namespace
@@ -140,35 +142,26 @@ std::optional<MediaMoment> MomentSinceEpoch(std::int64_t seconds, std::int64_t e
     return UtcSeconds{seconds + epoch};
 }
 
-std::optional<MediaMoment> CheckedWallClock(const WallClock& clock) {
-    if (clock.year < 1970 || clock.year > 9999 || clock.month < 1 || clock.month > 12 ||
-        clock.day < 1 || clock.day > DaysInMonth(clock.year, clock.month) || clock.hour > 23 ||
-        clock.minute > 59 || clock.second > 59 || clock.hour < 0 || clock.minute < 0 ||
-        clock.second < 0) {
-        return std::nullopt;
-    }
-    if (clock.year == 1970 && clock.month == 1 && clock.day == 1 && clock.hour == 0 &&
-        clock.minute == 0 && clock.second == 0) {
-        return std::nullopt;
-    }
-    return clock;
+std::optional<MediaMoment> CheckedWall(const Moment& moment) {
+    if (!IsUsableWall(moment.wall)) return std::nullopt;
+    return moment;
 }
 
 std::optional<MediaMoment> ParseIsoDateTime(std::string_view text) {
     TextCursor cursor(WithoutTrailingFill(text));
-    WallClock clock;
+    Moment moment;
+    CalendarTime& clock = moment.wall;
     if (!cursor.Number(4, clock.year) || !cursor.Take('-') || !cursor.Number(2, clock.month) ||
         !cursor.Take('-') || !cursor.Number(2, clock.day) || !cursor.Take('T') ||
         !ReadTimeOfDay(cursor, clock)) {
         return std::nullopt;
     }
     if (cursor.Take('.')) {
-        int fraction = 0;
-        if (!cursor.NumberUpTo(1, fraction)) return std::nullopt;
-        cursor.SkipDigits();
+        const std::string_view fraction = cursor.Digits();
+        if (fraction.empty()) return std::nullopt;
+        moment.SetSubSeconds(fraction);
     }
-    const auto wall = CheckedWallClock(clock);
-    if (!wall) return std::nullopt;
+    if (!IsUsableWall(clock)) return std::nullopt;
     if (cursor.Take('Z')) {
         if (!cursor.AtEnd()) return std::nullopt;
         const std::int64_t seconds = DaysFromEpoch(clock.year, clock.month, clock.day) * 86400 +
@@ -182,9 +175,11 @@ std::optional<MediaMoment> ParseIsoDateTime(std::string_view text) {
         if (!cursor.Number(2, hours)) return std::nullopt;
         cursor.Take(':');
         if (!cursor.Number(2, minutes) || hours > 23 || minutes > 59) return std::nullopt;
+        const int total = hours * 60 + minutes;
+        moment.utcOffsetMinutes = static_cast<std::int16_t>(sign == '-' ? -total : total);
     }
     if (!cursor.AtEnd()) return std::nullopt;
-    return wall;
+    return moment;
 }
 
 std::optional<MediaMoment> ParseAviDateText(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@ struct Error {
 
     static constexpr Error System(int number) { return {Kind::System, number}; }
     static constexpr Error Of(Kind kind) { return {kind, 0}; }
+    // Why a read of a file's bytes failed, by its errno: a signal that broke
+    // it off is Interrupted, anything else the system's error.
+    static constexpr Error OfRead(int number) {
+        return number == EINTR ? Of(Kind::Interrupted) : System(number);
+    }
 
     explicit operator bool() const { return kind != Kind::None; }
     bool operator==(const Error&) const = default;
@@ -42,6 +48,19 @@ struct OrError {
     static OrError Failed(Error why) { return {std::nullopt, why}; }
     explicit operator bool() const { return value.has_value(); }
 };
+
+// What a reader of a file's bytes answers: what it found, unless a signal
+// broke off one of its reads (what the rest held is unknown); when it found
+// nothing, why: the failed read's error (failedRead, an errno, 0 for none),
+// else Malformed, the bytes did not hold it.
+template <typename T>
+OrError<T> ReadAnswer(std::optional<T> found, int failedRead) {
+    const Error failure = failedRead != 0 ? Error::OfRead(failedRead) : Error{};
+    if (failure.kind == Error::Kind::Interrupted || (!found && failure))
+        return OrError<T>::Failed(failure);
+    if (!found) return OrError<T>::Failed(Error::Of(Error::Kind::Malformed));
+    return OrError<T>::Of(std::move(*found));
+}
 
 // The system's text of an errno value.
 std::string ErrorText(int error);

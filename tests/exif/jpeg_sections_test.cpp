@@ -14,8 +14,8 @@ namespace tolvane::fixture {
 namespace {
 
 // One ReadJpegSections call over bytes in memory, with what it wrote to
-// standard error. Standard output carries a run's listing, so the reader
-// never writes there. The reader stays alive for inspection.
+// standard error and standard output: the reader gives every problem as a
+// value and writes to neither. The reader stays alive for inspection.
 struct SectionRun {
     explicit SectionRun(const Bytes& bytes, const ExifRecord& initial = ExifRecord{})
         : record(initial), reader(std::make_unique<CExifReader>(&record)) {
@@ -24,7 +24,7 @@ struct SectionRun {
         testing::internal::CaptureStderr();
         ok = reader->ReadJpegSections(stream.get());
         output = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        output += testing::internal::GetCapturedStdout();
         error = reader->LastError();
     }
 
@@ -109,12 +109,12 @@ TEST(JpegSectionsTest, UpToSixFillBytesBeforeAMarker) {
         const char* name;
         Bytes fill;  // before the 0xFF that Segment writes
         bool ok;
-        const char* output;
+        JpegHeadProblem problem;
     };
     const Row rows[] = {
-        {"One", {}, true, ""},
-        {"Six", Bytes(5, 0xFF), true, ""},
-        {"Seven", Bytes(6, 0xFF), false, "too many padding unsigned chars\n"},
+        {"One", {}, true, JpegHeadProblem::None},
+        {"Six", Bytes(5, 0xFF), true, JpegHeadProblem::None},
+        {"Seven", Bytes(6, 0xFF), false, JpegHeadProblem::TooMuchPadding},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -122,7 +122,8 @@ TEST(JpegSectionsTest, UpToSixFillBytesBeforeAMarker) {
             JpegFile().StartOfImage().Raw(row.fill).QuantizationTable().StartOfScan().bytes();
         const SectionRun run(file);
         EXPECT_EQ(run.ok, row.ok);
-        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(run.reader->HeadProblem(), row.problem);
+        EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.error, "");
     }
 }
@@ -241,7 +242,8 @@ TEST(JpegSectionsTest, EndOfImageBeforeStartOfScan) {
     const SectionRun run(
         JpegFile().StartOfImage().QuantizationTable().EndOfImage().StartOfScan().bytes());
     EXPECT_FALSE(run.ok);
-    EXPECT_EQ(run.output, "No image in jpeg!\n");
+    EXPECT_EQ(run.reader->HeadProblem(), JpegHeadProblem::NoImage);
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.reader->SectionCount(), 2);
 }

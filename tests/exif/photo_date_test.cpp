@@ -12,6 +12,8 @@
 #include "bytes/byte_source.h"
 #include "support/container_writer.h"
 #include "support/counting_source.h"
+#include "support/jpeg_file.h"
+#include "support/moment_texts.h"
 #include "support/photo_writer.h"
 #include "support/temp_tree.h"
 
@@ -37,7 +39,7 @@ void PrintTo(const PhotoCase& c, std::ostream* out) { *out << c.name; }
 std::optional<std::string> DateOf(const Bytes& file) {
     MemorySource memory(file.data(), file.size());
     test::CountingSource counting(memory);
-    auto date = ReadPhotoDate(counting);
+    auto date = ExifText(ReadPhotoMoment(counting));
     EXPECT_LE(counting.Bytes(), kPhotoReadBudget);
     return date;
 }
@@ -230,6 +232,58 @@ const PhotoCase kPngRows[] = {
 INSTANTIATE_TEST_SUITE_P(PngAndWebp, PhotoDates, testing::ValuesIn(Rows(kPngRows)),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A JPEG file whose Exif segment lies in its first block of 4 KiB, and whose
+// head goes on for 10 KB after it.
+Bytes JpegWithLongHead() {
+    return fixture::JpegFile()
+        .StartOfImage()
+        .Exif(fixture::ExifBlock::PayloadOf(DatedTiff(kDate)))
+        .Segment(fixture::kApp2, Bytes(10000, 0x22))
+        .QuantizationTable()
+        .StartOfScan()
+        .bytes();
+}
+
+// What the reader answers when a read fails: a signal that broke one off
+// leaves the moment unknown, even after a date was found; a failing read
+// keeps a date found before it, and is the answer when none was.
+TEST(PhotoReadFailures, GiveTheErrorAsTheAnswer) {
+    struct Row {
+        const char* name;
+        Bytes file;
+        std::uint64_t failFrom;
+        int number;
+        PhotoContent content;
+        std::optional<std::string> date;
+        Error error;
+    };
+    const Bytes heic = HeifFile(DatedTiff(kDate));
+    const Row rows[] = {
+        {"JpegInterruptedAfterItsDate", JpegWithLongHead(), 4096, EINTR, PhotoContent::Jpeg,
+         std::nullopt, Error::Of(Error::Kind::Interrupted)},
+        {"JpegFailingAfterItsDate", JpegWithLongHead(), 4096, EIO, PhotoContent::Jpeg, kDate, {}},
+        {"JpegFailingAtOnce", JpegWithLongHead(), 0, EIO, PhotoContent::Any, std::nullopt,
+         Error::System(EIO)},
+        {"HeicInterrupted", heic, 100, EINTR, PhotoContent::Any, std::nullopt,
+         Error::Of(Error::Kind::Interrupted)},
+        {"HeicFailing", heic, 100, EIO, PhotoContent::Any, std::nullopt, Error::System(EIO)},
+        {"HeicWhole", heic, heic.size(), EIO, PhotoContent::Any, kDate, {}},
+        {"HeicWhereOnlyJpegIsRead", heic, heic.size(), EIO, PhotoContent::Jpeg, std::nullopt,
+         Error::Of(Error::Kind::Malformed)},
+        {"JpegWithoutExif",
+         fixture::JpegFile().StartOfImage().QuantizationTable().StartOfScan().bytes(), 1 << 20, EIO,
+         PhotoContent::Jpeg, std::nullopt, Error::Of(Error::Kind::Malformed)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySource memory(row.file.data(), row.file.size());
+        test::FailingSource failing(memory, row.failFrom, row.number);
+        const OrError<Moment> moment = ReadPhotoMoment(failing, row.content);
+        EXPECT_EQ(ExifText(moment), row.date);
+        EXPECT_EQ(moment.error, row.error);
+    }
+}
+
 // A WebP of a million empty chunks: the walk gives up within its bounds.
 TEST(PhotoBounds, MillionEmptyChunksEndWithinTheBudget) {
     Bytes body = media_fixture::Text("WEBP");
@@ -237,6 +291,17 @@ TEST(PhotoBounds, MillionEmptyChunksEndWithinTheBudget) {
     body = Join({body, media_fixture::Chunk("EXIF", DatedTiff(kDate))});
     const Bytes file = media_fixture::Chunk("RIFF", body);
     EXPECT_EQ(DateOf(file), std::nullopt);
+}
+
+// A HEIC of 24 KB whose extents take no bytes: the reader steps over them,
+// never one by one (which took 12 s of CPU), and finds no date.
+TEST(PhotoBounds, ExtentsOfNoBytesCostNoWork) {
+    const Bytes file = HeifOfEmptyExtents();
+    ASSERT_GT(file.size(), 24000u);
+    MemorySource source(file.data(), file.size());
+    const OrError<Moment> moment = ReadPhotoMoment(source);
+    EXPECT_FALSE(moment.value);
+    EXPECT_EQ(moment.error, Error::Of(Error::Kind::Malformed));
 }
 
 // A HEIF file whose meta, and the Exif item after it, sit behind 2 GiB of
@@ -268,7 +333,7 @@ TEST(PhotoBounds, ExifBehindTwoGigabytesCostsOnlyItsBytes) {
     ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), tailAt), static_cast<ssize_t>(tail.size()));
     FileSource file(fd, static_cast<std::uint64_t>(tailAt) + tail.size());
     test::CountingSource counting(file);
-    EXPECT_EQ(ReadPhotoDate(counting), kDate);
+    EXPECT_EQ(ExifText(ReadPhotoMoment(counting)), kDate);
     close(fd);
     EXPECT_LE(counting.Bytes(), 4096u);
 }
@@ -286,7 +351,7 @@ TEST(PhotoBounds, LargeExifBlocksStayWithinTheBudget) {
                               HeifFile(tiff, Plan([](HeifPlan& p) { p.method = 1; }))}) {
         MemorySource memory(file.data(), file.size());
         test::CountingSource counting(memory);
-        EXPECT_EQ(ReadPhotoDate(counting), kDate);
+        EXPECT_EQ(ExifText(ReadPhotoMoment(counting)), kDate);
         EXPECT_LE(counting.Bytes(), 2048u);
     }
 }

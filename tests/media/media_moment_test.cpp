@@ -8,6 +8,7 @@
 
 #include "bytes/byte_source.h"
 #include "media/moment_printers.h"
+#include "media/moment_values.h"
 #include "support/container_writer.h"
 #include "support/counting_source.h"
 #include "support/temp_tree.h"
@@ -54,9 +55,20 @@ std::ostream& operator<<(std::ostream& out, const ContainerCase& c) { return out
 
 class Containers : public testing::TestWithParam<ContainerCase> {};
 
+// The moment a reader gives for what a container stores: an instant as the
+// local clock showed it, a wall clock as it is.
+std::optional<Moment> Local(const std::optional<MediaMoment>& stored) {
+    if (!stored) return std::nullopt;
+    if (const auto* instant = std::get_if<UtcSeconds>(&*stored))
+        return LocalMomentOf(FileTime{instant->seconds});
+    return std::get<Moment>(*stored);
+}
+
 TEST_P(Containers, GiveTheStoredMoment) {
     MemorySource source(GetParam().file.data(), GetParam().file.size());
-    EXPECT_EQ(ReadMediaMoment(source), GetParam().expected);
+    const OrError<Moment> moment = ReadMediaMoment(source);
+    EXPECT_EQ(moment.value, Local(GetParam().expected));
+    EXPECT_EQ(moment.error, moment.value ? Error{} : Error::Of(Error::Kind::Malformed));
 }
 
 const ContainerCase kIsoCases[] = {
@@ -72,10 +84,10 @@ const ContainerCase kIsoCases[] = {
      std::nullopt},
     {"AppleDateEastWins",
      IsoFile(Movie({MovieHeader(0, Since1904(kShot)), AppleMeta("2023-08-15T22:30:05+0800")})),
-     WallClock{2023, 8, 15, 22, 30, 5}},
+     WallMoment(2023, 8, 15, 22, 30, 5, 480)},
     {"AppleDateWestWins",
      IsoFile(Movie({MovieHeader(0, Since1904(kShot)), AppleMeta("2023-08-15T09:30:05-05:00")})),
-     WallClock{2023, 8, 15, 9, 30, 5}},
+     WallMoment(2023, 8, 15, 9, 30, 5, -300)},
     {"AppleDateUnreadableLeavesMvhd",
      IsoFile(Movie({AppleMeta("yesterday"), MovieHeader(0, Since1904(kShot))})), kShotUtc},
     {"LargeSizes",
@@ -127,11 +139,11 @@ const ContainerCase kOtherCases[] = {
     {"AsfBefore1970", AsfFile(Since1601Ticks(-1)), std::nullopt},
     {"AsfTruncated", TruncatedBy(AsfFile(Since1601Ticks(kShot)), 120), std::nullopt},
     {"AviDateInHeaderList", AviFile("Tue Aug 15 14:30:05 2023\n", IditPlace::InHeaderList),
-     WallClock{2023, 8, 15, 14, 30, 5}},
+     WallMoment(2023, 8, 15, 14, 30, 5)},
     {"AviDateAfterHeaderList", AviFile("2023:08:15 14:30:05", IditPlace::AfterHeaderList),
-     WallClock{2023, 8, 15, 14, 30, 5}},
+     WallMoment(2023, 8, 15, 14, 30, 5)},
     {"AviDashedDate", AviFile("2023-08-15 14:30:05", IditPlace::InHeaderList),
-     WallClock{2023, 8, 15, 14, 30, 5}},
+     WallMoment(2023, 8, 15, 14, 30, 5)},
     {"AviWithoutDate", AviFile("", IditPlace::None), std::nullopt},
     {"AviZeroDate", AviFile("0000:00:00 00:00:00", IditPlace::InHeaderList), std::nullopt},
     {"AviEmptyDate", AviFile("", IditPlace::InHeaderList), std::nullopt},
@@ -172,6 +184,33 @@ TEST(BoundedReader, ReadOfNoBytesAsksNothingOfTheSource) {
     }
 }
 
+// A read broken off by a signal makes the moment unknown, even after one
+// was found; a read that fails is the answer when no moment was found.
+TEST(MediaReadFailures, GiveTheErrorAsTheAnswer) {
+    const Bytes mp4 = IsoFile(Movie({MovieHeader(0, Since1904(kShot))}), false);
+    struct Row {
+        const char* name;
+        std::uint64_t failFrom;
+        int number;
+        bool found;
+        Error error;
+    };
+    const Row rows[] = {
+        {"InterruptedAtOnce", 0, EINTR, false, Error::Of(Error::Kind::Interrupted)},
+        {"FailingAtOnce", 0, EIO, false, Error::System(EIO)},
+        {"FailingBeforeTheMovie", 40, EIO, false, Error::System(EIO)},
+        {"Whole", mp4.size(), EINTR, true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySource memory(mp4.data(), mp4.size());
+        test::FailingSource failing(memory, row.failFrom, row.number);
+        const OrError<Moment> moment = ReadMediaMoment(failing);
+        EXPECT_EQ(moment.value.has_value(), row.found);
+        EXPECT_EQ(moment.error, row.error);
+    }
+}
+
 // A 2 GiB file whose movie sits behind the media data, given as a hole.
 std::string WriteSparseMovieLast(const test::TempTree& tree, const media_fixture::Bytes& moov) {
     constexpr std::uint64_t kMediaSize = std::uint64_t{2} << 30;
@@ -201,7 +240,7 @@ TEST(LargeFiles, MovieBehindTwoGigabytesCostsOnlyHeaders) {
     ASSERT_EQ(fstat(fd, &st), 0);
     FileSource file(fd, static_cast<std::uint64_t>(st.st_size));
     CountingSource counting(file);
-    EXPECT_EQ(ReadMediaMoment(counting), MediaMoment(WallClock{2023, 8, 15, 22, 30, 5}));
+    EXPECT_EQ(ReadMediaMoment(counting).value, WallMoment(2023, 8, 15, 22, 30, 5, 480));
     close(fd);
     EXPECT_GT(counting.Bytes(), 0u);
     EXPECT_LE(counting.Bytes(), 1024u);

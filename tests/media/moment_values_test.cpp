@@ -7,7 +7,11 @@
 namespace tolvane {
 namespace {
 
-constexpr WallClock kAugust{2023, 8, 15, 14, 30, 5};
+const Moment kAugust = WallMoment(2023, 8, 15, 14, 30, 5);
+
+Moment August(std::int16_t offsetMinutes, std::string_view subSeconds = {}) {
+    return WallMoment(2023, 8, 15, 14, 30, 5, offsetMinutes, subSeconds);
+}
 
 struct TextCase {
     const char* text;
@@ -22,13 +26,13 @@ TEST_P(IsoDateTimes, StateTheirWallClockOrInstant) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, IsoDateTimes,
-    testing::Values(TextCase{"2023-08-15T14:30:05+0800", kAugust},
-                    TextCase{"2023-08-15T14:30:05+08:00", kAugust},
-                    TextCase{"2023-08-15T14:30:05-05:00", kAugust},
-                    TextCase{"2023-08-15T14:30:05.123+0200", kAugust},
+    testing::Values(TextCase{"2023-08-15T14:30:05+0800", August(480)},
+                    TextCase{"2023-08-15T14:30:05+08:00", August(480)},
+                    TextCase{"2023-08-15T14:30:05-05:00", August(-300)},
+                    TextCase{"2023-08-15T14:30:05.123+0200", August(120, "123")},
                     TextCase{"2023-08-15T14:30:05", kAugust},
                     TextCase{"2023-08-15T14:30:05Z", UtcSeconds{1692109805}},
-                    TextCase{"2024-02-29T00:00:00+0100", WallClock{2024, 2, 29, 0, 0, 0}},
+                    TextCase{"2024-02-29T00:00:00+0100", WallMoment(2024, 2, 29, 0, 0, 0, 60)},
                     TextCase{"2023-02-29T00:00:00+0100", std::nullopt},
                     TextCase{"2023-13-01T00:00:00+0100", std::nullopt},
                     TextCase{"2023-08-15T24:00:00+0100", std::nullopt},
@@ -51,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, AviDateTexts,
     testing::Values(TextCase{"Tue Aug 15 14:30:05 2023", kAugust},
                     TextCase{"Tue Aug 15 14:30:05 2023\n", kAugust},
-                    TextCase{"Sat Aug  5 14:30:05 2023", WallClock{2023, 8, 5, 14, 30, 5}},
+                    TextCase{"Sat Aug  5 14:30:05 2023", WallMoment(2023, 8, 5, 14, 30, 5)},
                     TextCase{"2023:08:15 14:30:05", kAugust},
                     TextCase{"2023-08-15 14:30:05", kAugust},
                     TextCase{"2023/08/15 14:30:05 ", kAugust},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,6 +35,27 @@ private:
     ByteSource& m_inner;
     std::uint64_t m_bytes = 0;
     std::uint64_t m_reads = 0;
+};
+
+// Passes reads on to another source, but fails every read that reaches
+// past a byte offset, as the system fails it with an errno (EINTR: a signal
+// broke it off).
+class FailingSource : public ByteSource {
+public:
+    FailingSource(ByteSource& inner, std::uint64_t failFrom, int number)
+        : m_inner(inner), m_failFrom(failFrom), m_number(number) {}
+    std::uint64_t Size() const override { return m_inner.Size(); }
+    SourceRead ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+        if (offset + bytes.size() > m_failFrom) {
+            return {0, m_number == EINTR ? ByteError::Interrupted : ByteError::Failed, m_number};
+        }
+        return m_inner.ReadAt(offset, bytes);
+    }
+
+private:
+    ByteSource& m_inner;
+    std::uint64_t m_failFrom;
+    int m_number;
 };
 
 }  // namespace tolvane::test

@@ -195,23 +195,43 @@ Bytes HeifFile(const Bytes& tiff, const HeifPlan& plan) {
     return Join({ftyp, meta(ftyp.size() + metaSize + 8), Box("mdat", mdatContent)});
 }
 
-Bytes Cr3File(std::optional<std::string_view> exifDate, std::optional<std::string_view> firstDate) {
+Bytes HeifOfEmptyExtents() {
+    Bytes iloc = {0, 0, 0, 0, 0x00, 0x00, 0x10, 0x00};  // version 0, sizes 0, 4096 items
+    for (int item = 0; item < 4096; ++item) {
+        // ID 1, data reference 0, 65,535 extents of no bytes
+        iloc.insert(iloc.end(), {0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF});
+    }
+    Bytes iinf = {0, 0, 0, 0, 0x00, 0x01};
+    iinf = Join({iinf, Box("infe", {2, 0, 0, 0, 0x00, 0x02, 0x00, 0x00, 'E', 'x', 'i', 'f', 0})});
+    Bytes hdlr(8, 0);
+    PutText(hdlr, "pict");
+    hdlr.resize(25, 0);
+    const Bytes meta =
+        Box("meta", Join({Bytes(4, 0), Box("hdlr", hdlr), Box("iinf", iinf), Box("iloc", iloc)}));
+    const Bytes ftyp = Box("ftyp", Text(std::string_view("heic\0\0\0\0mif1heic", 16)));
+    return Join({ftyp, meta, Box("mdat", Bytes(64, 0x55))});
+}
+
+Bytes Cr3FileOf(const Bytes& cmt1, const Bytes& cmt2) {
     static const Bytes kCanonUuid = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
                                      0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
     Bytes ftyp = Text("crx ");
     PutBigEndian(ftyp, 1, 4);
     PutText(ftyp, "crx isom");
+    const Bytes canon = Join({kCanonUuid, Box("CNCV", Text("CanonCR3_001/00.09.00/00.00.00")),
+                              Box("CMT1", cmt1), Box("CMT2", cmt2), Box("THMB", Bytes(24, 0))});
+    const Bytes moov = Box("moov", Join({Box("uuid", canon), Box("mvhd", Bytes(100, 0))}));
+    return Join({Box("ftyp", ftyp), moov, Box("mdat", Bytes(32, 0x55))});
+}
+
+Bytes Cr3File(std::optional<std::string_view> exifDate, std::optional<std::string_view> firstDate) {
     fixture::ExifBlock first;
     first.Ascii(0, 0x010F, "Canon");
     if (firstDate) first.Ascii(0, kDateTimeOriginalTag, *firstDate);
     fixture::ExifBlock exif;
     exif.Short(0, 0x8827, 400);
     if (exifDate) exif.Ascii(0, kDateTimeOriginalTag, *exifDate);
-    const Bytes canon =
-        Join({kCanonUuid, Box("CNCV", Text("CanonCR3_001/00.09.00/00.00.00")),
-              Box("CMT1", first.Tiff()), Box("CMT2", exif.Tiff()), Box("THMB", Bytes(24, 0))});
-    const Bytes moov = Box("moov", Join({Box("uuid", canon), Box("mvhd", Bytes(100, 0))}));
-    return Join({Box("ftyp", ftyp), moov, Box("mdat", Bytes(32, 0x55))});
+    return Cr3FileOf(first.Tiff(), exif.Tiff());
 }
 
 Bytes PngChunk(std::string_view type, const Bytes& data) {
@@ -221,6 +241,13 @@ Bytes PngChunk(std::string_view type, const Bytes& data) {
     out.insert(out.end(), data.begin(), data.end());
     PutBigEndian(out, Crc(type, data), 4);
     return out;
+}
+
+Bytes PngXmpChunk(std::string_view packet, bool compressed) {
+    const Bytes text = Text(packet);
+    return PngChunk("iTXt", Join({Text(std::string_view("XML:com.adobe.xmp\0", 18)),
+                                  Bytes{static_cast<std::uint8_t>(compressed ? 1 : 0), 0, 0, 0},
+                                  compressed ? Deflate(text) : text}));
 }
 
 Bytes PngFile(const Bytes& tiff, PngExif form, bool afterImageData) {

@@ -52,11 +52,18 @@ struct HeifPlan {
 // item, iloc, idat when used) and mdat, in the planned order.
 Bytes HeifFile(const Bytes& tiff, const HeifPlan& plan = {});
 
+// A HEIC whose iloc lists 4,096 items of 65,535 extents each, every field
+// of size 0, so that the extents take no bytes at all (24 KB in all); its
+// Exif item is not among them.
+Bytes HeifOfEmptyExtents();
+
 // A CR3 file: ftyp "crx ", moov with the Canon uuid box holding CMT1 (the
 // first directory, a Make only, or firstDate) and CMT2 (the Exif directory
 // with the date, when given), then mdat.
 Bytes Cr3File(std::optional<std::string_view> exifDate,
               std::optional<std::string_view> firstDate = std::nullopt);
+// A CR3 file with these TIFF blocks as CMT1 and CMT2.
+Bytes Cr3FileOf(const Bytes& cmt1, const Bytes& cmt2);
 
 // Where a PNG file keeps its EXIF block.
 enum class PngExif {
@@ -71,6 +78,9 @@ enum class PngExif {
 Bytes PngFile(const Bytes& tiff, PngExif form, bool afterImageData);
 // A PNG chunk with its CRC.
 Bytes PngChunk(std::string_view type, const Bytes& data);
+// PNG's XMP chunk: iTXt of keyword "XML:com.adobe.xmp", the packet
+// zlib-compressed or as it is.
+Bytes PngXmpChunk(std::string_view packet, bool compressed);
 
 // A WebP file: RIFF, a VP8L chunk of odd length, and the EXIF chunk after
 // (or before) it.

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "bytes/byte_source.h"
-#include "exif/exif_date_time.h"
-#include "exif/exif_reader.h"
+#include "exif/photo_date.h"
 #include "platform/file_for_reading.h"
+#include "run/moment/moment_text.h"
 
 namespace tolvane {
 
@@ -15,34 +15,12 @@ std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read) {
         return {};
     }
     FileSource source(file.fd.Get(), file.identity.size);
-    ExifRecord record{};
-    {
-        CExifReader reader(&record);
-        reader.ReadJpegSections(source);
-    }
-    if (source.Interrupted()) {
+    const OrError<Moment> moment = ReadPhotoMoment(source, PhotoContent::Jpeg);
+    if (moment.error.kind == Error::Kind::Interrupted) {
         if (read != nullptr) read->interrupted = true;
         return {};
     }
-
-    if (!record.hasExif) {
-        return {};
-    }
-    const std::string_view text(record.shotDateTime, sizeof record.shotDateTime);
-    return MomentOfExifDateTime(text.substr(0, text.find('\0')));
-}
-
-std::string MomentOfExifDateTime(std::string_view text) {
-    std::string moment;
-    if (!IsExifDateTime(text)) {
-        return moment;
-    }
-    for (const char c : text) {
-        if (c != ':') {
-            moment += c == ' ' ? '_' : c;
-        }
-    }
-    return moment;
+    return moment ? MomentText(moment.value->wall) : std::string();
 }
 
 }  // namespace tolvane

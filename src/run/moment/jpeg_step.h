@@ -16,8 +16,4 @@ namespace tolvane {
 // whether the file could be read.
 std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read = nullptr);
 
-// The shot-moment text of a stored EXIF date-time, by the rule above; empty
-// when it is not a real date-time.
-std::string MomentOfExifDateTime(std::string_view text);
-
 }  // namespace tolvane

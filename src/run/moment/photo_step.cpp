@@ -2,7 +2,7 @@
 
 #include "bytes/byte_source.h"
 #include "exif/photo_date.h"
-#include "run/moment/jpeg_step.h"
+#include "run/moment/moment_text.h"
 
 namespace tolvane {
 
@@ -10,12 +10,12 @@ std::string ShotMomentFromPhoto(const std::string& path, ContentRead* read) {
     const FileForReading file = OpenContent(path, read);
     if (!file.fd.IsOpen()) return {};
     FileSource source(file.fd.Get(), file.identity.size);
-    const auto date = ReadPhotoDate(source);
-    if (source.Interrupted()) {
+    const OrError<Moment> moment = ReadPhotoMoment(source);
+    if (moment.error.kind == Error::Kind::Interrupted) {
         if (read != nullptr) read->interrupted = true;
         return {};
     }
-    return date ? MomentOfExifDateTime(*date) : std::string();
+    return moment ? MomentText(moment.value->wall) : std::string();
 }
 
 }  // namespace tolvane

@@ -1,0 +1,177 @@
+// The XMP packet a photo holds, as its writers write it: files made by
+// Debian's tools, their XMP written by exiftool and read back by it as the
+// oracle.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes/byte_source.h"
+#include "cli/process.h"
+#include "exif/photo_date.h"
+#include "support/jpeg_file.h"
+#include "support/moment_texts.h"
+#include "support/photo_writer.h"
+#include "support/temp_tree.h"
+#include "support/tool_path.h"
+
+namespace tolvane {
+namespace {
+
+using test::RunProcess;
+using test::ToolPath;
+
+struct ToolFile {
+    const char* name;
+    std::vector<std::string> command;  // the tool first; IN and OUT stand for the paths
+};
+
+// Reads a file whole, with the packet, the way a run reads it.
+PhotoRead ReadFile(const std::string& path, PhotoContent content, bool withXmp) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    struct stat status {};
+    fstat(fd, &status);
+    FileSource source(fd, static_cast<std::uint64_t>(status.st_size));
+    PhotoRead read = ReadPhoto(source, content, withXmp);
+    close(fd);
+    return read;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Every container exiftool writes XMP into: the packet read is the one
+// exiftool reads back, byte for byte; it costs nothing when not asked for;
+// the EXIF date beside it is read as before.
+TEST(XmpPacket, AsExiftoolWritesIt) {
+    const std::string exiftool = ToolPath("exiftool");
+    const std::string convert = ToolPath("convert");
+    if (exiftool.empty() || convert.empty()) GTEST_SKIP() << "exiftool or convert is not installed";
+    test::TempTree tree;
+    const std::string picture = tree.Path("picture.png");
+    ASSERT_EQ(
+        RunProcess(convert, {"-size", "64x48", "gradient:red-blue", "PNG24:" + picture}).status, 0);
+    const ToolFile files[] = {
+        {"photo.jpg", {"convert", "IN", "OUT"}},
+        {"photo.png", {"convert", "IN", "OUT"}},
+        {"photo.tif", {"convert", "IN", "OUT"}},
+        {"big-endian.tiff", {"convert", "IN", "-endian", "MSB", "OUT"}},
+        {"photo.webp", {"cwebp", "-quiet", "IN", "-o", "OUT"}},
+        {"photo.heic", {"heif-enc", "-q", "50", "-o", "OUT", "IN"}},
+        {"photo.avif", {"heif-enc", "-A", "-o", "OUT", "IN"}},
+    };
+    std::string missing;
+    for (const ToolFile& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string tool = ToolPath(file.command[0]);
+        if (tool.empty()) {
+            missing += " " + file.command[0];
+            continue;
+        }
+        const std::string out = tree.Path(file.name);
+        std::vector<std::string> args;
+        for (std::size_t i = 1; i < file.command.size(); ++i)
+            args.push_back(file.command[i] == "IN"    ? picture
+                           : file.command[i] == "OUT" ? out
+                                                      : file.command[i]);
+        ASSERT_EQ(RunProcess(tool, args).status, 0);
+
+        // XMP alone: the packet, and no moment.
+        ASSERT_EQ(
+            RunProcess(exiftool, {"-q", "-overwrite_original",
+                                  "-XMP-exif:DateTimeOriginal=2019:06:30 12:34:56+02:00", out})
+                .status,
+            0);
+        const auto packet = RunProcess(exiftool, {"-b", "-XMP", out});
+        ASSERT_EQ(packet.status, 0);
+        ASSERT_NE(packet.out.find("2019-06-30T12:34:56+02:00"), std::string::npos) << packet.out;
+        const PhotoRead read = ReadFile(out, PhotoContent::Any, true);
+        EXPECT_EQ(read.xmp, Bytes(packet.out));
+        EXPECT_EQ(read.moment.error, Error::Of(Error::Kind::Malformed));
+        EXPECT_TRUE(ReadFile(out, PhotoContent::Any, false).xmp.empty());
+
+        // An EXIF date beside it: both.
+        ASSERT_EQ(RunProcess(exiftool, {"-q", "-overwrite_original",
+                                        "-EXIF:DateTimeOriginal=2021:07:04 09:05:33", out})
+                      .status,
+                  0);
+        const auto after = RunProcess(exiftool, {"-b", "-XMP", out});
+        const PhotoRead both = ReadFile(out, PhotoContent::Any, true);
+        EXPECT_EQ(ExifText(both.moment), "2021:07:04 09:05:33");
+        EXPECT_EQ(both.xmp, Bytes(after.out));
+    }
+    if (!missing.empty()) GTEST_SKIP() << "files of tools not installed left out:" << missing;
+}
+
+// A ".jpg" read only as JPEG gives its packet too, the first of its XMP
+// segments.
+TEST(XmpPacket, FirstOfAJpegsSegments) {
+    const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>made by hand</x:xmpmeta>";
+    const auto app1 = [](const std::string& text) {
+        fixture::Bytes payload =
+            fixture::BytesOf(std::string_view("http://ns.adobe.com/xap/1.0/\0", 29));
+        payload.insert(payload.end(), text.begin(), text.end());
+        return payload;
+    };
+    const fixture::Bytes jpeg =
+        fixture::JpegFile()
+            .StartOfImage()
+            .Exif(fixture::ExifBlock::PayloadOf(photo_fixture::DatedTiff("2021:07:04 09:05:33")))
+            .Segment(fixture::kApp1, app1(packet))
+            .Segment(fixture::kApp1, app1("a second packet"))
+            .QuantizationTable()
+            .StartOfScan()
+            .bytes();
+    MemorySource source(jpeg.data(), jpeg.size());
+    const PhotoRead read = ReadPhoto(source, PhotoContent::Jpeg, true);
+    EXPECT_EQ(ExifText(read.moment), "2021:07:04 09:05:33");
+    EXPECT_EQ(read.xmp, Bytes(packet));
+}
+
+// PNG's iTXt packet compressed or not, before or after the image data; a
+// packet larger than the budget leaves is not taken, and the date after it
+// is still found.
+TEST(XmpPacket, PngTextChunksAndTheBudget) {
+    using photo_fixture::PngChunk;
+    using photo_fixture::PngXmpChunk;
+    const std::string packet =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>" + std::string(300, ' ') + "</x:xmpmeta>";
+    const fixture::Bytes png = photo_fixture::PngFile(
+        photo_fixture::DatedTiff("2021:07:04 09:05:33"), photo_fixture::PngExif::EXIf, true);
+    // After the signature and IHDR (8 + 25 bytes).
+    const auto withChunk = [&](const fixture::Bytes& chunk) {
+        fixture::Bytes file(png.begin(), png.begin() + 33);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        file.insert(file.end(), png.begin() + 33, png.end());
+        return file;
+    };
+    struct Row {
+        const char* name;
+        fixture::Bytes file;
+        std::string xmp;
+    };
+    const Row rows[] = {
+        {"Plain", withChunk(PngXmpChunk(packet, false)), packet},
+        {"Compressed", withChunk(PngXmpChunk(packet, true)), packet},
+        {"LargerThanTheBudget", withChunk(PngXmpChunk(std::string(kPhotoReadBudget, 'x'), false)),
+         ""},
+        {"OtherKeyword",
+         withChunk(
+             PngChunk("iTXt", fixture::BytesOf(std::string_view("XML:other\0\0\0\0\0<x/>", 17)))),
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySource source(row.file.data(), row.file.size());
+        const PhotoRead read = ReadPhoto(source, PhotoContent::Any, true);
+        EXPECT_EQ(ExifText(read.moment), "2021:07:04 09:05:33");
+        EXPECT_EQ(read.xmp, Bytes(row.xmp));
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
