@@ -229,7 +229,7 @@ private:
         ShotMoment moment = m_moments.Take(i);
         while (moment.Interrupted()) {
             if (AskedToStop()) return std::nullopt;
-            moment = ShotMomentOf(path, MomentRules::Of(m_parts.settings));
+            moment = ShotMomentOf(path, m_moments.Rules());
         }
         if (moment.moment && moment.error) m_parts.host.ContentUnreadable(path, moment.error);
         return moment;

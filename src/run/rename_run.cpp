@@ -1,6 +1,8 @@
 #include "run/rename_run.h"
 
+#include <ctime>
 #include <memory>
+#include <optional>
 
 #include "run/acts/disk_actions.h"
 #include "run/acts/dry_run_actions.h"
@@ -12,6 +14,7 @@
 #include "run/journal/journal_pruning.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
+#include "run/moment/dated_sidecars.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/moment/shot_moment.h"
 #include "run/progress_bar.h"
@@ -98,8 +101,14 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
         host.ShowNoFiles();
     } else {
         ProgressBar bar(host, n);
-        MomentLookahead moments(fileList, MomentRules::Of(settings),
-                                MomentLookahead::JobsFor(settings.jobs, n));
+        MomentRules rules = MomentRules::Of(settings);
+        std::optional<DatedSidecars> sidecars;
+        if (settings.moreDates) {
+            sidecars.emplace(fileList.Companions());
+            rules.moreDates = &*sidecars;
+            rules.now = FileTime{static_cast<std::int64_t>(std::time(nullptr))};
+        }
+        MomentLookahead moments(fileList, rules, MomentLookahead::JobsFor(settings.jobs, n));
         const RenameLoopParts parts{settings, cancel, host, names, actions.Strategy(), groups};
         RenameCollected(parts, fileList, moments, bar, result);
         // The copies are on disk before the run says it is done.

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/path_parts.h"
 #include "run/formats/file_formats.h"
+#include "run/moment/takeout_names.h"
 
 namespace tolvane {
 
@@ -65,6 +67,7 @@ public:
         // Halves first: a video that joins a group may have sidecars of its own.
         for (const std::string& path : files.Companions()) AddHalf(path);
         for (const std::string& path : files.Companions()) AddSidecar(path);
+        AddTakeoutJsons(files.Companions());
     }
 
     std::vector<Draft>& All() { return m_drafts; }
@@ -117,6 +120,34 @@ private:
             if (std::string_view(member).substr(NameStart(member)) != stem) continue;
             draft->sidecars.push_back({{path, std::string(name.substr(memberStem.size()))}, m});
             return;
+        }
+    }
+
+    // A Takeout JSON follows the member whose name it was made from, found
+    // from the member's name. It keeps the form of its ending under the new
+    // name: "NAME.json" or "NAME.supplemental-metadata.json", uncut, since a
+    // new name is short, and without a duplicate's "(1)", which the new name
+    // has no more.
+    void AddTakeoutJsons(const std::vector<std::string>& companions) {
+        std::unordered_set<std::string_view> jsons;
+        for (const std::string& path : companions)
+            if (SidecarNamingOf(path) == SidecarNaming::Takeout) jsons.insert(path);
+        if (jsons.empty()) return;
+        for (Draft& draft : m_drafts) {
+            for (std::size_t m = 0; m < draft.members.size(); ++m) {
+                const std::string& member = draft.members[m].path;
+                const std::size_t at = NameStart(member);
+                for (const std::string& name : TakeoutJsonNames(member.substr(at))) {
+                    const auto found = jsons.find(member.substr(0, at) + name);
+                    if (found == jsons.end()) continue;
+                    const bool supplemental = name.find(".supplemental-metad") != std::string::npos;
+                    std::string tail(ExtensionOf(member));
+                    tail += supplemental ? ".supplemental-metadata.json" : ".json";
+                    draft.sidecars.push_back({{std::string(*found), std::move(tail)}, m});
+                    jsons.erase(found);
+                    break;
+                }
+            }
         }
     }
 

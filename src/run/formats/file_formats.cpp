@@ -66,6 +66,7 @@ constexpr FileFormat kFormats[] = {
     {"thm", Other, Never, SidecarNaming::Stem},
     {"pp3", Other, Never, SidecarNaming::Name},
     {"dop", Other, Never, SidecarNaming::Name},
+    {"json", Other, Never, SidecarNaming::Takeout},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -21,8 +21,10 @@ enum class Collected : std::uint8_t {
 };
 
 // How a sidecar file is named after the file it follows: after its stem
-// ("IMG_1.xmp"), after its whole name ("IMG_1.CR2.xmp"), or either.
-enum class SidecarNaming : std::uint8_t { None, Stem, Name, StemOrName };
+// ("IMG_1.xmp"), after its whole name ("IMG_1.CR2.xmp"), or either; or as
+// Google Takeout names a photo's JSON file ("IMG_1.jpg.json",
+// "IMG_1.jpg.supplemental-metadata.json", cut forms of long names).
+enum class SidecarNaming : std::uint8_t { None, Stem, Name, StemOrName, Takeout };
 
 // One known format: its extension in lower case without the dot, what it
 // is, which runs collect it, and, for a sidecar, how it is named.

@@ -71,6 +71,9 @@ public:
     MomentLookahead(const MomentLookahead&) = delete;
     MomentLookahead& operator=(const MomentLookahead&) = delete;
 
+    // Where the moments come from.
+    const MomentRules& Rules() const { return m_rules; }
+
     // The moment of file index; the loop takes each index once, in order.
     ShotMoment Take(std::size_t index);
 

@@ -2,59 +2,87 @@
 
 #include <cerrno>
 
+#include "exif/takeout_json.h"
+#include "exif/xmp_date.h"
 #include "platform/path_parts.h"
 #include "run/formats/file_formats.h"
-#include "run/moment/jpeg_step.h"
-#include "run/moment/media_step.h"
+#include "run/moment/content_moment.h"
+#include "run/moment/dated_sidecars.h"
 #include "run/moment/moment_text.h"
-#include "run/moment/photo_step.h"
+#include "run/moment/name_date.h"
 
 namespace tolvane {
 
 namespace {
 
-// A moment text of the steps, YYYYMMDD_hhmmss, as a moment.
-std::optional<Moment> MomentOfText(const std::string& text) {
-    int fields[6];
-    static constexpr int kStart[] = {0, 4, 6, 9, 11, 13};
-    static constexpr int kLength[] = {4, 2, 2, 2, 2, 2};
-    if (text.size() != 15 || text[8] != '_') return std::nullopt;
-    for (int f = 0; f < 6; ++f) {
-        fields[f] = 0;
-        for (int i = kStart[f]; i < kStart[f] + kLength[f]; ++i) {
-            if (text[i] < '0' || text[i] > '9') return std::nullopt;
-            fields[f] = fields[f] * 10 + (text[i] - '0');
+// The moment of a file whose content gave none, from what more dates reads:
+// the packet its content held, its XMP sidecar, its Takeout JSON, its name.
+std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
+                                                        const std::vector<std::uint8_t>& xmp,
+                                                        const MomentRules& rules) {
+    const DatedSidecars& sidecars = *rules.moreDates;
+    const auto fromXmp = [](std::string_view packet) {
+        const OrError<Moment> moment = XmpShotMoment(packet);
+        return moment && IsUsableWall(moment.value->wall) ? moment.value : std::nullopt;
+    };
+    if (!xmp.empty()) {
+        const std::string_view packet(reinterpret_cast<const char*>(xmp.data()), xmp.size());
+        if (const auto moment = fromXmp(packet)) return {{*moment, MomentSource::Xmp}};
+    }
+    if (const std::string* sidecar = sidecars.XmpSidecarOf(path)) {
+        if (const auto bytes = ReadSidecarHead(*sidecar, kXmpReadBudget))
+            if (const auto moment = fromXmp(*bytes)) return {{*moment, MomentSource::Xmp}};
+    }
+    if (const std::string* json = sidecars.TakeoutJsonOf(path)) {
+        // One byte past the budget tells a file too large to read whole.
+        if (const auto bytes = ReadSidecarHead(*json, kTakeoutJsonReadBudget + 1)) {
+            const OrError<FileTime> taken = TakeoutTakenTime(*bytes);
+            const auto moment = taken ? LocalMomentOf(*taken.value) : std::nullopt;
+            if (moment && IsUsableWall(moment->wall)) return {{*moment, MomentSource::Json}};
         }
     }
-    Moment moment;
-    moment.wall = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-    return moment;
+    if (const auto named = NameShotMoment(NameOf(path), rules.now))
+        return {{named->moment, MomentSource::Name}};
+    return std::nullopt;
 }
 
 ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
     ShotMoment shot;
     ContentRead read;
     read.folder = folder;
-    std::string text;
+    const bool morePhotos = rules.photoFormats == PhotoFormats::More;
+    std::optional<ContentKind> kind;
     if (IsJpegExtension(ExtensionOf(path))) {
-        text = ShotMomentFromJpeg(path, &read);
+        kind = morePhotos ? ContentKind::Photo : ContentKind::Jpeg;
         shot.source = MomentSource::Exif;
     } else if (IsVideoFile(path)) {
-        if (rules.videoTime == VideoTime::Media) {
-            text = ShotMomentFromMedia(path, &read);
-            shot.source = MomentSource::Media;
-        }
-    } else if (rules.photoFormats == PhotoFormats::More) {
-        text = ShotMomentFromPhoto(path, &read);
+        if (rules.videoTime == VideoTime::Media) kind = ContentKind::Media;
+        shot.source = MomentSource::Media;
+    } else if (morePhotos) {
+        kind = ContentKind::Photo;
         shot.source = MomentSource::Exif;
     }
-    if (read.interrupted) {
-        shot.error = Error::Of(Error::Kind::Interrupted);
-        return shot;
+    ContentMoment content;
+    if (kind) {
+        content = ReadContentMoment(path, *kind, rules.moreDates != nullptr, &read);
+        if (read.interrupted) {
+            shot.error = Error::Of(Error::Kind::Interrupted);
+            return shot;
+        }
+        shot.opened = read.opened;
+        if (content.moment) {
+            shot.moment = content.moment.value;
+            return shot;
+        }
     }
-    shot.opened = read.opened;
-    shot.moment = MomentOfText(text);
-    if (shot.moment) return shot;
+    if (rules.moreDates) {
+        if (const auto more = MoreDate(path, content.xmp, rules)) {
+            shot.moment = more->first;
+            shot.source = more->second;
+            if (read.unreadable) shot.error = read.error;
+            return shot;
+        }
+    }
     shot.source = MomentSource::File;
     shot.moment =
         read.opened ? LastWriteMoment(FileTime{read.opened->mtimeSeconds}) : LastWriteMoment(path);
@@ -71,6 +99,9 @@ std::string_view MomentSourceName(MomentSource source) {
     switch (source) {
     case MomentSource::Exif: return "exif";
     case MomentSource::Media: return "media";
+    case MomentSource::Xmp: return "xmp";
+    case MomentSource::Json: return "json";
+    case MomentSource::Name: return "name";
     case MomentSource::File: break;
     }
     return "file";

@@ -12,10 +12,14 @@
 
 namespace tolvane {
 
-// What a file's shot moment was taken from.
-enum class MomentSource { Exif, Media, File };
+class DatedSidecars;
 
-// "exif", "media" or "file".
+// What a file's shot moment was taken from: its content (EXIF, a video
+// container), an XMP packet (in the file or a sidecar), a Takeout JSON
+// file, the file's name, or its last-write time.
+enum class MomentSource { Exif, Media, Xmp, Json, Name, File };
+
+// "exif", "media", "xmp", "json", "name" or "file".
 std::string_view MomentSourceName(MomentSource source);
 
 // Where the shot moments of a run come from.
@@ -34,6 +38,12 @@ struct MomentRules {
     PhotoFormats photoFormats;
     // Added to every moment found, whatever its source (see RunSettings).
     std::int64_t shiftSeconds = 0;
+    // More dates: a file whose content gives none takes one from an XMP
+    // packet in it, an XMP sidecar or a Takeout JSON file among these, or
+    // its name, before its last-write time. Null: no more dates.
+    const DatedSidecars* moreDates = nullptr;
+    // Now, for the names' dates: a name may not be dated after it.
+    FileTime now;
 };
 
 // The shot moment of one file, or why it has none.
@@ -56,9 +66,12 @@ struct ShotMoment {
 
 // Works out a file's shot moment: a JPEG's EXIF date when it has a usable
 // one (with more photo formats, any other photo's too, its format told from
-// its content); a video's recording moment from its container when the
-// rules ask for it and the container holds one; else the file's last-write
-// time in local time; then moved by the rules' shift. A file that cannot be opened for reading (or
+// its content, and a ".jpg" holding another photo format is read as that);
+// a video's recording moment from its container when the rules ask for it
+// and the container holds one; else, with more dates, the first of the XMP
+// packet in the file, an XMP sidecar, a Takeout JSON and the name that gives
+// one; else the file's last-write time in local time; then moved by the
+// rules' shift. A file that cannot be opened for reading (or
 // is no regular file) is never waited for: its moment is its last-write time. Keeps no state but
 // folder, the folder its caller keeps open to read from: safe to call from several threads at once,
 // each with a folder of its own, as the look-ahead of a run does.

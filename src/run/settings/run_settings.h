@@ -34,6 +34,10 @@ struct RunSettings {
     // The files of a folder that share a name stem (RAW and JPEG, a photo and
     // its video) are named as one, and their sidecar files follow them.
     bool keepTogether = false;
+    // A file whose content gives no shot moment takes one from an XMP
+    // packet, an XMP sidecar, a Takeout JSON file or its name before its
+    // last-write time.
+    bool moreDates = false;
     // Seconds added to every shot moment before it names a file: a camera
     // clock put right. The wall-clock reading moves; no zone is applied.
     std::int64_t shiftSeconds = 0;

@@ -1,9 +1,11 @@
-#include "run/moment/jpeg_step.h"
-#include "run/formats/file_formats.h"
+#include "run/moment/content_moment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "exif/exif_tags.h"
+#include "run/formats/file_formats.h"
 #include "support/jpeg_file.h"
 #include "support/temp_tree.h"
 
@@ -11,6 +13,18 @@ namespace tolvane {
 namespace {
 
 using namespace fixture;
+
+// A ".jpg" file's moment as its content gives it, YYYYMMDD_hhmmss; empty
+// without one.
+std::string ShotMomentFromJpeg(const std::string& path) {
+    const ContentMoment content = ReadContentMoment(path, ContentKind::Jpeg, false, nullptr);
+    if (!content.moment) return {};
+    const CalendarTime& w = content.moment.value->wall;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", w.year, w.month, w.day, w.hour,
+                  w.minute, w.second);
+    return text;
+}
 
 class JpegStepTest : public ::testing::Test {
 protected:
