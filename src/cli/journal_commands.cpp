@@ -31,14 +31,23 @@ const char* ProblemText(UndoProblem problem) {
 // answer to stop.
 class UndoProgress : public UndoHost {
 public:
-    UndoProgress(std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted)
-        : m_host(out, err, false, false, isatty(fileno(err)) != 0, interrupted, nullptr) {}
+    // listActs: each act back is printed on out as "old<TAB>new", a copy
+    // removed as "copy<TAB>-".
+    UndoProgress(std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted,
+                 bool listActs)
+        : m_host(out, err, listActs, false, isatty(fileno(err)) != 0, interrupted, nullptr) {}
     void Progress(std::uint32_t position, std::uint32_t range) override {
         m_host.Progress(position, range);
     }
     bool AskStop() override { return m_host.AskStop(); }
     void JournalUnavailable(const std::string& path, const Error& error) override {
         m_reason = path.empty() ? ErrorText(error) : path + ": " + ErrorText(error);
+    }
+    void ActBack(const JournalAct& back) override {
+        if (back.kind == ActKind::Uncopy)
+            m_host.FileDone(back.to, "-", MomentSource::File);
+        else
+            m_host.FileDone(back.from, back.to, MomentSource::File);
     }
     void End() { m_host.EndProgress(); }
     const std::string& JournalProblem() const { return m_reason; }
@@ -86,8 +95,9 @@ void PrintRunFields(std::FILE* out, const std::string& name, const Journal& jour
 
 }  // namespace
 
-int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEvent& cancel,
-                const std::atomic<bool>& interrupted, const std::atomic<int>& stopSignal) {
+int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* err,
+                CancelEvent& cancel, const std::atomic<bool>& interrupted,
+                const std::atomic<int>& stopSignal) {
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
@@ -113,8 +123,9 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEv
                      "tolvane-cli: %s: the run did not come to its end; its journal lists every "
                      "act that may have happened, and those that never began need nothing\n",
                      errStyle.Path(path).c_str());
-    UndoProgress progress(out, err, interrupted);
-    const UndoResult result = UndoJournal(*journal, folder, progress, cancel);
+    UndoProgress progress(out, err, interrupted, dryRun);
+    const UndoResult result = dryRun ? PreviewUndo(*journal, progress, cancel)
+                                     : UndoJournal(*journal, folder, progress, cancel);
     progress.End();
     if (!progress.JournalProblem().empty())
         std::fprintf(err, "tolvane-cli: the undo keeps no journal and cannot be undone: %s\n",
@@ -133,13 +144,16 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEv
         std::fprintf(err, "tolvane-cli: undo stopped; undo %s again to revert the rest\n",
                      errStyle.Path(NameOf(path)).c_str());
     const std::size_t needed = journal->acts.size() - result.notNeeded;
+    const char* reverted = dryRun ? "would be reverted" : "reverted";
     if (result.notNeeded == 0)
-        std::fprintf(out, "%u of %zu files reverted (%s)\n", result.reverted, needed,
+        std::fprintf(out, "%u of %zu files %s (%s)\n", result.reverted, needed, reverted,
                      outStyle.Path(NameOf(path)).c_str());
     else
-        std::fprintf(out, "%u of %zu files reverted, %u needed nothing (%s)\n", result.reverted,
-                     needed, result.notNeeded, outStyle.Path(NameOf(path)).c_str());
+        std::fprintf(out, "%u of %zu files %s, %u %s nothing (%s)\n", result.reverted, needed,
+                     reverted, result.notNeeded, dryRun ? "need" : "needed",
+                     outStyle.Path(NameOf(path)).c_str());
     if (result.startNumber != 0) std::fprintf(out, "next start number: %u\n", result.startNumber);
+    if (dryRun) std::fputs("dry run: nothing was changed\n", err);
     if (result.end == UndoEnd::Stopped) return 128 + stopSignal.load();
     const bool whole = result.end == UndoEnd::Completed && result.left.empty();
     return whole && journal->damagedLine == 0 ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -744,6 +745,90 @@ TEST(CliUndo, BadInputTouchesNothing) {
         EXPECT_FALSE(result.err.empty()) << args[1];
     }
     EXPECT_EQ(tree.Files(), std::set<std::string>{"src/U_01.png"});
+}
+
+// Each command takes only its own options: one given to a command it does
+// not apply to is refused, and the command does nothing.
+TEST(CliUndo, OptionsOfAnotherCommandAreRefused) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png");
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    struct Refused {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Refused cases[] = {
+        {{"--undo", "--mode", "3"}, "option --mode does not apply to --undo"},
+        {{"--mode=3", "--undo"}, "option --mode does not apply to --undo"},
+        {{"--undo", "--verbose"}, "option --verbose does not apply to --undo"},
+        {{"--undo", "--null"}, "option --null does not apply to --undo"},
+        {{"--keep-together", "--undo"}, "option --keep-together does not apply to --undo"},
+        {{"--list-runs", "--dry-run"}, "option --dry-run does not apply to --list-runs"},
+        {{"--list-runs", "--save", tree.Path("src")},
+         "option --save does not apply to --list-runs"},
+    };
+    for (const Refused& c : cases) {
+        const auto result = RunProcess(kCli, c.args);
+        EXPECT_EQ(result.status, 2) << c.said;
+        EXPECT_NE(result.err.find(std::string("tolvane-cli: ") + c.said + "\n"), std::string::npos)
+            << result.err;
+        EXPECT_TRUE(result.out.empty()) << c.said;
+        EXPECT_EQ(tree.Files(), std::set<std::string>{"src/U_01.png"}) << c.said;
+    }
+}
+
+// --undo --dry-run prints what the undo would do, the names it would give
+// back and the copies it would remove, and what it would leave alone, and
+// changes nothing; the undo then does just that.
+TEST(CliUndo, DryRunSaysWhatTheUndoWouldDoAndChangesNothing) {
+    for (const bool copy : {false, true}) {
+        const test::TempStateHome home;
+        TempTree tree;
+        tree.File("src/a.png", "a");
+        tree.File("src/b.png", "b", kLater);
+        tree.File("src/c.png", "c", kLater + 60);
+        tree.Folder("save");
+        std::vector<std::string> args = {"--verbose", tree.Path("src")};
+        if (copy) args.insert(args.begin(), {"--save", tree.Path("save")});
+        const auto run = RunProcess(kCli, args);
+        ASSERT_EQ(run.status, 0);
+        std::map<std::string, std::string> newName;
+        for (const std::string& line : FileLines(run.out))
+            newName[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+        ASSERT_EQ(newName.size(), 3u);
+        const std::string a = tree.Path("src/a.png");
+        const std::string b = tree.Path("src/b.png");
+        const std::string c = tree.Path("src/c.png");
+        // The undo cannot take back the third file: a copy changed since, or
+        // a file under the old name.
+        if (copy)
+            std::ofstream(newName[c], std::ios::app) << " edited";
+        else
+            tree.File("src/c.png", "newcomer");
+        const std::set<std::string> before = tree.Files();
+
+        const auto dry = RunProcess(kCli, {"--undo", "--dry-run"});
+        EXPECT_EQ(dry.status, 1) << copy << dry.err;
+        const std::vector<std::string> lines = FileLines(dry.out);
+        const std::set<std::string> expected =
+            copy ? std::set<std::string>{newName[a] + "\t-", newName[b] + "\t-"}
+                 : std::set<std::string>{newName[a] + '\t' + a, newName[b] + '\t' + b};
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected) << copy;
+        EXPECT_EQ(lines.size(), 2u);
+        EXPECT_NE(dry.out.find("2 of 3 files would be reverted"), std::string::npos) << dry.out;
+        const std::string left = copy ? "left alone: " + newName[c] + ": changed since the run\n"
+                                      : "left alone: " + c + ": the old name is taken\n";
+        EXPECT_NE(dry.err.find(left), std::string::npos) << dry.err;
+        EXPECT_NE(dry.err.find("dry run: nothing was changed\n"), std::string::npos) << dry.err;
+        EXPECT_EQ(tree.Files(), before) << copy;
+        EXPECT_EQ(Lines(RunProcess(kCli, {"--list-runs"}).out).size(), 1u) << "no journal kept";
+
+        const auto undo = RunProcess(kCli, {"--undo"});
+        EXPECT_EQ(undo.status, 1) << copy;
+        EXPECT_NE(undo.out.find("2 of 3 files reverted"), std::string::npos) << undo.out;
+        EXPECT_NE(undo.err.find(left), std::string::npos) << undo.err;
+    }
 }
 
 // A journal that cannot be written is said once on standard error; the run

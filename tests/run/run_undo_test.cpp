@@ -440,6 +440,69 @@ TEST(Undo, ActsThatNeverBeganNeedNothing) {
               (std::set<std::string>{"src/f0.png", "src/f1.png", "src/f2.png", "src/f3.png"}));
 }
 
+// Records the acts back an undo takes, or would take.
+class ActsBackHost : public UndoHost {
+public:
+    void ActBack(const JournalAct& back) override { acts.emplace_back(back.from, back.to); }
+    std::vector<std::pair<std::string, std::string>> acts;
+};
+
+// A preview changes nothing, keeps no journal, and looks at each act as the
+// acts back before it leave the names: a name one of them frees is free, so
+// it says what the undo then does.
+TEST(Undo, PreviewSaysWhatTheUndoDoesAndChangesNothing) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("src/b.png", "b");
+    tree.File("src/d.png", "d");
+    JournalHeader header;
+    header.mode = 3;
+    header.sourceDir = tree.Path("src");
+    DiskActions disk(header.sourceDir);
+    {
+        // b moves on to c, then a takes b's old name; d is moved, and its old
+        // name taken since.
+        JournalWriter writer(header, home.RunsFolder(), nullptr);
+        JournaledActions acts(disk, writer);
+        for (const auto& [from, to] : {std::pair{"b", "c"}, {"a", "b"}, {"d", "e"}}) {
+            JournalAct act;
+            act.from = tree.Path(std::string("src/") + from + ".png");
+            act.to = tree.Path(std::string("src/") + to + ".png");
+            ASSERT_EQ(acts.Stamp(act, nullptr).status, ActStatus::Done);
+            ASSERT_TRUE(acts.List(act) && acts.Sync());
+            ASSERT_EQ(acts.Perform(act).status, ActStatus::Done);
+        }
+        writer.Finish();
+    }
+    tree.File("src/d.png", "newcomer");
+    const Journal journal = LastJournal(home);
+    const TreeState before = StateOf(tree);
+
+    ActsBackHost preview;
+    CancelEvent cancel;
+    const UndoResult would = PreviewUndo(journal, preview, cancel);
+    EXPECT_EQ(StateOf(tree), before);
+    EXPECT_EQ(JournalPaths(home.RunsFolder()).size(), 1u);
+    EXPECT_EQ(would.reverted, 2u);
+    ASSERT_EQ(would.left.size(), 1u);
+    EXPECT_EQ(would.left[0].path, tree.Path("src/d.png"));
+    EXPECT_EQ(would.left[0].problem, UndoProblem::NameTaken);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {tree.Path("src/b.png"), tree.Path("src/a.png")},
+        {tree.Path("src/c.png"), tree.Path("src/b.png")}};
+    EXPECT_EQ(preview.acts, expected);
+
+    ActsBackHost real;
+    const UndoResult did = UndoJournal(journal, home.RunsFolder(), real, cancel);
+    EXPECT_EQ(did.reverted, would.reverted);
+    EXPECT_EQ(real.acts, expected);
+    ASSERT_EQ(did.left.size(), 1u);
+    EXPECT_EQ(did.left[0].problem, UndoProblem::NameTaken);
+    EXPECT_EQ(TempTree::Read(tree.Path("src/a.png")), "a");
+    EXPECT_EQ(TempTree::Read(tree.Path("src/b.png")), "b");
+}
+
 // Stops the undo once position acts are done.
 class StoppingHost : public UndoHost {
 public:

@@ -66,6 +66,10 @@ public:
         (void)path;
         (void)error;
     }
+    // An act back happened (or, previewing, would happen): a rename from
+    // the run's new name back to its old one, a copy removed, or a copy made
+    // again.
+    virtual void ActBack(const JournalAct& back) { (void)back; }
 };
 
 // Reverts the acts of a journal, last first: a renamed file gets its old
@@ -86,5 +90,11 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
 // when the undo's own journal cannot be created.
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
                        const JournalProblemCall& onJournalProblem);
+
+// What UndoJournal would do now, changing nothing and keeping no journal:
+// each act back it would take is told to the host, and the result counts
+// them as done, with what it would leave alone and why. Acts are looked at
+// as the disk will be once the acts back before them have happened.
+UndoResult PreviewUndo(const Journal& journal, UndoHost& host, CancelEvent& cancel);
 
 }  // namespace tolvane
