@@ -58,11 +58,17 @@ private:
 };
 
 // The journal a RUN argument names: a path when it holds a "/", else a file
-// name in the runs folder; the last journal when it is empty.
-std::string JournalPathOf(const std::string& run, const std::string& folder) {
-    if (run.find('/') != std::string::npos) return run;
-    if (!run.empty()) return folder + '/' + run;
-    return LastJournalPath(folder);
+// name in the runs folder; when it is empty, the journal an undo without a
+// name reverts, each journal passed over said on err.
+JournalToUndo JournalOf(const std::string& run, const std::string& folder, std::FILE* err,
+                        const PathStyle& errStyle) {
+    if (run.find('/') != std::string::npos) return {run, {}};
+    if (!run.empty()) return {folder + '/' + run, {}};
+    return ChooseJournalToUndo(
+        folder, [err, &errStyle](const std::string& path, const Error& error) {
+            std::fprintf(err, "tolvane-cli: %s: %s; passed over\n", errStyle.Path(path).c_str(),
+                         ErrorText(error).c_str());
+        });
 }
 
 // One run of --list-runs as a line of tab-separated fields.
@@ -101,11 +107,16 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
-    const std::string path = JournalPathOf(run, folder);
+    const JournalToUndo chosen = JournalOf(run, folder, err, errStyle);
+    const std::string& path = chosen.path;
     if (path.empty()) {
         std::fprintf(err, "tolvane-cli: no run to undo in %s\n", errStyle.Path(folder).c_str());
         return 2;
     }
+    if (!chosen.unfinishedUndo.empty())
+        std::fprintf(err, "tolvane-cli: the undo %s did not finish; undoing %s again finishes it\n",
+                     errStyle.Path(NameOf(chosen.unfinishedUndo)).c_str(),
+                     errStyle.Path(NameOf(path)).c_str());
     Error error;
     const auto journal = ReadJournal(path, error);
     if (!journal) {
@@ -140,9 +151,8 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
                      "tolvane-cli: the undo's journal cannot be written: %s; the undo stopped "
                      "before its next act\n",
                      ErrorText(result.journalError).c_str());
-    if (result.end == UndoEnd::Stopped)
-        std::fprintf(err, "tolvane-cli: undo stopped; undo %s again to revert the rest\n",
-                     errStyle.Path(NameOf(path)).c_str());
+    if (result.end == UndoEnd::Stopped && !dryRun)
+        std::fprintf(err, "tolvane-cli: undo stopped; tolvane-cli --undo reverts the rest\n");
     const std::size_t needed = journal->acts.size() - result.notNeeded;
     const char* reverted = dryRun ? "would be reverted" : "reverted";
     if (result.notNeeded == 0)
@@ -167,7 +177,7 @@ int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
         Error error;
         const auto journal = ReadJournal(path, error);
         if (!journal) {
-            std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(),
+            std::fprintf(err, "tolvane-cli: %s: %s; passed over\n", errStyle.Path(path).c_str(),
                          ErrorText(error).c_str());
             continue;
         }

@@ -170,7 +170,10 @@ std::vector<CliOption> MakeTable() {
          "revert the last run, or the run RUN (a name from --list-runs or\n"
          "a journal's path): files get their old names back, copies are\n"
          "removed; a file changed since, or whose old name is taken, is\n"
-         "left alone and listed. The undo can itself be undone.",
+         "left alone and listed. After an undo that did not finish\n"
+         "(stopped, killed, or its journal failed) --undo finishes it;\n"
+         "after one that did, it undoes that undo. Empty journals are\n"
+         "passed over.",
          [](CliOptions& options, const std::string& text) -> Problem {
              options.undo = true;
              options.undoRun = text;

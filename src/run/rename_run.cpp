@@ -46,7 +46,6 @@ public:
             std::move(header), folder, [this, &host](const std::string& path, const Error& error) {
                 if (m_journal->Path().empty()) host.JournalUnavailable(path, error);
             });
-        disk->NoteScratchIn(m_journal.get());
         m_acts = std::move(disk);
         m_strategy = std::make_unique<JournaledActions>(*m_acts, *m_journal);
     }

@@ -747,6 +747,51 @@ TEST(CliUndo, BadInputTouchesNothing) {
     EXPECT_EQ(tree.Files(), std::set<std::string>{"src/U_01.png"});
 }
 
+// An undo that did not finish (here its journal lost its end, as a kill
+// leaves it) is finished by the next --undo, which reverts the run again
+// instead of undoing the undo; an empty journal is passed over, and said.
+TEST(CliUndo, PlainUndoFinishesAnUndoThatDidNotFinish) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("src/b.png", "b", kLater);
+    const std::set<std::string> before = tree.Files();
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    ASSERT_EQ(RunProcess(kCli, {"--undo"}).status, 0);
+    ASSERT_EQ(tree.Files(), before);
+    const std::vector<std::string> runs = Lines(RunProcess(kCli, {"--list-runs"}).out);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string runName = runs[0].substr(0, runs[0].find('\t'));
+    const std::string undoName = runs[1].substr(0, runs[1].find('\t'));
+    const std::string undoPath = home.RunsFolder() + "/" + undoName;
+    std::string text = TempTree::Read(undoPath);
+    ASSERT_TRUE(text.ends_with("end\n"));
+    text.resize(text.size() - 4);
+    std::ofstream(undoPath, std::ios::binary | std::ios::trunc) << text;
+    const std::string empty = home.RunsFolder() + "/29991231T235959Z.journal";
+    std::ofstream(empty, std::ios::binary);
+
+    const auto result = RunProcess(kCli, {"--undo"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.Files(), before);
+    EXPECT_NE(result.out.find("0 of 0 files reverted, 2 needed nothing (" + runName + ")"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.err.find("tolvane-cli: " + empty + ": an empty journal"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("tolvane-cli: the undo " + undoName + " did not finish; undoing " +
+                              runName + " again finishes it\n"),
+              std::string::npos)
+        << result.err;
+
+    // The list passes over the empty journal too, and says so. (The last
+    // undo had nothing to do, and kept no journal.)
+    const auto listed = RunProcess(kCli, {"--list-runs"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(Lines(listed.out).size(), 2u) << listed.out;
+    EXPECT_NE(listed.err.find(empty + ": an empty journal"), std::string::npos) << listed.err;
+}
+
 // Each command takes only its own options: one given to a command it does
 // not apply to is refused, and the command does nothing.
 TEST(CliUndo, OptionsOfAnotherCommandAreRefused) {

@@ -238,6 +238,7 @@ TEST(Journal, NamesAreUniqueAndOrdered) {
             std::make_unique<JournalWriter>(JournalHeader{}, tree.Path("runs"), nullptr));
         EXPECT_TRUE(writers.back()->Path().empty());
         writers.back()->Intend(Rename("/a", "/b" + std::to_string(i), 1));
+        writers.back()->Sync();
         made.push_back(writers.back()->Path());
     }
     const std::vector<std::string> listed = tolvane::JournalPaths(tree.Path("runs"));

@@ -256,6 +256,50 @@ TEST(ScratchOfAKilledUndo, IsRemovedByUndoingAgain) {
         EXPECT_EQ(TempTree::Read(tree.Path("src/p" + std::to_string(i) + ".jpg")), Content(i));
 }
 
+class CopyNamedThenKilled : public testing::TestWithParam<bool> {};
+
+// A copy run killed the moment a copy got its name: the journal holds the
+// copy's identity already, so the undo knows the copy for the run's and
+// removes it with the others, and leaves the folders as they were.
+TEST_P(CopyNamedThenKilled, IsUndoneWithTheOthers) {
+    const bool hidden = GetParam();
+    TempTree tree;
+    for (int i = 0; i < kPhotos; ++i)
+        tree.File("src/p" + std::to_string(i) + ".jpg", Content(i),
+                  TempTree::kDefaultTime + 60 * i);
+    tree.Folder("save");
+    const std::set<std::string> before = tree.Files();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_step = ScratchStep::Named;
+        g_countdown = 3;
+        ForceFallbacks({hidden, false, KillAtStep});
+        RunOnce(Settings(tree, true));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was not reached";
+    ASSERT_EQ(tree.Files().size(), before.size() + 3);
+
+    Error error;
+    const std::optional<Journal> journal = ReadJournal(LastJournalPath(RunsFolder()), error);
+    ASSERT_TRUE(journal) << ErrorText(error);
+    EXPECT_FALSE(journal->complete);
+    const UndoResult undone = UndoJournal(*journal, RunsFolder(), nullptr);
+    EXPECT_EQ(undone.end, UndoEnd::Completed);
+    EXPECT_EQ(undone.copiesRemoved, 3u);
+    EXPECT_TRUE(undone.left.empty()) << undone.left.front().path;
+    EXPECT_EQ(tree.Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnnamedAndHidden, CopyNamedThenKilled, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Hidden" : "Unnamed");
+                         });
+
 // Steps come in order: in place, each rename's claim is Created then Told;
 // in a copy run, each copy's hidden file is Created, Told and Filled, then
 // the claim on its name Created and Told.

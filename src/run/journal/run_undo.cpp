@@ -99,6 +99,8 @@ public:
                     return;
                 }
                 Perform(batch[k]);
+                // No act may happen once the journal is broken.
+                if (m_acts->Broken()) return JournalBroke();
                 Progress(range);
             }
             batchSize = std::min(batchSize * 2, kLastBatch);
@@ -245,12 +247,21 @@ private:
         // No copy: it was never made, or it is gone already.
         if (copy.Missing()) return {};
         if (copy.error != 0) return Unreachable(act.to, copy.error);
-        // A journal of an older version knows only the source's size and
-        // time, which the copy carries.
-        const bool ours = act.published
-                              ? copy.file.regular && SameFile(copy.file, act)
-                              : m_journal.version == 1 && SameContentStamp(copy.file, act);
-        if (!ours) return Leave(act.to, UndoProblem::Changed);
+        if (!act.published) {
+            // The copy's identity is written before it gets its name: a copy
+            // without one never got it.
+            if (m_journal.version >= 3) return {};
+            // The first journals kept no identity of a copy: it is the run's
+            // only while it holds the source's very bytes.
+            if (m_journal.version != 1 || !SameContentStamp(copy.file, act))
+                return Leave(act.to, UndoProblem::Changed);
+            bool same = false;
+            if (const int error = m_disk.SameContent(act.from, act.to, same); error != 0)
+                return Unreachable(error == ENOENT ? act.from : act.to, error);
+            if (!same) return Leave(act.to, UndoProblem::Changed);
+        } else if (!copy.file.regular || !SameFile(copy.file, act)) {
+            return Leave(act.to, UndoProblem::Changed);
+        }
         JournalAct removal = act;
         removal.kind = ActKind::Uncopy;
         removal.device = copy.file.device;
@@ -349,7 +360,6 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
         [&writer, &host](const std::string& path, const Error& error) {
             if (writer->Path().empty()) host.JournalUnavailable(path, error);
         });
-    disk.NoteScratchIn(writer.get());
     JournaledActions acts(disk, *writer);
     Reverter(journal, disk, &acts, host, cancel, result).Run();
     // The copies made again are on disk before the undo says it is done.
@@ -357,6 +367,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     if (flushed.status != ActStatus::Done)
         result.left.push_back(
             {journal.header.saveDir, UndoProblem::Failed, Error::System(flushed.error)});
+    if (result.end == UndoEnd::Stopped) writer->Stopped();
     if (result.end != UndoEnd::JournalFailed) writer->Finish();
     result.journalPath = writer->Path();
     if (journal.header.undoOf.empty() && result.end == UndoEnd::Completed)

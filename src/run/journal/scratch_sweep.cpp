@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -86,6 +87,11 @@ bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
                               found.mtimeNanoseconds == made.mtimeNanoseconds);
 }
 
+// How long ago an empty journal was made, at least, for it to be removed: a
+// process locks its journal the moment it has made it, so one that is not
+// locked by then was left by a process that died before its first line.
+constexpr std::int64_t kEmptyJournalSeconds = 60;
+
 std::size_t SweepJournal(const Journal& journal, std::int64_t journalSeconds) {
     if (journal.complete || journal.scratch.empty()) return 0;
     RootFolder source(journal.header.sourceDir);
@@ -118,6 +124,10 @@ std::size_t SweepScratch(const std::string& journalFolder, const std::string& so
         const std::optional<Journal> journal = ReadJournal(path, error);
         if (journal && OverlapsAny(journal->header, source, save))
             removed += SweepJournal(*journal, written.st_mtim.tv_sec);
+        // A journal whose run died before its first line lists nothing.
+        if (!journal && error == Error::Of(Error::Kind::EmptyJournal) &&
+            written.st_mtim.tv_sec + kEmptyJournalSeconds < std::time(nullptr))
+            unlink(path.c_str());
     }
     return removed;
 }
