@@ -127,6 +127,7 @@ std::FILE* CliHost::ReportStream() const {
 
 void CliHost::RunEnded(const RunReport& report) {
     EndProgress();
+    if (report.result.groupsSettled > 0) ShowGroupsSettled(m_err, report.result.groupsSettled);
     PrintText(ReportStream(), SummaryText(report));
     if (report.result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(report.result.linksLeftOut, report.unreadableFolders);
@@ -151,6 +152,14 @@ void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolde
         std::fprintf(m_err, "%s\n", FormatUnreadableFolders(folders.size()).c_str());
     if (links > 0) std::fprintf(m_err, "%s\n", FormatLinksLeftOut(links).c_str());
     std::fflush(m_err);
+}
+
+void ShowGroupsSettled(std::FILE* err, std::uint32_t groups) {
+    std::fprintf(err,
+                 "tolvane-cli: %u %s of files named as one, left half done by a run that did not "
+                 "come to its end, taken back first\n",
+                 groups, groups == 1 ? "group" : "groups");
+    std::fflush(err);
 }
 
 }  // namespace tolvane

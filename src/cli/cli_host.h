@@ -74,4 +74,8 @@ private:
     std::uint32_t m_position = 0;
 };
 
+// Says on err how many groups that runs which did not come to their end
+// left half done were taken back before a run or an undo began.
+void ShowGroupsSettled(std::FILE* err, std::uint32_t groups);
+
 }  // namespace tolvane

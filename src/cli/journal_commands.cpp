@@ -138,6 +138,7 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
     const UndoResult result = dryRun ? PreviewUndo(*journal, progress, cancel)
                                      : UndoJournal(*journal, folder, progress, cancel);
     progress.End();
+    if (result.groupsSettled > 0) ShowGroupsSettled(err, result.groupsSettled);
     if (!progress.JournalProblem().empty())
         std::fprintf(err, "tolvane-cli: the undo keeps no journal and cannot be undone: %s\n",
                      progress.JournalProblem().c_str());

@@ -9,6 +9,7 @@
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
 #include "run/journal/dry_run_strategy.h"
+#include "run/journal/group_settling.h"
 #include "run/journal/journal_pruning.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
@@ -39,6 +40,7 @@ public:
         if (settings.mode == 3 || settings.mode == 4) header.startNumber = settings.sequence;
         const std::string folder = RunsFolder();
         SweepScratch(folder, settings.sourceDir, settings.saveDir);
+        m_groupsSettled = SettleKilledGroups(folder, settings.sourceDir, settings.saveDir);
         PruneJournals(folder);
         // A journal that fails once it exists stops the run instead; the
         // run says why.
@@ -55,8 +57,10 @@ public:
     void Finish() {
         if (m_journal) m_journal->Finish();
     }
+    std::uint32_t GroupsSettled() const { return m_groupsSettled; }
 
 private:
+    std::uint32_t m_groupsSettled = 0;
     std::unique_ptr<JournalWriter> m_journal;
     std::unique_ptr<FileActions> m_acts;
     std::unique_ptr<ActStrategy> m_strategy;
@@ -71,6 +75,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     result.nextSequence = settings.sequence;
     NameIndex names;
     RunActions actions(settings, names, host);
+    result.groupsSettled = actions.GroupsSettled();
 
     const std::string filter =
         BuildFilterText(settings.renameVideo, settings.photoFormats == PhotoFormats::More);

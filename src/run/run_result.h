@@ -25,6 +25,9 @@ struct RunResult {
     std::uint32_t leftAlone = 0;
     // Not keeping them together: sidecar files of renamed files that stayed.
     std::uint32_t sidecarsLeftBehind = 0;
+    // Groups that runs which did not come to their end left half done, taken
+    // back before this run began.
+    std::uint32_t groupsSettled = 0;
 };
 
 }  // namespace tolvane

@@ -792,6 +792,41 @@ TEST(CliUndo, PlainUndoFinishesAnUndoThatDidNotFinish) {
     EXPECT_NE(listed.err.find(empty + ": an empty journal"), std::string::npos) << listed.err;
 }
 
+// A run whose journal shows it died in the middle of a group (one file of
+// the pair renamed, the other not) has the group taken back before the next
+// run begins, which then names the pair as one and says so.
+TEST(CliUndo, GroupLeftHalfDoneIsTakenBackFirst) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/P_01.JPG", "picture");  // renamed from IMG_1.JPG by the dead run
+    tree.File("src/IMG_1.MOV", "video");
+    const auto identity = [&tree](const std::string& relative) {
+        struct stat st {};
+        lstat(tree.Path(relative).c_str(), &st);
+        char time[48];
+        std::snprintf(time, sizeof time, "%lld.%09ld", static_cast<long long>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec);
+        return std::to_string(st.st_dev) + '\t' + std::to_string(st.st_ino) + '\t' +
+               std::to_string(st.st_size) + '\t' + time;
+    };
+    const std::string journal =
+        "tolvane journal 3\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" + tree.Path("src") +
+        "\nsave\t\nstart\t1\ngroup\t2\nrename\tIMG_1.JPG\tP_01.JPG\t" + identity("src/P_01.JPG") +
+        "\nrename\tIMG_1.MOV\tP_01.MOV\t" + identity("src/IMG_1.MOV") + '\n';
+    std::filesystem::create_directories(home.RunsFolder());
+    std::ofstream(home.RunsFolder() + "/20261215T173005Z.journal", std::ios::binary) << journal;
+
+    const auto result =
+        RunProcess(kCli, {"--keep-together", "--mode", "3", "--prefix", "Q", tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("tolvane-cli: 1 group of files named as one, left half done by a "
+                              "run that did not come to its end, taken back first\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/Q_01.JPG", "src/Q_01.MOV"}));
+    EXPECT_EQ(TempTree::Read(tree.Path("src/Q_01.JPG")), "picture");
+}
+
 // Each command takes only its own options: one given to a command it does
 // not apply to is refused, and the command does nothing.
 TEST(CliUndo, OptionsOfAnotherCommandAreRefused) {

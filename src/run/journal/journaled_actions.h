@@ -27,6 +27,7 @@ public:
     // are now, or as the source was opened.
     ActResult Stamp(JournalAct& act, const FileIdentity* opened) override;
     bool List(const JournalAct& act) override { return m_journal.Intend(act); }
+    void ListGroup(std::size_t acts) override { m_journal.Group(acts); }
     bool Sync() override { return m_journal.Sync(); }
     // Nothing happens once the journal is broken: the act fails with EIO.
     ActResult Perform(const JournalAct& act) override;

@@ -37,6 +37,11 @@ struct JournalAct {
     std::int64_t mtimeSeconds = 0;
     std::int64_t mtimeNanoseconds = 0;
     bool published = false;  // a copy whose own identity is recorded
+    // The group of files named as one that the act was planned for, from 1
+    // in the order the groups were listed; 0 for none. Only the acts planned
+    // for a group belong to it, not those that take them back or name the
+    // group again.
+    std::uint32_t group = 0;
 };
 
 // A file that a fallback of an act created under a name of its own: a
@@ -87,6 +92,12 @@ struct Journal {
     bool complete = false;
     // An undo the user stopped before its last act.
     bool stopped = false;
+    // The acts planned for a group that did not happen (refused), which
+    // tell the group's other files.
+    std::vector<JournalAct> refusedInGroups;
+    // A run that did not come to its end, whose groups a later run or undo
+    // has settled: none is left half done.
+    bool settled = false;
 
     // Whether every act it meant to take was taken, or tried.
     bool Finished() const { return complete && !stopped; }
@@ -150,6 +161,9 @@ public:
     // Lists an act that is about to happen; false when its line cannot be
     // written (the journal is Broken), and then the act must not happen.
     bool Intend(const JournalAct& act);
+    // The next acts listed are the planned acts of one group of files named
+    // as one, which happen all or none.
+    void Group(std::size_t acts);
     // Writes and forces the lines listed so far; true when every listed act
     // may now happen (also when the run keeps no journal).
     bool Sync();
@@ -173,6 +187,14 @@ public:
                  const FileIdentity& identity) override;
     // The user stopped the undo before its last act; written with Finish.
     void Stopped();
+    // Goes on writing the journal of a run that did not come to its end, at
+    // path, holding it as its writer does; its lines up to keep bytes stay,
+    // and a line cut off after them goes. false when it cannot be opened, or
+    // another process writes it. The writer must have been made with that
+    // journal's header, and must not have listed anything.
+    bool Resume(const std::string& path, std::uint64_t keep);
+    // Marks a journal resumed as settled, and forces its last lines.
+    void Settled();
     // Marks the journal complete and forces its last lines; called once the
     // last act is over.
     void Finish();

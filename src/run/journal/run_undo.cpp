@@ -11,6 +11,7 @@
 #include "run/acts/disk_actions.h"
 #include "run/collect/extension_lists.h"
 #include "run/collect/file_groups.h"
+#include "run/journal/group_settling.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
 
@@ -352,6 +353,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     // What a run or undo that died left over is gone before the files are
     // looked at.
     SweepScratch(journalFolder, header.sourceDir, header.saveDir);
+    result.groupsSettled = SettleKilledGroups(journalFolder, header.sourceDir, header.saveDir);
     // The acts were read in full, and lie below these folders.
     DiskActions disk(header.sourceDir, header.saveDir);
     std::unique_ptr<JournalWriter> writer;

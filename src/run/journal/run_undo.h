@@ -46,6 +46,9 @@ struct UndoResult {
     // The start number the undone run began with (modes 3 and 4), for the
     // box that keeps it; 0 when there is none to put back.
     std::uint32_t startNumber = 0;
+    // Groups that runs which did not come to their end left half done, taken
+    // back before the undo began.
+    std::uint32_t groupsSettled = 0;
 };
 
 // Whoever drives an undo. Called on the undo's thread.
@@ -80,9 +83,11 @@ public:
 // whose old name is taken, is left alone and listed. A copy is removed only
 // when it is the very file the run published (by its device and inode).
 //
-// The undo keeps its own journal in journalFolder, so it can be undone in
-// turn; its acts are listed and forced to the disk in batches before they
-// happen. It asks to stop whenever the cancel event is set.
+// Before anything else, the groups that runs which did not come to their end
+// left half done are taken back (see SettleKilledGroups). The undo keeps its
+// own journal in journalFolder, so it can be undone in turn; its acts are
+// listed and forced to the disk in batches before they happen. It asks to
+// stop whenever the cancel event is set.
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder, UndoHost& host,
                        CancelEvent& cancel);
 
