@@ -128,9 +128,13 @@ std::FILE* CliHost::ReportStream() const {
 void CliHost::RunEnded(const RunReport& report) {
     EndProgress();
     if (report.result.groupsSettled > 0) ShowGroupsSettled(m_err, report.result.groupsSettled);
-    PrintText(ReportStream(), SummaryText(report));
+    // Nothing found was said already: no summary, no next number; only what
+    // the collection left out is added.
+    const bool nothingFound = report.result.end == RunEnd::NothingFound;
+    if (!nothingFound) PrintText(ReportStream(), SummaryText(report));
     if (report.result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(report.result.linksLeftOut, report.unreadableFolders);
+    if (nothingFound) return;
     if (report.result.sidecarsLeftBehind > 0) {
         EraseProgress();
         std::fprintf(m_err, "%s\n",

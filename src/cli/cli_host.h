@@ -30,7 +30,8 @@ public:
     void ContentUnreadable(const std::string& path, const Error& error) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
     // The summary, what the collection left out, the sidecar files left
-    // behind and the next start number, after the progress bar's line.
+    // behind and the next start number, after the progress bar's line; when
+    // nothing was found, only what the collection left out.
     void RunEnded(const RunReport& report) override;
 
     // Ends the progress bar's line.

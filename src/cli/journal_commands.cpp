@@ -71,14 +71,15 @@ JournalToUndo JournalOf(const std::string& run, const std::string& folder, std::
         });
 }
 
-// One run of --list-runs as a line of tab-separated fields.
+// One run of --list-runs as a line of tab-separated fields, each shown as
+// a path is: a journal may hold any bytes.
 void PrintRunLine(std::FILE* out, const PathStyle& style, const std::string& name,
                   const Journal& journal) {
     const JournalHeader& header = journal.header;
-    std::fprintf(out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
-                 header.started.c_str(), header.mode, style.Path(header.sourceDir).c_str(),
-                 header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(),
-                 journal.acts.size());
+    std::fprintf(
+        out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
+        style.Path(header.started).c_str(), header.mode, style.Path(header.sourceDir).c_str(),
+        header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(), journal.acts.size());
     if (!header.undoOf.empty())
         std::fprintf(out, "\tundo of %s", style.Path(header.undoOf).c_str());
     std::fputc('\n', out);
@@ -107,6 +108,11 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
+    if (folder.empty() && run.find('/') == std::string::npos) {
+        std::fprintf(err, "tolvane-cli: no runs are kept: %s\n",
+                     ErrorText(Error::Of(Error::Kind::NoStateFolder)).c_str());
+        return 2;
+    }
     const JournalToUndo chosen = JournalOf(run, folder, err, errStyle);
     const std::string& path = chosen.path;
     if (path.empty()) {
@@ -174,6 +180,9 @@ int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
+    if (folder.empty())
+        std::fprintf(err, "tolvane-cli: no runs are kept: %s\n",
+                     ErrorText(Error::Of(Error::Kind::NoStateFolder)).c_str());
     for (const std::string& path : JournalPaths(folder)) {
         Error error;
         const auto journal = ReadJournal(path, error);

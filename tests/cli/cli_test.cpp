@@ -389,8 +389,9 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
 
     const auto nothing = RunProcess(kCli, {tree.Path("empty")});
     EXPECT_EQ(nothing.status, 3);
-    EXPECT_NE(nothing.err.find("此目录没有找到支持的扩展名的相片或视频\n请确认目录是否正确！"),
-              std::string::npos);
+    // One message, without a summary of nothing beside it.
+    EXPECT_EQ(nothing.err, "此目录没有找到支持的扩展名的相片或视频\n请确认目录是否正确！\n");
+    EXPECT_EQ(nothing.out, "");
 
     const auto failed =
         RunProcess(kCli, {"--mode", "3", "--prefix", std::string(300, 'p'), tree.Path("src")});
@@ -909,6 +910,24 @@ TEST(CliUndo, DryRunSaysWhatTheUndoWouldDoAndChangesNothing) {
         EXPECT_NE(undo.out.find("2 of 3 files reverted"), std::string::npos) << undo.out;
         EXPECT_NE(undo.err.find(left), std::string::npos) << undo.err;
     }
+}
+
+// Without a folder for the journals (neither XDG_STATE_HOME nor HOME),
+// --undo says so, and what is missing, instead of naming an empty folder.
+TEST(CliUndo, NoStateFolderIsSaid) {
+    const test::TempStateHome home;
+    unsetenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    unsetenv("HOME");
+    const auto undo = RunProcess(kCli, {"--undo"});
+    const auto listed = RunProcess(kCli, {"--list-runs"});
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(undo.status, 2);
+    EXPECT_EQ(undo.err, "tolvane-cli: no runs are kept: neither XDG_STATE_HOME nor HOME is set\n");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err, undo.err);
+    EXPECT_EQ(listed.out, "");
 }
 
 // A journal that cannot be written is said once on standard error; the run
