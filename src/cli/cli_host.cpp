@@ -127,9 +127,14 @@ std::FILE* CliHost::ReportStream() const {
 
 void CliHost::RunEnded(const RunReport& report) {
     EndProgress();
-    PrintText(ReportStream(), SummaryText(report));
+    if (report.result.groupsSettled > 0) ShowGroupsSettled(m_err, report.result.groupsSettled);
+    // Nothing found was said already: no summary, no next number; only what
+    // the collection left out is added.
+    const bool nothingFound = report.result.end == RunEnd::NothingFound;
+    if (!nothingFound) PrintText(ReportStream(), SummaryText(report));
     if (report.result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(report.result.linksLeftOut, report.unreadableFolders);
+    if (nothingFound) return;
     if (report.result.sidecarsLeftBehind > 0) {
         EraseProgress();
         std::fprintf(m_err, "%s\n",
@@ -151,6 +156,14 @@ void CliHost::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolde
         std::fprintf(m_err, "%s\n", FormatUnreadableFolders(folders.size()).c_str());
     if (links > 0) std::fprintf(m_err, "%s\n", FormatLinksLeftOut(links).c_str());
     std::fflush(m_err);
+}
+
+void ShowGroupsSettled(std::FILE* err, std::uint32_t groups) {
+    std::fprintf(err,
+                 "tolvane-cli: %u %s of files named as one, left half done by a run that did not "
+                 "come to its end, taken back first\n",
+                 groups, groups == 1 ? "group" : "groups");
+    std::fflush(err);
 }
 
 }  // namespace tolvane

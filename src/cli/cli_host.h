@@ -30,7 +30,8 @@ public:
     void ContentUnreadable(const std::string& path, const Error& error) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
     // The summary, what the collection left out, the sidecar files left
-    // behind and the next start number, after the progress bar's line.
+    // behind and the next start number, after the progress bar's line; when
+    // nothing was found, only what the collection left out.
     void RunEnded(const RunReport& report) override;
 
     // Ends the progress bar's line.
@@ -73,5 +74,9 @@ private:
     std::uint32_t m_range = 0;
     std::uint32_t m_position = 0;
 };
+
+// Says on err how many groups that runs which did not come to their end
+// left half done were taken back before a run or an undo began.
+void ShowGroupsSettled(std::FILE* err, std::uint32_t groups);
 
 }  // namespace tolvane

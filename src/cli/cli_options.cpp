@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <vector>
 
 #include "cli/option_table.h"
 #include "platform/folder_checks.h"
@@ -13,14 +14,24 @@ namespace tolvane {
 
 namespace {
 
-constexpr std::string_view kUsageHead =
-    "Usage: tolvane-cli [options] SOURCE\n"
-    "       tolvane-cli --undo [RUN]\n"
-    "       tolvane-cli --list-runs [--null]\n"
+constexpr std::string_view kUsageText =
     "Gives the photos and videos below SOURCE new names built from the moment\n"
     "they were taken (JPEG: the EXIF shot date; other files: the last-write time).\n"
     "\n"
-    "Options:\n";
+    "Options of a run:\n";
+
+// The usage line of a command that --undo or --list-runs gives: the
+// options that apply to it, then its argument.
+std::string CommandUsage(CliCommand command, std::string_view argument) {
+    std::string line = "       tolvane-cli " + std::string(CommandOption(command));
+    for (const CliOption& option : OptionsOf(command)) {
+        line += " [" + std::string(option.name);
+        if (option.value == OptionValue::Required) line += " " + std::string(option.valueName);
+        line += "]";
+    }
+    if (!argument.empty()) line += " " + std::string(argument);
+    return line + "\n";
+}
 
 constexpr std::string_view kUsageTail =
     "\n"
@@ -32,13 +43,21 @@ constexpr std::string_view kUsageTail =
     "(each is printed with its reason), 130 stopped by Ctrl+C, 143 by SIGTERM,\n"
     "129 by SIGHUP, 141 by a closed pipe on standard output (each after the file in\n"
     "progress). A failed write to standard output is reported and gives 1.\n"
-    "--undo: 0 every file reverted, 1 some left alone, 2 no such run.\n"
+    "--undo: 0 every file reverted, 1 some left alone, 2 no such run or an option\n"
+    "that does not apply to it (with --dry-run: as the undo would end).\n"
     "Every run is kept in $XDG_STATE_HOME/tolvane/runs (~/.local/state/tolvane/runs).\n";
 
 }  // namespace
 
 std::string CliUsage() {
-    return std::string(kUsageHead) + OptionsHelp(CliOptionTable()) + std::string(kUsageTail);
+    std::vector<CliOption> others;
+    for (const CliOption& option : CliOptionTable())
+        if ((option.commands & Commands(CliCommand::Run)) == 0 || option.commands == kAnyCommand)
+            others.push_back(option);
+    return "Usage: tolvane-cli [options] SOURCE\n" + CommandUsage(CliCommand::Undo, "[RUN]") +
+           CommandUsage(CliCommand::ListRuns, {}) + std::string(kUsageText) +
+           OptionsHelp(OptionsOf(CliCommand::Run)) + "\nOther commands:\n" + OptionsHelp(others) +
+           std::string(kUsageTail);
 }
 
 const char* const kCliVersion = "tolvane-cli " TOLVANE_VERSION "\n";
@@ -60,6 +79,7 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
     CliOptions options;
     options.settings.sequence = ParseStartNumber("1");
     std::optional<std::string> source;
+    std::vector<const CliOption*> given;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -105,11 +125,23 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
             error = std::move(*problem);
             return std::nullopt;
         }
+        given.push_back(option);
     }
     if (options.help || options.version) return options;
     if (options.undo && options.listRuns) {
         error = "--undo and --list-runs cannot be given together";
         return std::nullopt;
+    }
+    const CliCommand command = options.undo       ? CliCommand::Undo
+                               : options.listRuns ? CliCommand::ListRuns
+                                                  : CliCommand::Run;
+    for (const CliOption* option : given) {
+        if ((option->commands & Commands(command)) == 0) {
+            error = "option " + std::string(option->name) + " does not apply to " +
+                    (command == CliCommand::Run ? std::string("a run")
+                                                : std::string(CommandOption(command)));
+            return std::nullopt;
+        }
     }
     if (options.listRuns) {
         if (source) {

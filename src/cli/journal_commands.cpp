@@ -31,14 +31,23 @@ const char* ProblemText(UndoProblem problem) {
 // answer to stop.
 class UndoProgress : public UndoHost {
 public:
-    UndoProgress(std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted)
-        : m_host(out, err, false, false, isatty(fileno(err)) != 0, interrupted, nullptr) {}
+    // listActs: each act back is printed on out as "old<TAB>new", a copy
+    // removed as "copy<TAB>-".
+    UndoProgress(std::FILE* out, std::FILE* err, const std::atomic<bool>& interrupted,
+                 bool listActs)
+        : m_host(out, err, listActs, false, isatty(fileno(err)) != 0, interrupted, nullptr) {}
     void Progress(std::uint32_t position, std::uint32_t range) override {
         m_host.Progress(position, range);
     }
     bool AskStop() override { return m_host.AskStop(); }
     void JournalUnavailable(const std::string& path, const Error& error) override {
         m_reason = path.empty() ? ErrorText(error) : path + ": " + ErrorText(error);
+    }
+    void ActBack(const JournalAct& back) override {
+        if (back.kind == ActKind::Uncopy)
+            m_host.FileDone(back.to, "-", MomentSource::File);
+        else
+            m_host.FileDone(back.from, back.to, MomentSource::File);
     }
     void End() { m_host.EndProgress(); }
     const std::string& JournalProblem() const { return m_reason; }
@@ -49,21 +58,28 @@ private:
 };
 
 // The journal a RUN argument names: a path when it holds a "/", else a file
-// name in the runs folder; the last journal when it is empty.
-std::string JournalPathOf(const std::string& run, const std::string& folder) {
-    if (run.find('/') != std::string::npos) return run;
-    if (!run.empty()) return folder + '/' + run;
-    return LastJournalPath(folder);
+// name in the runs folder; when it is empty, the journal an undo without a
+// name reverts, each journal passed over said on err.
+JournalToUndo JournalOf(const std::string& run, const std::string& folder, std::FILE* err,
+                        const PathStyle& errStyle) {
+    if (run.find('/') != std::string::npos) return {run, {}};
+    if (!run.empty()) return {folder + '/' + run, {}};
+    return ChooseJournalToUndo(
+        folder, [err, &errStyle](const std::string& path, const Error& error) {
+            std::fprintf(err, "tolvane-cli: %s: %s; passed over\n", errStyle.Path(path).c_str(),
+                         ErrorText(error).c_str());
+        });
 }
 
-// One run of --list-runs as a line of tab-separated fields.
+// One run of --list-runs as a line of tab-separated fields, each shown as
+// a path is: a journal may hold any bytes.
 void PrintRunLine(std::FILE* out, const PathStyle& style, const std::string& name,
                   const Journal& journal) {
     const JournalHeader& header = journal.header;
-    std::fprintf(out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
-                 header.started.c_str(), header.mode, style.Path(header.sourceDir).c_str(),
-                 header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(),
-                 journal.acts.size());
+    std::fprintf(
+        out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
+        style.Path(header.started).c_str(), header.mode, style.Path(header.sourceDir).c_str(),
+        header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(), journal.acts.size());
     if (!header.undoOf.empty())
         std::fprintf(out, "\tundo of %s", style.Path(header.undoOf).c_str());
     std::fputc('\n', out);
@@ -86,16 +102,27 @@ void PrintRunFields(std::FILE* out, const std::string& name, const Journal& jour
 
 }  // namespace
 
-int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEvent& cancel,
-                const std::atomic<bool>& interrupted, const std::atomic<int>& stopSignal) {
+int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* err,
+                CancelEvent& cancel, const std::atomic<bool>& interrupted,
+                const std::atomic<int>& stopSignal) {
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
-    const std::string path = JournalPathOf(run, folder);
+    if (folder.empty() && run.find('/') == std::string::npos) {
+        std::fprintf(err, "tolvane-cli: no runs are kept: %s\n",
+                     ErrorText(Error::Of(Error::Kind::NoStateFolder)).c_str());
+        return 2;
+    }
+    const JournalToUndo chosen = JournalOf(run, folder, err, errStyle);
+    const std::string& path = chosen.path;
     if (path.empty()) {
         std::fprintf(err, "tolvane-cli: no run to undo in %s\n", errStyle.Path(folder).c_str());
         return 2;
     }
+    if (!chosen.unfinishedUndo.empty())
+        std::fprintf(err, "tolvane-cli: the undo %s did not finish; undoing %s again finishes it\n",
+                     errStyle.Path(NameOf(chosen.unfinishedUndo)).c_str(),
+                     errStyle.Path(NameOf(path)).c_str());
     Error error;
     const auto journal = ReadJournal(path, error);
     if (!journal) {
@@ -113,9 +140,11 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEv
                      "tolvane-cli: %s: the run did not come to its end; its journal lists every "
                      "act that may have happened, and those that never began need nothing\n",
                      errStyle.Path(path).c_str());
-    UndoProgress progress(out, err, interrupted);
-    const UndoResult result = UndoJournal(*journal, folder, progress, cancel);
+    UndoProgress progress(out, err, interrupted, dryRun);
+    const UndoResult result = dryRun ? PreviewUndo(*journal, progress, cancel)
+                                     : UndoJournal(*journal, folder, progress, cancel);
     progress.End();
+    if (result.groupsSettled > 0) ShowGroupsSettled(err, result.groupsSettled);
     if (!progress.JournalProblem().empty())
         std::fprintf(err, "tolvane-cli: the undo keeps no journal and cannot be undone: %s\n",
                      progress.JournalProblem().c_str());
@@ -129,17 +158,19 @@ int UndoCommand(const std::string& run, std::FILE* out, std::FILE* err, CancelEv
                      "tolvane-cli: the undo's journal cannot be written: %s; the undo stopped "
                      "before its next act\n",
                      ErrorText(result.journalError).c_str());
-    if (result.end == UndoEnd::Stopped)
-        std::fprintf(err, "tolvane-cli: undo stopped; undo %s again to revert the rest\n",
-                     errStyle.Path(NameOf(path)).c_str());
+    if (result.end == UndoEnd::Stopped && !dryRun)
+        std::fprintf(err, "tolvane-cli: undo stopped; tolvane-cli --undo reverts the rest\n");
     const std::size_t needed = journal->acts.size() - result.notNeeded;
+    const char* reverted = dryRun ? "would be reverted" : "reverted";
     if (result.notNeeded == 0)
-        std::fprintf(out, "%u of %zu files reverted (%s)\n", result.reverted, needed,
+        std::fprintf(out, "%u of %zu files %s (%s)\n", result.reverted, needed, reverted,
                      outStyle.Path(NameOf(path)).c_str());
     else
-        std::fprintf(out, "%u of %zu files reverted, %u needed nothing (%s)\n", result.reverted,
-                     needed, result.notNeeded, outStyle.Path(NameOf(path)).c_str());
+        std::fprintf(out, "%u of %zu files %s, %u %s nothing (%s)\n", result.reverted, needed,
+                     reverted, result.notNeeded, dryRun ? "need" : "needed",
+                     outStyle.Path(NameOf(path)).c_str());
     if (result.startNumber != 0) std::fprintf(out, "next start number: %u\n", result.startNumber);
+    if (dryRun) std::fputs("dry run: nothing was changed\n", err);
     if (result.end == UndoEnd::Stopped) return 128 + stopSignal.load();
     const bool whole = result.end == UndoEnd::Completed && result.left.empty();
     return whole && journal->damagedLine == 0 ? 0 : 1;
@@ -149,11 +180,14 @@ int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
+    if (folder.empty())
+        std::fprintf(err, "tolvane-cli: no runs are kept: %s\n",
+                     ErrorText(Error::Of(Error::Kind::NoStateFolder)).c_str());
     for (const std::string& path : JournalPaths(folder)) {
         Error error;
         const auto journal = ReadJournal(path, error);
         if (!journal) {
-            std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(),
+            std::fprintf(err, "tolvane-cli: %s: %s; passed over\n", errStyle.Path(path).c_str(),
                          ErrorText(error).c_str());
             continue;
         }

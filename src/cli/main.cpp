@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     }
     if (options->undo) {
         CatchStopSignals();
-        return tolvane::UndoCommand(options->undoRun, stdout, stderr, g_cancel, g_interrupted,
-                                    g_stopSignal);
+        return tolvane::UndoCommand(options->undoRun, options->settings.dryRun, stdout, stderr,
+                                    g_cancel, g_interrupted, g_stopSignal);
     }
     if (options->listRuns) return tolvane::ListRunsCommand(stdout, stderr, options->nullSeparated);
     if (const auto problem = tolvane::CheckCliOptions(*options)) {

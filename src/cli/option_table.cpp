@@ -33,9 +33,13 @@ std::optional<VideoTime> ParseVideoTime(std::string_view text) {
     return std::nullopt;
 }
 
+constexpr CliCommands kRun = Commands(CliCommand::Run);
+
 // An option that sets a flag.
-CliOption Flag(std::string_view name, std::string_view help, bool CliOptions::*flag) {
+CliOption Flag(std::string_view name, CliCommands commands, std::string_view help,
+               bool CliOptions::*flag) {
     return {name,
+            commands,
             OptionValue::None,
             {},
             help,
@@ -48,7 +52,7 @@ CliOption Flag(std::string_view name, std::string_view help, bool CliOptions::*f
 std::vector<CliOption> MakeTable() {
     using Problem = std::optional<std::string>;
     return {
-        {"--save", OptionValue::Required, "DIR",
+        {"--save", kRun, OptionValue::Required, "DIR",
          "copy the files into DIR under their new names; SOURCE stays untouched",
          [](CliOptions& options, const std::string& text) -> Problem {
              // An empty save folder would mean renaming in place: not what
@@ -57,7 +61,7 @@ std::vector<CliOption> MakeTable() {
              options.settings.saveDir = text;
              return std::nullopt;
          }},
-        {"--mode", OptionValue::Required, "N",
+        {"--mode", kRun, OptionValue::Required, "N",
          "naming mode (default 1):\n"
          "  1 shot time                20230815_143005001.jpg\n"
          "  2 prefix + shot time       IMG_20230815_143005001.jpg\n"
@@ -69,19 +73,21 @@ std::vector<CliOption> MakeTable() {
              options.settings.mode = *mode;
              return std::nullopt;
          }},
-        {"--prefix", OptionValue::Required, "TEXT",
+        {"--prefix", kRun, OptionValue::Required, "TEXT",
          "the prefix of modes 2 to 4 (must not contain \"/\"\n"
          "nor begin with \".\")",
          [](CliOptions& options, const std::string& text) -> Problem {
              options.settings.prefix = text;
              return std::nullopt;
          }},
-        {"--start", OptionValue::Required, "TEXT", "the first number of modes 3 and 4 (default 1)",
+        {"--start", kRun, OptionValue::Required, "TEXT",
+         "the first number of modes 3 and 4 (default 1)",
          [](CliOptions& options, const std::string& text) -> Problem {
              options.settings.sequence = ParseStartNumber(text);
              return std::nullopt;
          }},
         {"--video",
+         kRun,
          OptionValue::None,
          {},
          "include video files (their names get \"VID_\")",
@@ -89,7 +95,7 @@ std::vector<CliOption> MakeTable() {
              options.settings.renameVideo = true;
              return std::nullopt;
          }},
-        {"--video-time", OptionValue::Required, "SOURCE",
+        {"--video-time", kRun, OptionValue::Required, "SOURCE",
          "what a video's shot time is taken from (default file):\n"
          "  file   its last-write time\n"
          "  media  the recording time its container stores (MP4, MOV, M4V,\n"
@@ -102,6 +108,7 @@ std::vector<CliOption> MakeTable() {
              return std::nullopt;
          }},
         {"--keep-together",
+         kRun,
          OptionValue::None,
          {},
          "files of a folder that share a name stem (RAW+JPEG, a Live\n"
@@ -115,6 +122,7 @@ std::vector<CliOption> MakeTable() {
              return std::nullopt;
          }},
         {"--more-formats",
+         kRun,
          OptionValue::None,
          {},
          "also collect HEIC, HEIF, HIF, AVIF, WebP, TIFF and camera raw\n"
@@ -126,25 +134,28 @@ std::vector<CliOption> MakeTable() {
              return std::nullopt;
          }},
         {"--dry-run",
+         CliCommand::Run | CliCommand::Undo,
          OptionValue::None,
          {},
-         "change nothing; print the names a real run would give",
+         "change nothing; print the names a real run would give (with\n"
+         "--undo: the names the undo would give back, the copies it would\n"
+         "remove, and what it would leave alone and why)",
          [](CliOptions& options, const std::string&) -> Problem {
              options.settings.dryRun = true;
              return std::nullopt;
          }},
-        Flag("--verbose",
+        Flag("--verbose", kRun,
              "print one line per file: old path, a tab, new path; with\n"
              "--dry-run a third column tells what the shot time came from\n"
              "(exif, media or file)",
              &CliOptions::verbose),
-        Flag("--null",
+        Flag("--null", CliCommand::Run | CliCommand::ListRuns,
              "print the list as old path, a zero byte, new path, a zero\n"
              "byte per file (for scripts); the summary goes to standard error\n"
              "(with --list-runs: each run's seven fields, each followed by a\n"
              "zero byte; an empty save folder or \"undo of\": none)",
              &CliOptions::nullSeparated),
-        {"--jobs", OptionValue::Required, "N",
+        {"--jobs", kRun, OptionValue::Required, "N",
          "threads that read shot moments ahead of the renaming (0 = none;\n"
          "default: one per core, 2 to 16, growing to 16 while the reading falls behind; "
          "runs under 64 files use none)",
@@ -155,22 +166,25 @@ std::vector<CliOption> MakeTable() {
                         text + "\"";
              return std::nullopt;
          }},
-        {"--undo", OptionValue::Attached, "[RUN]",
+        {"--undo", Commands(CliCommand::Undo), OptionValue::Attached, "[RUN]",
          "revert the last run, or the run RUN (a name from --list-runs or\n"
          "a journal's path): files get their old names back, copies are\n"
          "removed; a file changed since, or whose old name is taken, is\n"
-         "left alone and listed. The undo can itself be undone.",
+         "left alone and listed. After an undo that did not finish\n"
+         "(stopped, killed, or its journal failed) --undo finishes it;\n"
+         "after one that did, it undoes that undo. Empty journals are\n"
+         "passed over.",
          [](CliOptions& options, const std::string& text) -> Problem {
              options.undo = true;
              options.undoRun = text;
              return std::nullopt;
          }},
-        Flag("--list-runs",
+        Flag("--list-runs", Commands(CliCommand::ListRuns),
              "list the runs kept, oldest first: name, start (UTC), mode,\n"
              "source, save folder, number of files, tab-separated",
              &CliOptions::listRuns),
-        Flag("--help", "show this text", &CliOptions::help),
-        Flag("--version", "show the version number", &CliOptions::version),
+        Flag("--help", kAnyCommand, "show this text", &CliOptions::help),
+        Flag("--version", kAnyCommand, "show the version number", &CliOptions::version),
     };
 }
 
@@ -178,6 +192,15 @@ std::vector<CliOption> MakeTable() {
 constexpr std::size_t kHelpColumn = 17;
 
 }  // namespace
+
+std::string_view CommandOption(CliCommand command) {
+    switch (command) {
+    case CliCommand::Run: return {};
+    case CliCommand::Undo: return "--undo";
+    case CliCommand::ListRuns: return "--list-runs";
+    }
+    return {};
+}
 
 const std::vector<CliOption>& CliOptionTable() {
     static const std::vector<CliOption> table = MakeTable();
@@ -190,6 +213,15 @@ const CliOption* FindCliOption(std::string_view name) {
         return option.name == name;
     });
     return found == table.end() ? nullptr : &*found;
+}
+
+std::vector<CliOption> OptionsOf(CliCommand command) {
+    std::vector<CliOption> options;
+    for (const CliOption& option : CliOptionTable())
+        if ((option.commands & Commands(command)) != 0 && option.commands != kAnyCommand &&
+            option.name != CommandOption(command))
+            options.push_back(option);
+    return options;
 }
 
 std::string OptionsHelp(const std::vector<CliOption>& options) {

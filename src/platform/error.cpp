@@ -17,6 +17,7 @@ std::string ErrorText(const Error& error) {
     case Error::Kind::NotRegularFile: return "not a regular file";
     case Error::Kind::NoStateFolder: return "neither XDG_STATE_HOME nor HOME is set";
     case Error::Kind::NotAJournal: return "not a journal";
+    case Error::Kind::EmptyJournal: return "an empty journal: its run ended before its first act";
     case Error::Kind::BadSettings: return "no run can use this naming mode or prefix";
     case Error::Kind::Interrupted: return ErrorText(EINTR);
     case Error::Kind::Malformed: return "the file's content is damaged";

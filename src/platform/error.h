@@ -18,6 +18,7 @@ struct Error {
         NotRegularFile,  // a FIFO, a device, a socket or a folder stands where a file was read
         NoStateFolder,   // neither XDG_STATE_HOME nor HOME is set
         NotAJournal,     // the file given as a journal is none
+        EmptyJournal,    // a journal that holds nothing: its run ended before its first line
         BadSettings,     // a naming mode or a prefix no run can use
         Interrupted,     // a signal broke off a read: what it sought is unknown
         Malformed,       // the bytes read do not hold what was sought, or not soundly

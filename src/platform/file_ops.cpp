@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/located_path.h"
@@ -195,6 +196,45 @@ bool CopyContent(int in, int out, ContentCopy& way, std::uint64_t size) {
     }
 }
 
+namespace {
+
+// Reads up to size bytes at offset, fewer only at the file's end; the count,
+// or -1 with errno set.
+ssize_t ReadFull(int fd, char* data, size_t size, off_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+int CompareContent(int a, int b, bool& same) {
+    constexpr size_t kChunk = 1 << 16;
+    std::unique_ptr<char[]> bufferA(new char[kChunk]);
+    std::unique_ptr<char[]> bufferB(new char[kChunk]);
+    for (off_t offset = 0;; offset += static_cast<off_t>(kChunk)) {
+        const ssize_t readA = ReadFull(a, bufferA.get(), kChunk, offset);
+        if (readA < 0) return errno;
+        const ssize_t readB = ReadFull(b, bufferB.get(), kChunk, offset);
+        if (readB < 0) return errno;
+        if (readA != readB ||
+            std::memcmp(bufferA.get(), bufferB.get(), static_cast<size_t>(readA)) != 0) {
+            same = false;
+            return 0;
+        }
+        if (readA < static_cast<ssize_t>(kChunk)) {
+            same = true;
+            return 0;
+        }
+    }
+}
+
 ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folder,
                             PendingKind preferred, ScratchWatch* watch) {
     Discard();
@@ -265,7 +305,10 @@ ActResult PendingCopy::Publish(const std::string& name, ScratchWatch* watch) {
         result = RenameNoReplaceAt(m_folder, m_hiddenName, m_folder, name, watch);
         if (result.status == ActStatus::Done) m_hiddenName.clear();
     }
-    if (result.status == ActStatus::Done) Discard();
+    if (result.status == ActStatus::Done) {
+        Step(ScratchStep::Named);
+        Discard();
+    }
     return result;
 }
 

@@ -41,11 +41,13 @@ enum class ScratchStep {
     Created,  // it exists; its watch does not know it yet
     Told,     // its watch was told its identity
     Filled,   // a hidden copy's bytes are all written; it has no visible name yet
+    Named,    // a copy (hidden or unnamed) has just got its visible name
 };
 
 // A test seam for the whole process: its acts take the fallbacks, as on a
 // file system without unnamed files, no-replace rename and hard links, and
-// each step of a file a fallback creates is said to onStep.
+// each step of a file a fallback creates, and each copy named, is said to
+// onStep.
 struct ForcedFallbacks {
     bool hiddenCopies = false;  // every pending copy is Hidden
     bool claimRenames = false;  // every no-replace rename claims its target
@@ -92,6 +94,11 @@ enum class ContentCopy {
 // failure. size: in's size as its status gave it, so that once the kernel
 // has copied that many bytes its end is not looked for again.
 bool CopyContent(int in, int out, ContentCopy& way, std::uint64_t size);
+
+// Whether the two open files hold the same bytes, read from their starts
+// (whatever their positions); the errno of why they could not be read, 0
+// when same was set.
+int CompareContent(int a, int b, bool& same);
 
 // How a copy is held until it gets its name.
 enum class PendingKind {

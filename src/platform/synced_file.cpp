@@ -34,6 +34,21 @@ bool SyncedFile::Create(const std::string& path) {
     return true;
 }
 
+bool SyncedFile::Reopen(const std::string& path, std::uint64_t keep) {
+    m_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(m_fd, static_cast<off_t>(keep)) != 0) {
+        m_error = errno;
+        close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    return true;
+}
+
 bool SyncedFile::Append(std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = write(m_fd, text.data(), text.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ public:
     // into the folder on disk. false with EEXIST when the name is taken.
     // The file is locked while it is open (see BeingWritten).
     bool Create(const std::string& path);
+    // Opens a file made so before, to append to it after its first keep
+    // bytes (what follows them goes), and locks it as Create does. false
+    // with EWOULDBLOCK when another process has it open so.
+    bool Reopen(const std::string& path, std::uint64_t keep);
     // Appends the whole text with one write; the text is in the kernel's
     // hands, and survives the process, once this returns true.
     bool Append(std::string_view text);

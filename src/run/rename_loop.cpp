@@ -271,6 +271,7 @@ private:
                 file.acts.push_back(std::move(act));
             }
             bool listed = true;
+            if (file.acts.size() > 1) m_parts.acts.ListGroup(file.acts.size());
             for (const JournalAct& act : file.acts) listed = listed && m_parts.acts.List(act);
             if (!listed) break;  // Sync says the journal broke
             file.sequenceAfter = m_sequence;

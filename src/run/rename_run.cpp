@@ -11,6 +11,7 @@
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
 #include "run/journal/dry_run_strategy.h"
+#include "run/journal/group_settling.h"
 #include "run/journal/journal_pruning.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
@@ -42,6 +43,7 @@ public:
         if (IsNumbered(settings.mode)) header.startNumber = settings.sequence;
         const std::string folder = RunsFolder();
         SweepScratch(folder, settings.sourceDir, settings.saveDir);
+        m_groupsSettled = SettleKilledGroups(folder, settings.sourceDir, settings.saveDir);
         PruneJournals(folder);
         // A journal that fails once it exists stops the run instead; the
         // run says why.
@@ -49,7 +51,6 @@ public:
             std::move(header), folder, [this, &host](const std::string& path, const Error& error) {
                 if (m_journal->Path().empty()) host.JournalUnavailable(path, error);
             });
-        disk->NoteScratchIn(m_journal.get());
         m_acts = std::move(disk);
         m_strategy = std::make_unique<JournaledActions>(*m_acts, *m_journal);
     }
@@ -59,8 +60,10 @@ public:
     void Finish() {
         if (m_journal) m_journal->Finish();
     }
+    std::uint32_t GroupsSettled() const { return m_groupsSettled; }
 
 private:
+    std::uint32_t m_groupsSettled = 0;
     std::unique_ptr<JournalWriter> m_journal;
     std::unique_ptr<FileActions> m_acts;
     std::unique_ptr<ActStrategy> m_strategy;
@@ -77,6 +80,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     // Files kept together share a stem: no other file may take one in use.
     if (settings.keepTogether) names.TrackStems();
     RunActions actions(settings, names, host);
+    result.groupsSettled = actions.GroupsSettled();
 
     const std::string filter =
         BuildFilterText(settings.renameVideo, settings.photoFormats == PhotoFormats::More);

@@ -28,6 +28,9 @@ struct RunResult {
     // Keeping files together: members named on their own, since their own
     // moment lies more than a minute away from their group's.
     std::uint32_t notShotTogether = 0;
+    // Groups that runs which did not come to their end left half done, taken
+    // back before this run began.
+    std::uint32_t groupsSettled = 0;
 };
 
 }  // namespace tolvane

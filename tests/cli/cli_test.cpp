@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -388,8 +389,9 @@ TEST(Cli, ExitStatusTellsHowTheRunEnded) {
 
     const auto nothing = RunProcess(kCli, {tree.Path("empty")});
     EXPECT_EQ(nothing.status, 3);
-    EXPECT_NE(nothing.err.find("此目录没有找到支持的扩展名的相片或视频\n请确认目录是否正确！"),
-              std::string::npos);
+    // One message, without a summary of nothing beside it.
+    EXPECT_EQ(nothing.err, "此目录没有找到支持的扩展名的相片或视频\n请确认目录是否正确！\n");
+    EXPECT_EQ(nothing.out, "");
 
     const auto failed =
         RunProcess(kCli, {"--mode", "3", "--prefix", std::string(300, 'p'), tree.Path("src")});
@@ -744,6 +746,188 @@ TEST(CliUndo, BadInputTouchesNothing) {
         EXPECT_FALSE(result.err.empty()) << args[1];
     }
     EXPECT_EQ(tree.Files(), std::set<std::string>{"src/U_01.png"});
+}
+
+// An undo that did not finish (here its journal lost its end, as a kill
+// leaves it) is finished by the next --undo, which reverts the run again
+// instead of undoing the undo; an empty journal is passed over, and said.
+TEST(CliUndo, PlainUndoFinishesAnUndoThatDidNotFinish) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("src/b.png", "b", kLater);
+    const std::set<std::string> before = tree.Files();
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    ASSERT_EQ(RunProcess(kCli, {"--undo"}).status, 0);
+    ASSERT_EQ(tree.Files(), before);
+    const std::vector<std::string> runs = Lines(RunProcess(kCli, {"--list-runs"}).out);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string runName = runs[0].substr(0, runs[0].find('\t'));
+    const std::string undoName = runs[1].substr(0, runs[1].find('\t'));
+    const std::string undoPath = home.RunsFolder() + "/" + undoName;
+    std::string text = TempTree::Read(undoPath);
+    ASSERT_TRUE(text.ends_with("end\n"));
+    text.resize(text.size() - 4);
+    std::ofstream(undoPath, std::ios::binary | std::ios::trunc) << text;
+    const std::string empty = home.RunsFolder() + "/29991231T235959Z.journal";
+    std::ofstream(empty, std::ios::binary);
+
+    const auto result = RunProcess(kCli, {"--undo"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.Files(), before);
+    EXPECT_NE(result.out.find("0 of 0 files reverted, 2 needed nothing (" + runName + ")"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.err.find("tolvane-cli: " + empty + ": an empty journal"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("tolvane-cli: the undo " + undoName + " did not finish; undoing " +
+                              runName + " again finishes it\n"),
+              std::string::npos)
+        << result.err;
+
+    // The list passes over the empty journal too, and says so. (The last
+    // undo had nothing to do, and kept no journal.)
+    const auto listed = RunProcess(kCli, {"--list-runs"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(Lines(listed.out).size(), 2u) << listed.out;
+    EXPECT_NE(listed.err.find(empty + ": an empty journal"), std::string::npos) << listed.err;
+}
+
+// A run whose journal shows it died in the middle of a group (one file of
+// the pair renamed, the other not) has the group taken back before the next
+// run begins, which then names the pair as one and says so.
+TEST(CliUndo, GroupLeftHalfDoneIsTakenBackFirst) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/P_01.JPG", "picture");  // renamed from IMG_1.JPG by the dead run
+    tree.File("src/IMG_1.MOV", "video");
+    const auto identity = [&tree](const std::string& relative) {
+        struct stat st {};
+        lstat(tree.Path(relative).c_str(), &st);
+        char time[48];
+        std::snprintf(time, sizeof time, "%lld.%09ld", static_cast<long long>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec);
+        return std::to_string(st.st_dev) + '\t' + std::to_string(st.st_ino) + '\t' +
+               std::to_string(st.st_size) + '\t' + time;
+    };
+    const std::string journal =
+        "tolvane journal 3\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" + tree.Path("src") +
+        "\nsave\t\nstart\t1\ngroup\t2\nrename\tIMG_1.JPG\tP_01.JPG\t" + identity("src/P_01.JPG") +
+        "\nrename\tIMG_1.MOV\tP_01.MOV\t" + identity("src/IMG_1.MOV") + '\n';
+    std::filesystem::create_directories(home.RunsFolder());
+    std::ofstream(home.RunsFolder() + "/20261215T173005Z.journal", std::ios::binary) << journal;
+
+    const auto result =
+        RunProcess(kCli, {"--keep-together", "--mode", "3", "--prefix", "Q", tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("tolvane-cli: 1 group of files named as one, left half done by a "
+                              "run that did not come to its end, taken back first\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/Q_01.JPG", "src/Q_01.MOV"}));
+    EXPECT_EQ(TempTree::Read(tree.Path("src/Q_01.JPG")), "picture");
+}
+
+// Each command takes only its own options: one given to a command it does
+// not apply to is refused, and the command does nothing.
+TEST(CliUndo, OptionsOfAnotherCommandAreRefused) {
+    const test::TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png");
+    ASSERT_EQ(RunProcess(kCli, {"--mode", "3", "--prefix", "U", tree.Path("src")}).status, 0);
+    struct Refused {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Refused cases[] = {
+        {{"--undo", "--mode", "3"}, "option --mode does not apply to --undo"},
+        {{"--mode=3", "--undo"}, "option --mode does not apply to --undo"},
+        {{"--undo", "--verbose"}, "option --verbose does not apply to --undo"},
+        {{"--undo", "--null"}, "option --null does not apply to --undo"},
+        {{"--keep-together", "--undo"}, "option --keep-together does not apply to --undo"},
+        {{"--list-runs", "--dry-run"}, "option --dry-run does not apply to --list-runs"},
+        {{"--list-runs", "--save", tree.Path("src")},
+         "option --save does not apply to --list-runs"},
+    };
+    for (const Refused& c : cases) {
+        const auto result = RunProcess(kCli, c.args);
+        EXPECT_EQ(result.status, 2) << c.said;
+        EXPECT_NE(result.err.find(std::string("tolvane-cli: ") + c.said + "\n"), std::string::npos)
+            << result.err;
+        EXPECT_TRUE(result.out.empty()) << c.said;
+        EXPECT_EQ(tree.Files(), std::set<std::string>{"src/U_01.png"}) << c.said;
+    }
+}
+
+// --undo --dry-run prints what the undo would do, the names it would give
+// back and the copies it would remove, and what it would leave alone, and
+// changes nothing; the undo then does just that.
+TEST(CliUndo, DryRunSaysWhatTheUndoWouldDoAndChangesNothing) {
+    for (const bool copy : {false, true}) {
+        const test::TempStateHome home;
+        TempTree tree;
+        tree.File("src/a.png", "a");
+        tree.File("src/b.png", "b", kLater);
+        tree.File("src/c.png", "c", kLater + 60);
+        tree.Folder("save");
+        std::vector<std::string> args = {"--verbose", tree.Path("src")};
+        if (copy) args.insert(args.begin(), {"--save", tree.Path("save")});
+        const auto run = RunProcess(kCli, args);
+        ASSERT_EQ(run.status, 0);
+        std::map<std::string, std::string> newName;
+        for (const std::string& line : FileLines(run.out))
+            newName[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+        ASSERT_EQ(newName.size(), 3u);
+        const std::string a = tree.Path("src/a.png");
+        const std::string b = tree.Path("src/b.png");
+        const std::string c = tree.Path("src/c.png");
+        // The undo cannot take back the third file: a copy changed since, or
+        // a file under the old name.
+        if (copy)
+            std::ofstream(newName[c], std::ios::app) << " edited";
+        else
+            tree.File("src/c.png", "newcomer");
+        const std::set<std::string> before = tree.Files();
+
+        const auto dry = RunProcess(kCli, {"--undo", "--dry-run"});
+        EXPECT_EQ(dry.status, 1) << copy << dry.err;
+        const std::vector<std::string> lines = FileLines(dry.out);
+        const std::set<std::string> expected =
+            copy ? std::set<std::string>{newName[a] + "\t-", newName[b] + "\t-"}
+                 : std::set<std::string>{newName[a] + '\t' + a, newName[b] + '\t' + b};
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected) << copy;
+        EXPECT_EQ(lines.size(), 2u);
+        EXPECT_NE(dry.out.find("2 of 3 files would be reverted"), std::string::npos) << dry.out;
+        const std::string left = copy ? "left alone: " + newName[c] + ": changed since the run\n"
+                                      : "left alone: " + c + ": the old name is taken\n";
+        EXPECT_NE(dry.err.find(left), std::string::npos) << dry.err;
+        EXPECT_NE(dry.err.find("dry run: nothing was changed\n"), std::string::npos) << dry.err;
+        EXPECT_EQ(tree.Files(), before) << copy;
+        EXPECT_EQ(Lines(RunProcess(kCli, {"--list-runs"}).out).size(), 1u) << "no journal kept";
+
+        const auto undo = RunProcess(kCli, {"--undo"});
+        EXPECT_EQ(undo.status, 1) << copy;
+        EXPECT_NE(undo.out.find("2 of 3 files reverted"), std::string::npos) << undo.out;
+        EXPECT_NE(undo.err.find(left), std::string::npos) << undo.err;
+    }
+}
+
+// Without a folder for the journals (neither XDG_STATE_HOME nor HOME),
+// --undo says so, and what is missing, instead of naming an empty folder.
+TEST(CliUndo, NoStateFolderIsSaid) {
+    const test::TempStateHome home;
+    unsetenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    unsetenv("HOME");
+    const auto undo = RunProcess(kCli, {"--undo"});
+    const auto listed = RunProcess(kCli, {"--list-runs"});
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(undo.status, 2);
+    EXPECT_EQ(undo.err, "tolvane-cli: no runs are kept: neither XDG_STATE_HOME nor HOME is set\n");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err, undo.err);
+    EXPECT_EQ(listed.out, "");
 }
 
 // A journal that cannot be written is said once on standard error; the run

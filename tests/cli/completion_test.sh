@@ -60,6 +60,21 @@ expect "--j" "--jobs"
 expect "--n" "--null"
 expect "-- --m" ""
 expect "--mode 1 A" "Album 2023"
+# Each command completes its own options only.
+expect "--undo --" "--dry-run|--help|--version"
+expect "--undo --d" "--dry-run"
+expect "--dry-run --undo --" "--dry-run|--help|--version"
+expect "--list-runs --" "--help|--null|--version"
+expect "--list-runs " ""
+# The RUN of --undo: the journals kept.
+export XDG_STATE_HOME=$work/state
+mkdir -p "$XDG_STATE_HOME/tolvane/runs"
+touch "$XDG_STATE_HOME/tolvane/runs/20261215T173005Z.journal" \
+    "$XDG_STATE_HOME/tolvane/runs/20261216T090000Z.journal"
+expect "--undo " "20261215T173005Z.journal|20261216T090000Z.journal"
+expect "--undo 202612" "20261215T173005Z.journal|20261216T090000Z.journal"
+expect "--dry-run --undo 2026121" "20261215T173005Z.journal|20261216T090000Z.journal"
+expect "--undo 20261216" "20261216T090000Z.journal"
 
 if [[ -n $cli ]]; then
     expect "--" "$("$cli" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p' | sort | paste -sd'|')"

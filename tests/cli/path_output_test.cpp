@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +46,23 @@ TEST(CliPathOutput, PathsOnATerminalAreEscaped) {
              return std::vector<std::string>{"--list-runs"};
          },
          "\tmode 3\t%\t-\t1 files\n"},
+        {"ListRunsCraftedStart",
+         [](const TempTree& tree) {
+             // A journal's start field is shown escaped too, whatever it holds.
+             std::string source;
+             for (const char c : tree.Path(kOddFolder)) {
+                 char escaped[4];
+                 std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                 source += static_cast<unsigned char>(c) <= 0x20 ? escaped : std::string(1, c);
+             }
+             const std::string runs = std::string(std::getenv("XDG_STATE_HOME")) + "/tolvane/runs";
+             std::filesystem::create_directories(runs);
+             std::ofstream(runs + "/20261215T173005Z.journal", std::ios::binary)
+                 << "tolvane journal 3\nstarted\t\033[31mred\033]0;pwned\007\nmode\t3\nsource\t"
+                 << source << "\nsave\t\nend\n";
+             return std::vector<std::string>{"--list-runs"};
+         },
+         "\t\\x1B[31mred\\x1B]0;pwned\\x07\tmode 3\t%\t-\t0 files\n"},
         {"UndoLeavesAlone",
          [&](const TempTree& tree) {
              EXPECT_EQ(run(tree), 0);

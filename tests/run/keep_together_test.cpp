@@ -62,7 +62,7 @@ public:
     int Identity(const std::string& path, FileIdentity& identity) override {
         return m_disk.Identity(path, identity);
     }
-    bool Published(FileIdentity& identity) const override { return m_disk.Published(identity); }
+    void NoteScratchIn(ScratchNotes* notes) override { m_disk.NoteScratchIn(notes); }
 
     int failAct = 0;
     int takeAct = 0;

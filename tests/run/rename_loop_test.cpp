@@ -51,7 +51,7 @@ public:
         lookedAt.push_back(path);
         return m_disk.Identity(path, identity);
     }
-    bool Published(FileIdentity& identity) const override { return m_disk.Published(identity); }
+    void NoteScratchIn(ScratchNotes* notes) override { m_disk.NoteScratchIn(notes); }
 
     std::function<void(int n, const std::string& to)> beforeAct;
     // Runs as the run looks at a file's identity, once its moment was read.

@@ -118,6 +118,58 @@ TEST(Journal, RefusedActInsideABatchIsNotListed) {
     EXPECT_EQ(journal.damagedLine, 10u);
 }
 
+// The acts planned for a group come back with their group, a refused one
+// among the group's refused acts; acts listed later, outside any group line,
+// have none. A journal resumed after its run died goes on from its last
+// whole line, and once settled, nothing follows.
+TEST(Journal, GroupsComeBackAndAResumedJournalIsSettled) {
+    TempTree tree;
+    std::string path;
+    {
+        JournalWriter writer({}, tree.Path("runs"), nullptr);
+        writer.Group(2);
+        writer.Intend(Rename("/a/1.jpg", "/a/P_01.jpg", 1));
+        writer.Intend(Rename("/a/1.xmp", "/a/P_01.xmp", 2));
+        writer.Group(2);
+        writer.Intend(Rename("/a/2.jpg", "/a/P_02.jpg", 3));
+        writer.Intend(Rename("/a/2.xmp", "/a/P_02.xmp", 4));
+        writer.Intend(Rename("/a/3.jpg", "/a/P_03.jpg", 5));
+        writer.Sync();
+        writer.Refused("/a/P_02.xmp");
+        writer.Intend(Rename("/a/P_01.jpg", "/a/1.jpg", 1));  // taken back
+        writer.Sync();
+        path = writer.Path();
+    }
+    std::ofstream(path, std::ios::binary | std::ios::app) << "rename\t4.jpg";  // cut off
+    Journal journal = ReadBack(path);
+    EXPECT_FALSE(journal.complete);
+    std::vector<std::uint32_t> groups;
+    for (const JournalAct& act : journal.acts) groups.push_back(act.group);
+    EXPECT_EQ(groups, (std::vector<std::uint32_t>{1, 1, 2, 0, 0}));
+    ASSERT_EQ(journal.refusedInGroups.size(), 1u);
+    EXPECT_EQ(journal.refusedInGroups[0].to, "/a/P_02.xmp");
+    EXPECT_EQ(journal.refusedInGroups[0].group, 2u);
+
+    const std::string text = TempTree::Read(path);
+    {
+        JournalWriter writer(journal.header, {}, nullptr);
+        ASSERT_TRUE(writer.Resume(path, text.rfind('\n') + 1));
+        // Held as its writer holds it: a second writer cannot have it.
+        JournalWriter second(journal.header, {}, nullptr);
+        EXPECT_FALSE(second.Resume(path, text.size()));
+        writer.Intend(Rename("/a/P_02.jpg", "/a/2.jpg", 3));
+        writer.Sync();
+        writer.Settled();
+    }
+    std::ofstream(path, std::ios::binary | std::ios::app) << "rename\ta\tb\t1\t1\t1\t1.000000000\n";
+    journal = ReadBack(path);
+    EXPECT_TRUE(journal.settled);
+    EXPECT_FALSE(journal.complete);
+    ASSERT_EQ(journal.acts.size(), 6u);
+    EXPECT_EQ(journal.acts.back().to, "/a/2.jpg");
+    EXPECT_NE(journal.damagedLine, 0u);
+}
+
 // A last line without its line end was being written when the process
 // ended: its act never began. A line that cannot be read ends the list.
 FileIdentity Made(std::uint64_t inode, std::uint64_t size) {
@@ -238,6 +290,7 @@ TEST(Journal, NamesAreUniqueAndOrdered) {
             std::make_unique<JournalWriter>(JournalHeader{}, tree.Path("runs"), nullptr));
         EXPECT_TRUE(writers.back()->Path().empty());
         writers.back()->Intend(Rename("/a", "/b" + std::to_string(i), 1));
+        writers.back()->Sync();
         made.push_back(writers.back()->Path());
     }
     const std::vector<std::string> listed = tolvane::JournalPaths(tree.Path("runs"));

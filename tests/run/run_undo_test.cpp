@@ -1,7 +1,10 @@
 #include "run/journal/run_undo.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -440,6 +443,69 @@ TEST(Undo, ActsThatNeverBeganNeedNothing) {
               (std::set<std::string>{"src/f0.png", "src/f1.png", "src/f2.png", "src/f3.png"}));
 }
 
+// Records the acts back an undo takes, or would take.
+class ActsBackHost : public UndoHost {
+public:
+    void ActBack(const JournalAct& back) override { acts.emplace_back(back.from, back.to); }
+    std::vector<std::pair<std::string, std::string>> acts;
+};
+
+// A preview changes nothing, keeps no journal, and looks at each act as the
+// acts back before it leave the names: a name one of them frees is free, so
+// it says what the undo then does.
+TEST(Undo, PreviewSaysWhatTheUndoDoesAndChangesNothing) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "a");
+    tree.File("src/b.png", "b");
+    tree.File("src/d.png", "d");
+    JournalHeader header;
+    header.mode = 3;
+    header.sourceDir = tree.Path("src");
+    DiskActions disk(header.sourceDir);
+    {
+        // b moves on to c, then a takes b's old name; d is moved, and its old
+        // name taken since.
+        JournalWriter writer(header, home.RunsFolder(), nullptr);
+        JournaledActions acts(disk, writer);
+        for (const auto& [from, to] : {std::pair{"b", "c"}, {"a", "b"}, {"d", "e"}}) {
+            JournalAct act;
+            act.from = tree.Path(std::string("src/") + from + ".png");
+            act.to = tree.Path(std::string("src/") + to + ".png");
+            ASSERT_EQ(acts.Stamp(act, nullptr).status, ActStatus::Done);
+            ASSERT_TRUE(acts.List(act) && acts.Sync());
+            ASSERT_EQ(acts.Perform(act).status, ActStatus::Done);
+        }
+        writer.Finish();
+    }
+    tree.File("src/d.png", "newcomer");
+    const Journal journal = LastJournal(home);
+    const TreeState before = StateOf(tree);
+
+    ActsBackHost preview;
+    CancelEvent cancel;
+    const UndoResult would = PreviewUndo(journal, preview, cancel);
+    EXPECT_EQ(StateOf(tree), before);
+    EXPECT_EQ(JournalPaths(home.RunsFolder()).size(), 1u);
+    EXPECT_EQ(would.reverted, 2u);
+    ASSERT_EQ(would.left.size(), 1u);
+    EXPECT_EQ(would.left[0].path, tree.Path("src/d.png"));
+    EXPECT_EQ(would.left[0].problem, UndoProblem::NameTaken);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {tree.Path("src/b.png"), tree.Path("src/a.png")},
+        {tree.Path("src/c.png"), tree.Path("src/b.png")}};
+    EXPECT_EQ(preview.acts, expected);
+
+    ActsBackHost real;
+    const UndoResult did = UndoJournal(journal, home.RunsFolder(), real, cancel);
+    EXPECT_EQ(did.reverted, would.reverted);
+    EXPECT_EQ(real.acts, expected);
+    ASSERT_EQ(did.left.size(), 1u);
+    EXPECT_EQ(did.left[0].problem, UndoProblem::NameTaken);
+    EXPECT_EQ(TempTree::Read(tree.Path("src/a.png")), "a");
+    EXPECT_EQ(TempTree::Read(tree.Path("src/b.png")), "b");
+}
+
 // Stops the undo once position acts are done.
 class StoppingHost : public UndoHost {
 public:
@@ -455,6 +521,191 @@ private:
     CancelEvent& m_cancel;
     std::uint32_t m_at;
 };
+
+// How an undo ended before its last act, as its journal shows it.
+enum class UndoCut {
+    Stopped,  // the user stopped it
+    Killed,   // no end: killed, or its journal failed
+    None,     // it came to its end
+};
+
+class UnfinishedUndo : public testing::TestWithParam<UndoCut> {};
+
+// An undo that did not finish is finished by an undo without a name: the
+// run is reverted once more, and the acts the first undo reverted need
+// nothing. An undo that came to its end is itself what such an undo
+// reverts.
+TEST_P(UnfinishedUndo, IsFinishedByTheNextUndo) {
+    const UndoCut cut = GetParam();
+    const TempStateHome home;
+    TempTree tree;
+    for (int i = 0; i < 150; ++i)
+        tree.File("src/f" + std::to_string(i) + ".png", std::to_string(i));
+    const TreeState before = StateOf(tree);
+    RecordingHost host;
+    ASSERT_EQ(RunOnce(Settings(tree, 3, false), host).doneCount, 150u);
+    const TreeState afterRun = StateOf(tree);
+    const Journal run = LastJournal(home);
+
+    CancelEvent cancel;
+    StoppingHost stopping(cancel, cut == UndoCut::None ? 0 : 40);
+    const UndoResult first = UndoJournal(run, home.RunsFolder(), stopping, cancel);
+    ASSERT_EQ(first.end, cut == UndoCut::None ? UndoEnd::Completed : UndoEnd::Stopped);
+    if (cut == UndoCut::Killed) {
+        // A kill leaves the lines written before it: no stop, no end.
+        std::string text = TempTree::Read(first.journalPath);
+        ASSERT_TRUE(text.ends_with("stopped\nend\n")) << text;
+        text.resize(text.size() - 12);
+        std::ofstream(first.journalPath, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    const JournalToUndo chosen = ChooseJournalToUndo(home.RunsFolder());
+    if (cut == UndoCut::None) {
+        EXPECT_EQ(chosen.path, first.journalPath);
+        EXPECT_EQ(chosen.unfinishedUndo, "");
+        EXPECT_EQ(LastJournalPath(home.RunsFolder()), first.journalPath);
+        return;
+    }
+    EXPECT_EQ(chosen.path, run.path);
+    EXPECT_EQ(chosen.unfinishedUndo, first.journalPath);
+    EXPECT_EQ(LastJournalPath(home.RunsFolder()), run.path);
+    Error error;
+    const auto journal = ReadJournal(chosen.path, error);
+    ASSERT_TRUE(journal) << ErrorText(error);
+    const UndoResult finished = Undo(*journal, home);
+    EXPECT_EQ(finished.end, UndoEnd::Completed);
+    EXPECT_EQ(finished.reverted, 110u);
+    EXPECT_EQ(finished.notNeeded, 40u);
+    EXPECT_TRUE(finished.left.empty());
+    EXPECT_EQ(StateOf(tree), before);
+    EXPECT_NE(StateOf(tree), afterRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnfinishedUndo,
+                         testing::Values(UndoCut::Stopped, UndoCut::Killed, UndoCut::None),
+                         [](const testing::TestParamInfo<UndoCut>& info) {
+                             switch (info.param) {
+                             case UndoCut::Stopped: return "Stopped";
+                             case UndoCut::Killed: return "Killed";
+                             case UndoCut::None: return "Completed";
+                             }
+                             return "";
+                         });
+
+// A journal that is empty (its run died before its first line) or is no
+// journal is passed over, and said; the undo without a name takes the
+// newest journal that can be read.
+TEST(Undo, EmptyAndUnreadableJournalsArePassedOver) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png");
+    RecordingHost host;
+    ASSERT_EQ(RunOnce(Settings(tree, 3, false), host).doneCount, 1u);
+    const std::string run = LastJournal(home).path;
+    const std::string empty = home.RunsFolder() + "/29991231T235957Z.journal";
+    const std::string cut = home.RunsFolder() + "/29991231T235958Z.journal";
+    const std::string other = home.RunsFolder() + "/29991231T235959Z.journal";
+    std::ofstream(empty, std::ios::binary);
+    std::ofstream(cut, std::ios::binary) << "tolvane jou";
+    std::ofstream(other, std::ios::binary) << "not a journal\n";
+
+    std::vector<std::pair<std::string, Error>> skipped;
+    const JournalToUndo chosen = ChooseJournalToUndo(
+        home.RunsFolder(), [&skipped](const std::string& path, const Error& error) {
+            skipped.emplace_back(path, error);
+        });
+    EXPECT_EQ(chosen.path, run);
+    const std::vector<std::pair<std::string, Error>> expected = {
+        {other, Error::Of(Error::Kind::NotAJournal)},
+        {cut, Error::Of(Error::Kind::EmptyJournal)},
+        {empty, Error::Of(Error::Kind::EmptyJournal)}};
+    EXPECT_EQ(skipped, expected);
+    // A front end that says itself why a journal cannot be read gets the
+    // newest one that is not empty.
+    EXPECT_EQ(LastJournalPath(home.RunsFolder()), other);
+}
+
+// A journal of the first version keeps no identity of a copy: its undo
+// removes a copy only while it holds the source's very bytes, and leaves
+// one that only has the same size and time.
+TEST(Undo, OldJournalRemovesOnlyACopyWithTheSourcesBytes) {
+    const TempStateHome home;
+    TempTree tree;
+    tree.File("src/a.png", "aaaa");
+    tree.File("src/b.png", "bbbb");
+    tree.File("save/P_01.png", "aaaa");
+    tree.File("save/P_02.png", "BBBB");  // the same size and time as b.png
+    std::string text = "tolvane journal 1\nstarted\t2026-12-15T17:30:05Z\nmode\t3\nsource\t" +
+                       tree.Path("src") + "\nsave\t" + tree.Path("save") + '\n';
+    for (const auto& [from, to] :
+         {std::pair{"src/a.png", "save/P_01.png"}, std::pair{"src/b.png", "save/P_02.png"}}) {
+        struct stat st {};
+        lstat(tree.Path(from).c_str(), &st);
+        text += "copy\t" + tree.Path(from) + '\t' + tree.Path(to) + "\t0\t0\t" +
+                std::to_string(st.st_size) + '\t' + TimeField(st) + '\n';
+    }
+    Error error;
+    const auto journal = ReadJournal(tree.File("old.journal", text), error);
+    ASSERT_TRUE(journal) << ErrorText(error);
+    ASSERT_EQ(journal->acts.size(), 2u);
+
+    const UndoResult undo = Undo(*journal, home);
+    EXPECT_EQ(undo.copiesRemoved, 1u);
+    ASSERT_EQ(undo.left.size(), 1u);
+    EXPECT_EQ(undo.left[0].path, tree.Path("save/P_02.png"));
+    EXPECT_EQ(undo.left[0].problem, UndoProblem::Changed);
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{"old.journal", "save/P_02.png", "src/a.png", "src/b.png"}));
+}
+
+// A journal that fails in the middle of a group stops the run before its
+// next act: here the line that names the first copy's identity cannot be
+// written, so that copy gets no name and the sidecars are not copied.
+TEST(Undo, NoActOnceTheJournalFailed) {
+    const TempStateHome home;
+    const auto makeTree = [](TempTree& tree) {
+        for (const char* name : {"src/IMG_1.JPG", "src/IMG_1.JPG.xmp", "src/IMG_1.xmp"})
+            tree.File(name, name);
+        tree.Folder("save");
+    };
+    const auto settings = [](const TempTree& tree) {
+        RunSettings s = Settings(tree, 3, true);
+        s.keepTogether = true;
+        return s;
+    };
+    // Where the first copy's identity goes in the journal, as a run of the
+    // same tree writes it.
+    TempTree model;
+    makeTree(model);
+    RecordingHost modelHost;
+    ASSERT_EQ(RunOnce(settings(model), modelHost).end, RunEnd::Completed);
+    const std::string text = TempTree::Read(LastJournal(home).path);
+    const std::size_t published = text.find("\npublished\t");
+    ASSERT_NE(published, std::string::npos) << text;
+
+    TempTree tree;
+    makeTree(tree);
+    ASSERT_EQ(tree.Root().size(), model.Root().size());
+    const std::set<std::string> before = tree.Files();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The journal can grow no further than its lines up to there.
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {published + 1, published + 1};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingHost host;
+        _exit(RunOnce(settings(tree), host).end == RunEnd::Failed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the run did not fail";
+    EXPECT_EQ(tree.Files(), before);
+    const Journal journal = LastJournal(home);
+    EXPECT_FALSE(journal.complete);
+    EXPECT_EQ(journal.acts.size(), 3u);
+}
 
 // An undo stopped mid-way ends after the act in progress; undoing the same
 // run again finishes it.

@@ -256,6 +256,112 @@ TEST(ScratchOfAKilledUndo, IsRemovedByUndoingAgain) {
         EXPECT_EQ(TempTree::Read(tree.Path("src/p" + std::to_string(i) + ".jpg")), Content(i));
 }
 
+class CopyNamedThenKilled : public testing::TestWithParam<bool> {};
+
+// A copy run killed the moment a copy got its name: the journal holds the
+// copy's identity already, so the undo knows the copy for the run's and
+// removes it with the others, and leaves the folders as they were.
+TEST_P(CopyNamedThenKilled, IsUndoneWithTheOthers) {
+    const bool hidden = GetParam();
+    TempTree tree;
+    for (int i = 0; i < kPhotos; ++i)
+        tree.File("src/p" + std::to_string(i) + ".jpg", Content(i),
+                  TempTree::kDefaultTime + 60 * i);
+    tree.Folder("save");
+    const std::set<std::string> before = tree.Files();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_step = ScratchStep::Named;
+        g_countdown = 3;
+        ForceFallbacks({hidden, false, KillAtStep});
+        RunOnce(Settings(tree, true));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was not reached";
+    ASSERT_EQ(tree.Files().size(), before.size() + 3);
+
+    Error error;
+    const std::optional<Journal> journal = ReadJournal(LastJournalPath(RunsFolder()), error);
+    ASSERT_TRUE(journal) << ErrorText(error);
+    EXPECT_FALSE(journal->complete);
+    const UndoResult undone = UndoJournal(*journal, RunsFolder(), nullptr);
+    EXPECT_EQ(undone.end, UndoEnd::Completed);
+    EXPECT_EQ(undone.copiesRemoved, 3u);
+    EXPECT_TRUE(undone.left.empty()) << undone.left.front().path;
+    EXPECT_EQ(tree.Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnnamedAndHidden, CopyNamedThenKilled, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Hidden" : "Unnamed");
+                         });
+
+class KilledMidGroup : public testing::TestWithParam<bool> {};
+
+// A run keeping files together killed in the middle of a group, then a run
+// over the same folder: the group the killed run left half done is taken
+// back first, and said, so the next run names each group whole.
+TEST_P(KilledMidGroup, IsTakenBackBeforeTheNextRun) {
+    const bool copy = GetParam();
+    TempTree tree;
+    for (int group = 1; group <= 2; ++group)
+        for (const char* extension : {".JPG", ".MOV", ".xmp"})
+            tree.File("src/IMG_" + std::to_string(group) + extension,
+                      "group " + std::to_string(group) + extension,
+                      TempTree::kDefaultTime + 3600 * group);
+    tree.Folder("save");
+    RunSettings settings = Settings(tree, copy);
+    settings.keepTogether = true;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed as the second file of the first group gets its name: a
+        // rename's claim is made, or a copy has its name.
+        g_step = copy ? ScratchStep::Named : ScratchStep::Told;
+        g_countdown = 2;
+        ForceFallbacks({false, !copy, KillAtStep});
+        RunOnce(settings);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was not reached";
+
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList list;
+    const RunResult next = RunRename(settings, cancel, list, host);
+    EXPECT_EQ(next.end, RunEnd::Completed);
+    EXPECT_EQ(next.groupsSettled, 1u);
+    // Two stems, each with its three files, and no file left of the old names.
+    std::map<std::string, std::set<std::string>> stems;
+    std::size_t files = 0;
+    for (const std::string& relative : tree.Files()) {
+        if (relative.rfind(copy ? "save/" : "src/", 0) != 0) continue;
+        const std::string name = NameOf(relative);
+        stems[name.substr(0, name.find('.'))].insert(name.substr(name.find('.')));
+        ++files;
+    }
+    EXPECT_EQ(files, 6u) << testing::PrintToString(tree.Files());
+    ASSERT_EQ(stems.size(), 2u) << testing::PrintToString(tree.Files());
+    for (const auto& [stem, extensions] : stems) {
+        EXPECT_NE(stem.rfind("P_", 0), std::string::npos) << stem;
+        EXPECT_EQ(extensions, (std::set<std::string>{".JPG", ".MOV", ".xmp"})) << stem;
+    }
+    // Settled once: the run after finds nothing more to settle.
+    EXPECT_EQ(RunOnce(settings).groupsSettled, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndCopy, KilledMidGroup, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Copy" : "InPlace");
+                         });
+
 // Steps come in order: in place, each rename's claim is Created then Told;
 // in a copy run, each copy's hidden file is Created, Told and Filled, then
 // the claim on its name Created and Told.

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <memory>
 
 #include "platform/file_ops.h"
+#include "platform/unique_fd.h"
 #include "run/journal/run_journal.h"
 #include "support/temp_tree.h"
 
@@ -136,6 +140,39 @@ TEST(Sweep, FoldersOverlapEitherWay) {
         EXPECT_EQ(SweepScratch(tree.Path("runs"), next, ""), 1u) << next;
         EXPECT_FALSE(PathExists(source + "/P_01.jpg"));
     }
+}
+
+// A journal left empty by a run that died before its first line lists
+// nothing, and goes with the next sweep once no process holds it; any
+// other file is left.
+TEST(Sweep, RemovesTheEmptyJournalsOfDeadRuns) {
+    struct Case {
+        const char* name;
+        const char* content;
+        bool old;     // made long ago
+        bool locked;  // a process writes it now
+        bool removed;
+    };
+    const Case cases[] = {
+        {"20260101T000001Z.journal", "", true, false, true},
+        {"20260101T000002Z.journal", "tolvane jour", true, false, true},
+        {"20260101T000003Z.journal", "", false, false, false},
+        {"20260101T000004Z.journal", "", true, true, false},
+        {"20260101T000005Z.journal", "not a journal\n", true, false, false},
+    };
+    TempTree tree;
+    std::vector<UniqueFd> locks;
+    for (const Case& c : cases) {
+        const std::string path = tree.File("runs/" + std::string(c.name), c.content,
+                                           c.old ? std::time(nullptr) - 3600 : std::time(nullptr));
+        if (c.locked) {
+            locks.emplace_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(flock(locks.back().Get(), LOCK_EX | LOCK_NB), 0);
+        }
+    }
+    SweepScratch(tree.Path("runs"), tree.Path("src"), "");
+    for (const Case& c : cases)
+        EXPECT_EQ(PathExists(tree.Path("runs/" + std::string(c.name))), !c.removed) << c.name;
 }
 
 }  // namespace

@@ -67,9 +67,17 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
         m_pendingFrom = from;
         m_pendingFolder = targetFolder;
     }
-    m_hasPublished = m_pending.Identity(m_published) == 0;
+    // The copy's identity is on record before the name shows it, so an undo
+    // can tell it from any other file however the process ends.
+    if (m_notes) {
+        FileIdentity copy;
+        const int unread = m_pending.Identity(copy);
+        if (unread != 0 || !m_notes->Naming(to, copy)) {
+            m_pending.Discard();
+            return Failed(unread != 0 ? unread : EIO);
+        }
+    }
     const ActResult published = m_pending.Publish(target.name, watch.Get());
-    if (published.status != ActStatus::Done) m_hasPublished = false;
     if (published.status == ActStatus::Failed) m_pending.Discard();
     return published;
 }
@@ -107,9 +115,24 @@ int DiskActions::Identity(const std::string& path, FileIdentity& identity) {
     return IdentityAt(place.folder, place.name, identity);
 }
 
-bool DiskActions::Published(FileIdentity& identity) const {
-    if (m_hasPublished) identity = m_published;
-    return m_hasPublished;
+int DiskActions::OpenRegular(const std::string& path, UniqueFd& file) {
+    const PathPlace place = Locate(path);
+    if (place.error != 0) return place.error;
+    // Opened without waiting on a pipe or following a link.
+    file.Reset(
+        openat(place.folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen()) return errno;
+    struct stat st;
+    if (fstat(file.Get(), &st) != 0) return errno;
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
+int DiskActions::SameContent(const std::string& a, const std::string& b, bool& same) {
+    UniqueFd first;
+    UniqueFd second;
+    if (const int error = OpenRegular(a, first); error != 0) return error;
+    if (const int error = OpenRegular(b, second); error != 0) return error;
+    return CompareContent(first.Get(), second.Get(), same);
 }
 
 ActResult DiskActions::Flush() {

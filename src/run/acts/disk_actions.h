@@ -34,15 +34,21 @@ public:
     // Removes a file below the save folder (only a copy is ever removed).
     ActResult Remove(const std::string& path) override;
     int Identity(const std::string& path, FileIdentity& identity) override;
-    bool Published(FileIdentity& identity) const override;
-    // From now on the files the fallbacks create under names of their own
-    // are told to notes (none: to nobody).
-    void NoteScratchIn(ScratchNotes* notes) { m_notes = notes; }
+    // Whether the regular files (not links) a and b, below the roots, hold
+    // the same bytes; the errno of why they could not be compared, 0 when
+    // same was set.
+    int SameContent(const std::string& a, const std::string& b, bool& same);
+    // The files the fallbacks create under names of their own, and each
+    // copy about to get its name.
+    void NoteScratchIn(ScratchNotes* notes) override { m_notes = notes; }
 
 private:
     // The place of a path below the save folder when it lies there, else
     // below the source.
     PathPlace Locate(const std::string& path);
+    // Opens the file at path, below the roots, to be read: a regular file
+    // and not a link; the errno of why it cannot be, 0 when it is open.
+    int OpenRegular(const std::string& path, UniqueFd& file);
     // The folder, kept open for the copies made in it and the flush; -1
     // with errno set when it cannot be. reached: the folder as Locate gave it.
     int KeptOpen(const std::string& folder, int reached);
@@ -56,8 +62,6 @@ private:
     PendingCopy m_pending;  // after the folders: it goes first
     std::string m_pendingFrom;
     std::string m_pendingFolder;
-    FileIdentity m_published;
-    bool m_hasPublished = false;
 };
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 
 #include "platform/file_identity.h"
 #include "platform/file_ops.h"
+#include "run/acts/scratch_notes.h"
 
 namespace tolvane {
 
@@ -33,12 +34,10 @@ public:
         (void)identity;
         return ENOTSUP;
     }
-    // The identity the copy published by the last Copy had when it got its
-    // name; false when none is known.
-    virtual bool Published(FileIdentity& identity) const {
-        (void)identity;
-        return false;
-    }
+    // From now on the files the acts create before they are seen under
+    // their target names are told to notes (none: to nobody). Acts that do
+    // not reach the disk create none.
+    virtual void NoteScratchIn(ScratchNotes* notes) { (void)notes; }
 };
 
 }  // namespace tolvane

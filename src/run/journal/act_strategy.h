@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/error.h"
@@ -30,6 +31,10 @@ public:
     virtual ActResult Stamp(JournalAct& act, const FileIdentity* opened) = 0;
     // Lists a stamped act; false when the journal is broken.
     virtual bool List(const JournalAct& act) = 0;
+    // The next acts listed are the acts planned for one group of files named
+    // as one, which happen all or none: a run killed in the middle of them
+    // has them taken back by the next run or undo.
+    virtual void ListGroup(std::size_t acts) { (void)acts; }
     // Forces the listed acts to the disk; false when the journal is broken,
     // and then none of them may happen.
     virtual bool Sync() = 0;

@@ -23,18 +23,14 @@ ActResult JournaledActions::Stamp(JournalAct& act, const FileIdentity* opened) {
 }
 
 ActResult JournaledActions::Perform(const JournalAct& act) {
+    if (m_journal.Broken()) return {ActStatus::Failed, EIO};
     ActResult result;
     switch (act.kind) {
     case ActKind::Rename: result = m_disk.Rename(act.from, act.to); break;
     case ActKind::Copy: result = m_disk.Copy(act.from, act.to); break;
     case ActKind::Uncopy: result = m_disk.Remove(act.to); break;
     }
-    if (result.status != ActStatus::Done) {
-        m_journal.Refused(act.to);
-        return result;
-    }
-    FileIdentity copy;
-    if (act.kind == ActKind::Copy && m_disk.Published(copy)) m_journal.Published(act.to, copy);
+    if (result.status != ActStatus::Done) m_journal.Refused(act.to);
     return result;
 }
 

@@ -13,16 +13,23 @@ namespace tolvane {
 // happened and refers only to acts it lists.
 class JournaledActions : public ActStrategy {
 public:
-    JournaledActions(FileActions& disk, JournalWriter& journal)
-        : m_disk(disk), m_journal(journal) {}
+    // The disk's acts tell the journal the files they create before these
+    // are seen under their target names, while this lives.
+    JournaledActions(FileActions& disk, JournalWriter& journal) : m_disk(disk), m_journal(journal) {
+        m_disk.NoteScratchIn(&m_journal);
+    }
+    ~JournaledActions() override { m_disk.NoteScratchIn(nullptr); }
+    JournaledActions(const JournaledActions&) = delete;
+    JournaledActions& operator=(const JournaledActions&) = delete;
 
     // Gives a rename the moved file's identity, a copy its source's size and
     // last-write time, and the removal of a copy the copy's identity, as they
     // are now, or as the source was opened.
     ActResult Stamp(JournalAct& act, const FileIdentity* opened) override;
     bool List(const JournalAct& act) override { return m_journal.Intend(act); }
+    void ListGroup(std::size_t acts) override { m_journal.Group(acts); }
     bool Sync() override { return m_journal.Sync(); }
-    // A copy that got its name has its own identity written.
+    // Nothing happens once the journal is broken: the act fails with EIO.
     ActResult Perform(const JournalAct& act) override;
     void Drop(const JournalAct& act) override { m_journal.Refused(act.to); }
 

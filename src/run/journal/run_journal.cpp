@@ -17,7 +17,7 @@
 namespace tolvane {
 
 // A journal is a text of lines ending in "\n", fields separated by tabs:
-//   tolvane journal 2
+//   tolvane journal 3
 //   started <UTC time>  mode <1-4>  source <folder>  save <folder>  [start <number>]
 //   [undo-of <name>  depth <undos back to the run>]
 //   rename    <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
@@ -27,19 +27,30 @@ namespace tolvane {
 //   published <copy> <device> <inode> <size> <seconds>.<nanoseconds>
 //   scratch   <target of a listed act> <name>
 //   scratch   <target of a listed act> <name> <device> <inode> <size> <seconds>.<nanoseconds>
+//   group     <number of acts>
+//   stopped
 //   end
+//   settled
 // (one header field per line). The folders are absolute; every path of an
 // act is relative to the folder it lies below: the save folder for a copy's
 // target, else the source. A scratch line names a file a fallback of the
 // act creates in its target's folder, before it is created, and again with
-// its identity once it is. Version 1 has no published, scratch, end or start lines,
-// and holds paths as the run was given them. Paths are byte-exact: every
+// its identity once it is. A published line is written just before the copy
+// gets its name (in version 2: once it had it). A group line comes before
+// the acts planned for a group of files named as one. stopped: the user
+// stopped an undo before its last act. settled: a later run or undo took back
+// the groups a run that did not end left half done; it goes after the lines
+// of the acts that took them back. Version 2 has no group, stopped or
+// settled lines; version 1
+// has no published, scratch, end or start lines, and holds paths as the run
+// was given them. Paths are byte-exact: every
 // byte outside printable ASCII, the space and "%" are written as "%" and two
 // hex digits.
 
 namespace {
 
-constexpr std::string_view kFirstLine = "tolvane journal 2";
+constexpr std::string_view kFirstLine = "tolvane journal 3";
+constexpr std::string_view kFirstLineVersion2 = "tolvane journal 2";
 constexpr std::string_view kFirstLineVersion1 = "tolvane journal 1";
 constexpr std::string_view kExtension = ".journal";
 
@@ -303,9 +314,26 @@ std::vector<std::string> JournalPaths(const std::string& folder) {
     return paths;
 }
 
-std::string LastJournalPath(const std::string& folder) {
+JournalToUndo ChooseJournalToUndo(const std::string& folder, const SkippedJournalCall& onSkipped,
+                                  bool passOverUnreadable) {
     const std::vector<std::string> paths = JournalPaths(folder);
-    return paths.empty() ? std::string() : paths.back();
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+        Error error;
+        const std::optional<Journal> journal = ReadJournal(*path, error);
+        if (!journal) {
+            if (!passOverUnreadable && error != Error::Of(Error::Kind::EmptyJournal))
+                return {*path, {}};
+            if (onSkipped) onSkipped(*path, error);
+            continue;
+        }
+        if (journal->header.undoOf.empty() || journal->Finished()) return {*path, {}};
+        return {folder + '/' + NameOf(journal->header.undoOf), *path};
+    }
+    return {};
+}
+
+std::string LastJournalPath(const std::string& folder) {
+    return ChooseJournalToUndo(folder, {}, false).path;
 }
 
 namespace {
@@ -360,9 +388,15 @@ bool ReadScratch(const std::vector<std::string_view>& fields, Journal& journal) 
     return true;
 }
 
+// The group the acts read next belong to, and how many of them.
+struct GroupReading {
+    std::uint32_t group = 0;
+    std::size_t actsLeft = 0;
+};
+
 // Reads one line after the header into the journal; false for a line that
 // cannot be read.
-bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal) {
+bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal, GroupReading& groups) {
     if (journal.version >= 2 && (fields.size() == 3 || fields.size() == 7) &&
         fields[0] == "scratch")
         return ReadScratch(fields, journal);
@@ -370,6 +404,7 @@ bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal) {
         const auto to = Decode(fields[1]);
         JournalAct* refused = to ? LatestWithTarget(journal, *to) : nullptr;
         if (!refused) return false;
+        if (refused->group != 0) journal.refusedInGroups.push_back(*refused);
         journal.acts.erase(journal.acts.begin() + (refused - journal.acts.data()));
         return true;
     }
@@ -384,8 +419,24 @@ bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal) {
         journal.complete = true;
         return true;
     }
+    if (journal.version >= 3 && fields.size() == 1 && fields[0] == "stopped") {
+        journal.stopped = true;
+        return true;
+    }
+    if (journal.version >= 3 && fields.size() == 1 && fields[0] == "settled") {
+        journal.settled = true;
+        return true;
+    }
+    if (journal.version >= 3 && fields.size() == 2 && fields[0] == "group") {
+        ++groups.group;
+        return ParseNumber(fields[1], groups.actsLeft) && groups.actsLeft > 0;
+    }
     auto act = ParseAct(fields, journal.version == 1 ? JournalHeader() : journal.header);
     if (!act) return false;
+    if (groups.actsLeft > 0) {
+        act->group = groups.group;
+        --groups.actsLeft;
+    }
     journal.acts.push_back(std::move(*act));
     return true;
 }
@@ -401,16 +452,29 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     Journal journal;
     journal.path = path;
     std::string line;
-    if (!std::getline(in, line) || in.eof() || (line != kFirstLine && line != kFirstLineVersion1)) {
+    const bool read = static_cast<bool>(std::getline(in, line));
+    if (!read || in.eof()) {
+        // Nothing, or a first line cut off: the run died before it was whole.
+        const bool cut = !read || kFirstLine.substr(0, line.size()) == line;
+        error = Error::Of(cut ? Error::Kind::EmptyJournal : Error::Kind::NotAJournal);
+        return std::nullopt;
+    }
+    if (line == kFirstLine) {
+        journal.version = 3;
+    } else if (line == kFirstLineVersion2) {
+        journal.version = 2;
+    } else if (line == kFirstLineVersion1) {
+        journal.version = 1;
+    } else {
         error = Error::Of(Error::Kind::NotAJournal);
         return std::nullopt;
     }
-    journal.version = line == kFirstLine ? 2 : 1;
     // A journal of version 1 says nothing of its end.
     journal.complete = journal.version == 1;
     std::size_t number = 1;
     bool inHeader = true;
     bool named = false;  // the last line read named a file without identity
+    GroupReading groups;
     while (std::getline(in, line)) {
         ++number;
         // A last line without its line end was cut off while being written.
@@ -418,10 +482,10 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
         const std::vector<std::string_view> fields = Fields(line);
         if (inHeader && ParseHeaderField(fields, journal.header)) continue;
         inHeader = false;
-        // Nothing follows the end.
-        if (!journal.complete || journal.version == 1) {
+        // Nothing follows the end, or the settling.
+        if ((!journal.complete || journal.version == 1) && !journal.settled) {
             named = fields.size() == 3 && fields[0] == "scratch";
-            if (ReadLine(fields, journal)) continue;
+            if (ReadLine(fields, journal, groups)) continue;
         }
         journal.damagedLine = number;
         journal.complete = false;
@@ -492,6 +556,14 @@ bool JournalWriter::Intend(const JournalAct& act) {
     return true;
 }
 
+void JournalWriter::Group(std::size_t acts) {
+    if (m_failed || acts == 0) return;
+    if (!m_file.IsOpen() && !Open()) return;
+    m_pending += "group\t";
+    AppendNumber(m_pending, acts);
+    m_pending += '\n';
+}
+
 bool JournalWriter::Sync() {
     if (m_failed) return !Broken();
     if (!m_file.IsOpen() || (m_unsynced == 0 && m_pending.empty())) return true;
@@ -506,13 +578,13 @@ void JournalWriter::Refused(const std::string& to) {
     m_pending += '\n';
 }
 
-void JournalWriter::Published(const std::string& to, const FileIdentity& copy) {
-    if (m_failed || !m_file.IsOpen()) return;
+bool JournalWriter::Naming(const std::string& target, const FileIdentity& copy) {
+    if (m_failed || !m_file.IsOpen()) return !Broken();
     m_pending += "published\t";
-    AppendRelative(to, true);
+    AppendRelative(target, true);
     AppendIdentity(m_pending, copy.device, copy.inode, copy.size, copy.mtimeSeconds,
                    copy.mtimeNanoseconds);
-    Write(false);
+    return Write(false);
 }
 
 bool JournalWriter::Creating(const std::string& target, bool copy, const std::string& name) {
@@ -535,6 +607,23 @@ bool JournalWriter::Created(const std::string& target, bool copy, const std::str
     AppendIdentity(m_pending, identity.device, identity.inode, identity.size, identity.mtimeSeconds,
                    identity.mtimeNanoseconds);
     return Write(false);
+}
+
+void JournalWriter::Stopped() {
+    if (m_failed || !m_file.IsOpen()) return;
+    m_pending += "stopped\n";
+}
+
+bool JournalWriter::Resume(const std::string& path, std::uint64_t keep) {
+    if (!m_file.Reopen(path, keep)) return false;
+    m_path = path;
+    return true;
+}
+
+void JournalWriter::Settled() {
+    if (m_failed || !m_file.IsOpen()) return;
+    m_pending += "settled\n";
+    Write(true);
 }
 
 void JournalWriter::Finish() {

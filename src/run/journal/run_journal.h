@@ -23,8 +23,8 @@ enum class ActKind {
 // One act as a journal lists it. A rename keeps the moved file's device,
 // inode, size and last-write time, so that its undo never moves another
 // file that took the name since, nor one changed since. A copy keeps, once
-// published, the copy's own identity as it was when it got its name, so
-// that its undo removes only that file, unchanged; until then (and in the
+// published, the copy's own identity, written just before it got its name,
+// so that its undo removes only that file, unchanged; until then (and in the
 // journals of older versions) it keeps the source's size and last-write
 // time. A removed copy keeps the identity of the copy it removed.
 struct JournalAct {
@@ -37,6 +37,11 @@ struct JournalAct {
     std::int64_t mtimeSeconds = 0;
     std::int64_t mtimeNanoseconds = 0;
     bool published = false;  // a copy whose own identity is recorded
+    // The group of files named as one that the act was planned for, from 1
+    // in the order the groups were listed; 0 for none. Only the acts planned
+    // for a group belong to it, not those that take them back or name the
+    // group again.
+    std::uint32_t group = 0;
 };
 
 // A file that a fallback of an act created under a name of its own: a
@@ -73,7 +78,7 @@ struct JournalHeader {
 
 struct Journal {
     std::string path;
-    int version = 2;
+    int version = 3;
     JournalHeader header;
     std::vector<JournalAct> acts;      // in the order they were acted on, paths in full
     std::vector<ScratchFile> scratch;  // in the order they were named
@@ -85,6 +90,17 @@ struct Journal {
     // it. One that did not (it was killed, or its journal failed) lists every
     // act that may have happened, and acts listed may never have begun.
     bool complete = false;
+    // An undo the user stopped before its last act.
+    bool stopped = false;
+    // The acts planned for a group that did not happen (refused), which
+    // tell the group's other files.
+    std::vector<JournalAct> refusedInGroups;
+    // A run that did not come to its end, whose groups a later run or undo
+    // has settled: none is left half done.
+    bool settled = false;
+
+    // Whether every act it meant to take was taken, or tried.
+    bool Finished() const { return complete && !stopped; }
 };
 
 // The folder of the journals: $XDG_STATE_HOME/tolvane/runs, by default
@@ -93,12 +109,32 @@ std::string RunsFolder();
 
 // The journals in the folder, oldest first.
 std::vector<std::string> JournalPaths(const std::string& folder);
-// The newest journal in the folder, the one an undo without a name reverts;
-// empty when there is none.
+// Says that a journal is passed over, and why: it cannot be read, it is no
+// journal, or it is empty (EmptyJournal).
+using SkippedJournalCall = std::function<void(const std::string& path, const Error& error)>;
+
+// The journal an undo without a name reverts: the newest journal that can
+// be read, passing over the empty ones and, with passOverUnreadable, the
+// others that cannot be read (each said through onSkipped); without it, an
+// unreadable newest journal is chosen, for its reader to say why. When the
+// journal is of an undo that did not finish (it was stopped, killed, or its
+// journal failed), the journal that undo reverted, so that reverting it
+// again finishes the undo; an undo that did not finish is itself undone
+// only when it is named.
+struct JournalToUndo {
+    std::string path;            // empty when there is none
+    std::string unfinishedUndo;  // the undo that undoing path finishes; empty for none
+};
+JournalToUndo ChooseJournalToUndo(const std::string& folder,
+                                  const SkippedJournalCall& onSkipped = {},
+                                  bool passOverUnreadable = true);
+// The path of the journal an undo without a name reverts, as above, for a
+// front end that says itself why a journal cannot be read.
 std::string LastJournalPath(const std::string& folder);
 
 // Reads a journal; nothing, with the reason in error, when the file cannot
-// be read or is no journal.
+// be read, is no journal, or is empty: its run or undo ended before its
+// first line was whole (EmptyJournal).
 std::optional<Journal> ReadJournal(const std::string& path, Error& error);
 
 // Says that a journal cannot be written: its path (or its folder's, or
@@ -125,6 +161,9 @@ public:
     // Lists an act that is about to happen; false when its line cannot be
     // written (the journal is Broken), and then the act must not happen.
     bool Intend(const JournalAct& act);
+    // The next acts listed are the planned acts of one group of files named
+    // as one, which happen all or none.
+    void Group(std::size_t acts);
     // Writes and forces the lines listed so far; true when every listed act
     // may now happen (also when the run keeps no journal).
     bool Sync();
@@ -132,9 +171,11 @@ public:
     // taken, it failed, or the run ended before it). Written with the next
     // Sync or Finish.
     void Refused(const std::string& to);
-    // The copy listed with this target got its name with this identity.
-    // Written at once, so it outlives the process; forced with the next Sync.
-    void Published(const std::string& to, const FileIdentity& copy);
+    // The copy listed with this target is about to get its name, with this
+    // identity; written at once, so it outlives the process (forced with the
+    // next Sync). false when it cannot be written, and then the copy must
+    // not get the name.
+    bool Naming(const std::string& target, const FileIdentity& copy) override;
     // A fallback of the act listed with this target is about to create the
     // name in the target's folder; written at once, so it outlives the
     // process. false when it cannot be written, and then the name must not
@@ -144,6 +185,16 @@ public:
     // it cannot be written, and then the file must go again.
     bool Created(const std::string& target, bool copy, const std::string& name,
                  const FileIdentity& identity) override;
+    // The user stopped the undo before its last act; written with Finish.
+    void Stopped();
+    // Goes on writing the journal of a run that did not come to its end, at
+    // path, holding it as its writer does; its lines up to keep bytes stay,
+    // and a line cut off after them goes. false when it cannot be opened, or
+    // another process writes it. The writer must have been made with that
+    // journal's header, and must not have listed anything.
+    bool Resume(const std::string& path, std::uint64_t keep);
+    // Marks a journal resumed as settled, and forces its last lines.
+    void Settled();
     // Marks the journal complete and forces its last lines; called once the
     // last act is over.
     void Finish();

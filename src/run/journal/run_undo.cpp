@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/path_parts.h"
 #include "run/acts/disk_actions.h"
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
+#include "run/journal/group_settling.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
 
@@ -57,12 +59,14 @@ struct Reversal {
 
 class Reverter {
 public:
-    Reverter(const Journal& journal, JournaledActions& acts, UndoHost& host, CancelEvent& cancel,
-             UndoResult& result)
-        : m_journal(journal), m_acts(acts), m_disk(acts.Disk()), m_host(host), m_cancel(cancel),
+    // acts: where the acts back are listed and performed; none to preview them.
+    Reverter(const Journal& journal, DiskActions& disk, JournaledActions* acts, UndoHost& host,
+             CancelEvent& cancel, UndoResult& result)
+        : m_journal(journal), m_acts(acts), m_disk(disk), m_host(host), m_cancel(cancel),
           m_result(result) {}
 
     void Run() {
+        if (!m_acts) return Preview();
         const std::vector<JournalAct>& acts = m_journal.acts;
         const auto range = static_cast<std::uint32_t>(acts.size());
         std::size_t batchSize = kFirstBatch;
@@ -81,7 +85,7 @@ public:
                 } else if (!reversal.back) {
                     ++m_result.notNeeded;
                 } else {
-                    if (!m_acts.List(*reversal.back)) break;
+                    if (!m_acts->List(*reversal.back)) break;
                     changing.insert(reversal.back->from);
                     changing.insert(reversal.back->to);
                     batch.push_back(*reversal.back);
@@ -89,13 +93,15 @@ public:
                 }
                 Progress(range);
             }
-            if (!m_acts.Sync()) return JournalBroke();
+            if (!m_acts->Sync()) return JournalBroke();
             for (std::size_t k = 0; k < batch.size(); ++k) {
                 if (m_ended || AskedToStop()) {
-                    for (; k < batch.size(); ++k) m_acts.Drop(batch[k]);
+                    for (; k < batch.size(); ++k) m_acts->Drop(batch[k]);
                     return;
                 }
                 Perform(batch[k]);
+                // No act may happen once the journal is broken.
+                if (m_acts->Broken()) return JournalBroke();
                 Progress(range);
             }
             batchSize = std::min(batchSize * 2, kLastBatch);
@@ -103,6 +109,59 @@ public:
     }
 
 private:
+    // Each act looked at as the acts back before it have left the disk.
+    void Preview() {
+        const auto range = static_cast<std::uint32_t>(m_journal.acts.size());
+        for (auto next = m_journal.acts.rbegin(); next != m_journal.acts.rend(); ++next) {
+            if (AskedToStop()) return;
+            const Reversal reversal = Examine(*next);
+            if (reversal.left) {
+                m_result.left.push_back(*reversal.left);
+            } else if (!reversal.back) {
+                ++m_result.notNeeded;
+            } else if (reversal.back->kind != ActKind::Uncopy &&
+                       !Find(reversal.back->to).Missing()) {
+                // The act back would find its name taken.
+                m_result.left.push_back({reversal.back->to, UndoProblem::NameTaken, {}});
+            } else {
+                Model(*reversal.back);
+                Count(*reversal.back);
+            }
+            Progress(range);
+        }
+    }
+
+    // The names as the act back leaves them.
+    void Model(const JournalAct& back) {
+        FileIdentity file;
+        file.device = back.device;
+        file.inode = back.inode;
+        file.size = back.size;
+        file.mtimeSeconds = back.mtimeSeconds;
+        file.mtimeNanoseconds = back.mtimeNanoseconds;
+        file.regular = true;
+        switch (back.kind) {
+        case ActKind::Rename:
+            m_model[back.from] = std::nullopt;
+            m_model[back.to] = file;
+            break;
+        case ActKind::Uncopy: m_model[back.to] = std::nullopt; break;
+        case ActKind::Copy:
+            // A new file: no identity is known of it yet.
+            file.device = 0;
+            file.inode = 0;
+            m_model[back.to] = file;
+            break;
+        }
+    }
+
+    void Count(const JournalAct& back) {
+        ++m_result.reverted;
+        if (back.kind == ActKind::Uncopy) ++m_result.copiesRemoved;
+        if (back.kind == ActKind::Copy) ++m_result.copiesMade;
+        m_host.ActBack(back);
+    }
+
     bool AskedToStop() {
         if (m_ended) return true;
         if (!m_cancel.IsSet()) return false;
@@ -115,7 +174,7 @@ private:
 
     void JournalBroke() {
         m_result.end = UndoEnd::JournalFailed;
-        m_result.journalError = m_acts.Journal().Failure();
+        m_result.journalError = m_acts->Journal().Failure();
         m_ended = true;
     }
 
@@ -130,6 +189,13 @@ private:
     };
     Found Find(const std::string& path) {
         Found found;
+        if (const auto modelled = m_model.find(path); modelled != m_model.end()) {
+            if (modelled->second)
+                found.file = *modelled->second;
+            else
+                found.error = ENOENT;
+            return found;
+        }
         found.error = m_disk.Identity(path, found.file);
         return found;
     }
@@ -182,12 +248,21 @@ private:
         // No copy: it was never made, or it is gone already.
         if (copy.Missing()) return {};
         if (copy.error != 0) return Unreachable(act.to, copy.error);
-        // A journal of an older version knows only the source's size and
-        // time, which the copy carries.
-        const bool ours = act.published
-                              ? copy.file.regular && SameFile(copy.file, act)
-                              : m_journal.version == 1 && SameContentStamp(copy.file, act);
-        if (!ours) return Leave(act.to, UndoProblem::Changed);
+        if (!act.published) {
+            // The copy's identity is written before it gets its name: a copy
+            // without one never got it.
+            if (m_journal.version >= 3) return {};
+            // The first journals kept no identity of a copy: it is the run's
+            // only while it holds the source's very bytes.
+            if (m_journal.version != 1 || !SameContentStamp(copy.file, act))
+                return Leave(act.to, UndoProblem::Changed);
+            bool same = false;
+            if (const int error = m_disk.SameContent(act.from, act.to, same); error != 0)
+                return Unreachable(error == ENOENT ? act.from : act.to, error);
+            if (!same) return Leave(act.to, UndoProblem::Changed);
+        } else if (!copy.file.regular || !SameFile(copy.file, act)) {
+            return Leave(act.to, UndoProblem::Changed);
+        }
         JournalAct removal = act;
         removal.kind = ActKind::Uncopy;
         removal.device = copy.file.device;
@@ -222,19 +297,15 @@ private:
         if (back.kind != ActKind::Copy) {
             const Found file = Find(checked);
             if (file.error != 0 || !SameFile(file.file, back)) {
-                m_acts.Drop(back);
+                m_acts->Drop(back);
                 m_result.left.push_back(
                     {checked, file.Missing() ? UndoProblem::Missing : UndoProblem::Changed, {}});
                 return;
             }
         }
-        const ActResult result = m_acts.Perform(back);
+        const ActResult result = m_acts->Perform(back);
         switch (result.status) {
-        case ActStatus::Done:
-            ++m_result.reverted;
-            if (back.kind == ActKind::Uncopy) ++m_result.copiesRemoved;
-            if (back.kind == ActKind::Copy) ++m_result.copiesMade;
-            break;
+        case ActStatus::Done: Count(back); break;
         case ActStatus::Taken:
             m_result.left.push_back({back.to, UndoProblem::NameTaken, {}});
             break;
@@ -246,13 +317,16 @@ private:
     }
 
     const Journal& m_journal;
-    JournaledActions& m_acts;
-    FileActions& m_disk;
+    JournaledActions* m_acts;
+    DiskActions& m_disk;
     UndoHost& m_host;
     CancelEvent& m_cancel;
     UndoResult& m_result;
     std::uint32_t m_done = 0;
     bool m_ended = false;
+    // Previewing: the names the acts back before would have changed, and
+    // what they would hold (nothing: the name would be free).
+    std::unordered_map<std::string, std::optional<FileIdentity>> m_model;
 };
 
 // An undo that is not stopped and says only that its journal failed.
@@ -279,6 +353,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     // What a run or undo that died left over is gone before the files are
     // looked at.
     SweepScratch(journalFolder, header.sourceDir, header.saveDir);
+    result.groupsSettled = SettleKilledGroups(journalFolder, header.sourceDir, header.saveDir);
     // The acts were read in full, and lie below these folders.
     DiskActions disk(header.sourceDir, header.saveDir);
     std::unique_ptr<JournalWriter> writer;
@@ -287,18 +362,25 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
         [&writer, &host](const std::string& path, const Error& error) {
             if (writer->Path().empty()) host.JournalUnavailable(path, error);
         });
-    disk.NoteScratchIn(writer.get());
     JournaledActions acts(disk, *writer);
-    Reverter(journal, acts, host, cancel, result).Run();
+    Reverter(journal, disk, &acts, host, cancel, result).Run();
     // The copies made again are on disk before the undo says it is done.
     const ActResult flushed = disk.Flush();
     if (flushed.status != ActStatus::Done)
         result.left.push_back(
             {journal.header.saveDir, UndoProblem::Failed, Error::System(flushed.error)});
+    if (result.end == UndoEnd::Stopped) writer->Stopped();
     if (result.end != UndoEnd::JournalFailed) writer->Finish();
     result.journalPath = writer->Path();
     if (journal.header.undoOf.empty() && result.end == UndoEnd::Completed)
         result.startNumber = journal.header.startNumber;
+    return result;
+}
+
+UndoResult PreviewUndo(const Journal& journal, UndoHost& host, CancelEvent& cancel) {
+    UndoResult result;
+    DiskActions disk(journal.header.sourceDir, journal.header.saveDir);
+    Reverter(journal, disk, nullptr, host, cancel, result).Run();
     return result;
 }
 

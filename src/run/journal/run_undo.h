@@ -46,6 +46,9 @@ struct UndoResult {
     // The start number the undone run began with (modes 3 and 4), for the
     // box that keeps it; 0 when there is none to put back.
     std::uint32_t startNumber = 0;
+    // Groups that runs which did not come to their end left half done, taken
+    // back before the undo began.
+    std::uint32_t groupsSettled = 0;
 };
 
 // Whoever drives an undo. Called on the undo's thread.
@@ -66,6 +69,10 @@ public:
         (void)path;
         (void)error;
     }
+    // An act back happened (or, previewing, would happen): a rename from
+    // the run's new name back to its old one, a copy removed, or a copy made
+    // again.
+    virtual void ActBack(const JournalAct& back) { (void)back; }
 };
 
 // Reverts the acts of a journal, last first: a renamed file gets its old
@@ -76,9 +83,11 @@ public:
 // whose old name is taken, is left alone and listed. A copy is removed only
 // when it is the very file the run published (by its device and inode).
 //
-// The undo keeps its own journal in journalFolder, so it can be undone in
-// turn; its acts are listed and forced to the disk in batches before they
-// happen. It asks to stop whenever the cancel event is set.
+// Before anything else, the groups that runs which did not come to their end
+// left half done are taken back (see SettleKilledGroups). The undo keeps its
+// own journal in journalFolder, so it can be undone in turn; its acts are
+// listed and forced to the disk in batches before they happen. It asks to
+// stop whenever the cancel event is set.
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder, UndoHost& host,
                        CancelEvent& cancel);
 
@@ -86,5 +95,11 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
 // when the undo's own journal cannot be created.
 UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
                        const JournalProblemCall& onJournalProblem);
+
+// What UndoJournal would do now, changing nothing and keeping no journal:
+// each act back it would take is told to the host, and the result counts
+// them as done, with what it would leave alone and why. Acts are looked at
+// as the disk will be once the acts back before them have happened.
+UndoResult PreviewUndo(const Journal& journal, UndoHost& host, CancelEvent& cancel);
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,44 +13,11 @@
 #include "platform/synced_file.h"
 #include "run/acts/root_folder.h"
 #include "run/journal/run_journal.h"
+#include "run/journal/unended_journals.h"
 
 namespace tolvane {
 
 namespace {
-
-// Whether the journal's last line is its end: a run or undo that came to
-// its end wrote it last.
-bool EndsComplete(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char tail[4] = {};
-    return in.seekg(-4, std::ios::end) && in.read(tail, sizeof tail) &&
-           std::string_view(tail, sizeof tail) == "end\n";
-}
-
-// The folder as an absolute path without "." or ".." parts or a final "/";
-// empty for none.
-std::string Normal(const std::string& folder) {
-    if (folder.empty()) return {};
-    std::error_code error;
-    std::string normal = std::filesystem::absolute(folder, error).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-    return normal;
-}
-
-// Whether one folder holds the other, or they are the same.
-bool Overlap(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return false;
-    const std::string& shorter = a.size() < b.size() ? a : b;
-    const std::string& longer = a.size() < b.size() ? b : a;
-    return longer.compare(0, shorter.size(), shorter) == 0 &&
-           (longer.size() == shorter.size() || shorter == "/" || longer[shorter.size()] == '/');
-}
-
-bool OverlapsAny(const JournalHeader& header, const std::string& source, const std::string& save) {
-    for (const std::string& folder : {Normal(header.sourceDir), Normal(header.saveDir)})
-        if (Overlap(folder, source) || Overlap(folder, save)) return true;
-    return false;
-}
 
 // How long after its journal's last line a file the process died creating
 // was last written, at most; with room for the coarse times of some file
@@ -86,6 +54,11 @@ bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
                               found.mtimeNanoseconds == made.mtimeNanoseconds);
 }
 
+// How long ago an empty journal was made, at least, for it to be removed: a
+// process locks its journal the moment it has made it, so one that is not
+// locked by then was left by a process that died before its first line.
+constexpr std::int64_t kEmptyJournalSeconds = 60;
+
 std::size_t SweepJournal(const Journal& journal, std::int64_t journalSeconds) {
     if (journal.complete || journal.scratch.empty()) return 0;
     RootFolder source(journal.header.sourceDir);
@@ -108,16 +81,19 @@ std::size_t SweepJournal(const Journal& journal, std::int64_t journalSeconds) {
 std::size_t SweepScratch(const std::string& journalFolder, const std::string& sourceDir,
                          const std::string& saveDir) {
     if (journalFolder.empty()) return 0;
-    const std::string source = Normal(sourceDir);
-    const std::string save = Normal(saveDir);
     std::size_t removed = 0;
     for (const std::string& path : JournalPaths(journalFolder)) {
         struct stat written;
-        if (EndsComplete(path) || BeingWritten(path) || stat(path.c_str(), &written) != 0) continue;
+        if (EndsWithLine(path, "end\n") || BeingWritten(path) || stat(path.c_str(), &written) != 0)
+            continue;
         Error error;
         const std::optional<Journal> journal = ReadJournal(path, error);
-        if (journal && OverlapsAny(journal->header, source, save))
+        if (journal && OverlapsFolders(journal->header, sourceDir, saveDir))
             removed += SweepJournal(*journal, written.st_mtim.tv_sec);
+        // A journal whose run died before its first line lists nothing.
+        if (!journal && error == Error::Of(Error::Kind::EmptyJournal) &&
+            written.st_mtim.tv_sec + kEmptyJournalSeconds < std::time(nullptr))
+            unlink(path.c_str());
     }
     return removed;
 }
