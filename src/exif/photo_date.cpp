@@ -86,14 +86,14 @@ PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
     PhotoRead read;
     XmpPacket* xmp = withXmp ? &read.xmp : nullptr;
     BoundedReader reader(source, CExifReader::kMostHeadBytes);
-    auto head = reader.ReadUpTo(0, content == PhotoContent::Jpeg ? kJpegHeadBytes : kHeadBytes);
+    auto head = reader.ReadUpTo(0, content == PhotoContent::Any ? kHeadBytes : kJpegHeadBytes);
     ExifTimes times;
     if (head) {
         const Photo kind = Sniff(ByteView{head->data(), head->size()});
         if (kind == Photo::Jpeg) {
             PrefixedSource jpeg(reader, *head);
             times = ReadJpegFileTimes(jpeg, xmp);
-        } else if (content == PhotoContent::Any) {
+        } else if (content != PhotoContent::Jpeg) {
             times = ReadOtherTimes(reader, kind, xmp);
         }
     }

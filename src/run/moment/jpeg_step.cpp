@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "bytes/byte_source.h"
-#include "exif/photo_date.h"
 #include "platform/file_for_reading.h"
 #include "run/moment/moment_text.h"
 
@@ -31,13 +30,13 @@ bool IsJpegExtension(std::string_view extension) {
     return EqualsIgnoringCase(extension, ".jpg") || EqualsIgnoringCase(extension, ".jpeg");
 }
 
-std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read) {
+std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read, PhotoContent content) {
     FileForReading file = OpenContent(path, read);
     if (!file.fd.IsOpen()) {
         return {};
     }
     FileSource source(file.fd.Get(), file.identity.size);
-    const OrError<Moment> moment = ReadPhotoMoment(source, PhotoContent::Jpeg);
+    const OrError<Moment> moment = ReadPhotoMoment(source, content);
     if (moment.error.kind == Error::Kind::Interrupted) {
         if (read != nullptr) read->interrupted = true;
         return {};

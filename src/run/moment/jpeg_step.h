@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "exif/photo_date.h"
 #include "run/moment/content_read.h"
 
 namespace tolvane {
@@ -17,7 +18,9 @@ bool IsJpegExtension(std::string_view extension);
 // EXIF date: a value that is not a real date-time (EXIF's all-spaces
 // "unknown", "0000:00:00 00:00:00", month 13, ".." and the like) is not used,
 // so the text only ever holds digits and one "_". read, when given, learns
-// whether the file could be read.
-std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read = nullptr);
+// whether the file could be read. content: JPEG content only, or (with more
+// photo formats, PhotoContent::JpegFirst) any photo content the readers know.
+std::string ShotMomentFromJpeg(const std::string& path, ContentRead* read = nullptr,
+                               PhotoContent content = PhotoContent::Jpeg);
 
 }  // namespace tolvane

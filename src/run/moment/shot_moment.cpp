@@ -25,7 +25,9 @@ ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime, PhotoForma
     ContentRead read;
     read.folder = folder;
     if (IsJpegExtension(ExtensionOf(path))) {
-        moment.text = ShotMomentFromJpeg(path, &read);
+        moment.text = ShotMomentFromJpeg(
+            path, &read,
+            photoFormats == PhotoFormats::More ? PhotoContent::JpegFirst : PhotoContent::Jpeg);
         moment.source = MomentSource::Exif;
     } else if (IsVideoFile(path)) {
         if (videoTime == VideoTime::Media) {

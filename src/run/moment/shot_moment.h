@@ -36,13 +36,12 @@ struct ShotMoment {
 
 // Works out a file's shot moment: a JPEG's EXIF date when it has a usable
 // one (with more photo formats, any other photo's too, its format told from
-// its content); a video's recording moment from its container when videoTime asks
-// for it and the container holds one; else the file's last-write time in
-// local time. A file that cannot be opened for reading (or is no regular
-// file) is never waited for: its moment is its last-write time. Keeps no
-// state but folder, the folder its caller keeps open to read from: safe to
-// call from several threads at once, each with a folder of its own, as the
-// look-ahead of a run does.
+// its content, a ".jpg" holding another format's content too); a video's recording moment from its
+// container when videoTime asks for it and the container holds one; else the file's last-write time
+// in local time. A file that cannot be opened for reading (or is no regular file) is never waited
+// for: its moment is its last-write time. Keeps no state but folder, the folder its caller keeps
+// open to read from: safe to call from several threads at once, each with a folder of its own, as
+// the look-ahead of a run does.
 ShotMoment ShotMomentOf(const std::string& path, VideoTime videoTime,
                         PhotoFormats photoFormats = PhotoFormats::Common,
                         ReadingFolder* folder = nullptr);
