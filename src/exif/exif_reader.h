@@ -32,9 +32,13 @@ struct JpegSection {
 class CExifReader {
 public:
     static constexpr int kMaxSections = 20;
-    // A real head (EXIF block, thumbnail, colour profile, tables) is far
-    // smaller; a file made of segment after segment is not read to its end.
-    static constexpr std::uint64_t kMostHeadBytes = 16 * 1024 * 1024;
+    // The most of a file read for its head. EXIF puts its segment right
+    // after the start of image (or the JFIF segment), so every camera's and
+    // phone's Exif segment ends within the first 128 KiB; a camera's whole
+    // head (EXIF, thumbnail, colour profile, tables) is far smaller than
+    // this. A file made of segment after segment is not read to its end: the
+    // segments that end within the budget count, and reading stops.
+    static constexpr std::uint64_t kMostHeadBytes = 1024 * 1024;
 
     // With a record, fills that record and leaves it to its owner (it is not
     // cleared). With null, makes a zero-filled record of its own.
@@ -90,7 +94,7 @@ private:
     std::optional<std::uint16_t> Read16(ByteView block, std::uint64_t offset) const;
     std::optional<std::uint32_t> Read32(ByteView block, std::uint64_t offset) const;
 
-    bool StoreNextSegment(SourceCursor& cursor, int markerCode);
+    bool StoreNextSegment(SourceCursor& cursor, int markerCode, std::uint64_t room);
     void DiscardLastSection();
     void ReadFrameHeader(ByteView segment, int markerCode);
     void StoreComment(ByteView segment);

@@ -12,6 +12,7 @@
 
 #include "bytes/byte_view.h"
 #include "bytes/extent_source.h"
+#include "bytes/held_source.h"
 #include "bytes/iso_box.h"
 #include "exif/photo_readers.h"
 
@@ -225,9 +226,18 @@ std::optional<std::vector<Extent>> FileExtents(const ItemPlace& place, std::uint
 // The file: boxes in any order (ftyp, meta, mdat, and others; some phones put
 // meta after mdat). The Exif item begins with a u32 big-endian count of
 // bytes to skip (usually 6, over "Exif\0\0"; also 0), then the TIFF block.
-ExifTimes ReadHeifTimes(BoundedReader& reader, XmpPacket* xmp) {
-    const auto meta = FindBox(reader, 0, reader.FileSize(), FourCc("meta"), kMaxTopBoxes);
+ExifTimes ReadHeifTimes(BoundedReader& file, XmpPacket* xmp) {
+    const auto meta = FindBox(file, 0, file.FileSize(), FourCc("meta"), kMaxTopBoxes);
     if (!meta || meta->end - meta->contentBegin < 4) return {};
+    // meta is read whole, in one read, when it is no larger than its tables
+    // may be (a phone's is a few KB): its boxes are then walked in memory.
+    std::vector<std::uint8_t> metaBytes;
+    if (meta->end - meta->contentBegin <= kMaxTableSize) {
+        if (auto bytes = file.Read(meta->contentBegin, meta->end - meta->contentBegin))
+            metaBytes = std::move(*bytes);
+    }
+    HeldSource held(file, meta->contentBegin, metaBytes);
+    BoundedReader reader(held, file.BudgetLeft() + metaBytes.size());
     const auto boxes = FindMetaBoxes(reader, *meta);
     if (!boxes || !boxes->iinf || !boxes->iloc) return {};
     auto iinf = ReadContent(reader, *boxes->iinf);

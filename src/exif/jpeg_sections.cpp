@@ -78,8 +78,8 @@ void CExifReader::ForgetThumbnailInStoredSegments() {
 
 // A segment after its marker: a 2-byte big-endian length that counts itself,
 // then length - 2 payload bytes. The whole segment, length bytes included,
-// goes into the next free slot.
-bool CExifReader::StoreNextSegment(SourceCursor& cursor, int markerCode) {
+// goes into the next free slot; one longer than room is not read.
+bool CExifReader::StoreNextSegment(SourceCursor& cursor, int markerCode, std::uint64_t room) {
     JpegSection& slot = m_sections[m_nSections];
     slot.type = markerCode;
 
@@ -90,6 +90,10 @@ bool CExifReader::StoreNextSegment(SourceCursor& cursor, int markerCode) {
         return false;
     }
     const int length = high * 256 + low;
+    if (static_cast<std::uint64_t>(length) > room) {
+        NoteProblem(kHeadTooLong);
+        return false;
+    }
     slot.size = length;
     slot.data.reset(new (std::nothrow) std::uint8_t[length]);
     if (!slot.data) {
@@ -132,17 +136,13 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
             m_headProblem = JpegHeadProblem::TooMuchPadding;
             return false;
         }
-        if (!StoreNextSegment(cursor, *markerCode)) {
+        // Only segments that end within the head's budget are read.
+        const std::uint64_t room = kMostHeadBytes - std::min(headBytes, kMostHeadBytes);
+        if (!StoreNextSegment(cursor, *markerCode, room)) {
             return false;
         }
         const JpegSection& section = m_sections[m_nSections - 1];
-        // Only segments that end within the head's first 16 MiB are used.
         headBytes += static_cast<std::uint64_t>(section.size);
-        if (headBytes > kMostHeadBytes) {
-            DiscardLastSection();
-            NoteProblem(kHeadTooLong);
-            return false;
-        }
         m_headLength = headBytes;
         const ByteView segment{section.data.get(), static_cast<std::size_t>(section.size)};
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "bytes/byte_view.h"
+#include "bytes/held_source.h"
 #include "bytes/iso_box.h"
-#include "bytes/prefixed_source.h"
 #include "bytes/source_cursor.h"
 #include "exif/exif_reader.h"
 #include "exif/photo_readers.h"
@@ -64,9 +65,11 @@ constexpr std::uint64_t kHeadBytes = 64;
 constexpr std::uint64_t kJpegHeadBytes = SourceCursor::kBlockSize;
 
 // The times of a file of a kind other than JPEG, within the photo budget
-// (of which the head read counts).
-ExifTimes ReadOtherTimes(BoundedReader& file, Photo kind, XmpPacket* xmp) {
-    BoundedReader reader(file, kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead()));
+// (of which the head read counts); the head's bytes are not read again.
+ExifTimes ReadOtherTimes(BoundedReader& file, std::span<const std::uint8_t> head, Photo kind,
+                         XmpPacket* xmp) {
+    HeldSource held(file, 0, head);
+    BoundedReader reader(held, kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead()));
     switch (kind) {
     case Photo::Jpeg: break;
     case Photo::Tiff: return ReadTiffFileTimes(reader, xmp);
@@ -86,15 +89,15 @@ PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
     PhotoRead read;
     XmpPacket* xmp = withXmp ? &read.xmp : nullptr;
     BoundedReader reader(source, CExifReader::kMostHeadBytes);
-    auto head = reader.ReadUpTo(0, content == PhotoContent::Jpeg ? kJpegHeadBytes : kHeadBytes);
+    auto head = reader.ReadUpTo(0, content == PhotoContent::Any ? kHeadBytes : kJpegHeadBytes);
     ExifTimes times;
     if (head) {
         const Photo kind = Sniff(ByteView{head->data(), head->size()});
         if (kind == Photo::Jpeg) {
-            PrefixedSource jpeg(reader, *head);
+            HeldSource jpeg(reader, 0, *head);
             times = ReadJpegFileTimes(jpeg, xmp);
-        } else if (content == PhotoContent::Any) {
-            times = ReadOtherTimes(reader, kind, xmp);
+        } else if (content != PhotoContent::Jpeg) {
+            times = ReadOtherTimes(reader, *head, kind, xmp);
         }
     }
     read.moment = ReadAnswer(MomentOf(times), reader.FailedWith());

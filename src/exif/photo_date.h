@@ -9,8 +9,8 @@
 
 namespace tolvane {
 
-// The most bytes one photo's moment may cost, however large the file (a
-// JPEG's head has a budget of its own: CExifReader::kMostHeadBytes).
+// The most bytes one photo's moment may cost, however large the file (JPEG
+// content has a budget of its own: CExifReader::kMostHeadBytes).
 inline constexpr std::uint64_t kPhotoReadBudget = 64 * 1024;
 
 // Which contents a photo read takes.
@@ -18,6 +18,10 @@ enum class PhotoContent {
     // JPEG content only, read as a ".jpg" file always was; any other
     // content gives nothing.
     Jpeg,
+    // Every kind below, told from the first bytes, which are read as a
+    // JPEG's first block (a ".jpg" file with more photo formats: JPEG
+    // content costs what it costs with Jpeg).
+    JpegFirst,
     // Every kind below, told from the first bytes.
     Any,
 };

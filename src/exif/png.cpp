@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/block_in_hand.h"
 #include "bytes/byte_view.h"
+#include "bytes/iso_box.h"
 #include "exif/photo_readers.h"
 
 namespace tolvane {
@@ -19,13 +21,6 @@ constexpr unsigned kMaxChunks = 4096;
 // The inflated text of a raw profile: two hex digits per byte, so an EXIF
 // block of up to some 100 KiB.
 constexpr std::size_t kMaxProfileText = 256 * 1024;
-
-constexpr std::uint32_t ChunkType(std::string_view code) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
-}
 
 // The data of a zlib stream, inflated up to kMaxProfileText bytes; nothing
 // when it is not one. A stream cut short gives what it held.
@@ -104,8 +99,8 @@ std::optional<std::string> ProfileText(std::uint32_t type, ByteView data) {
     if (keywordEnd == std::string_view::npos || !IsRawProfileKeyword(all.substr(0, keywordEnd)))
         return std::nullopt;
     std::size_t at = keywordEnd + 1;
-    if (type == ChunkType("tEXt")) return std::string(all.substr(at));
-    if (type == ChunkType("zTXt")) return Inflate(data.From(at + 1));
+    if (type == FourCc("tEXt")) return std::string(all.substr(at));
+    if (type == FourCc("zTXt")) return Inflate(data.From(at + 1));
     const auto compressed = data.U8(at);
     const std::size_t languageEnd = all.find('\0', at + 2);
     if (!compressed || languageEnd == std::string_view::npos) return std::nullopt;
@@ -155,45 +150,44 @@ bool ProfileTimes(std::uint32_t type, ByteView data, TiffVisitor& visitor) {
 // four-letter type, the data, a 4-byte CRC; IEND ends the file. eXIf holds
 // a bare TIFF block (tolerated: "Exif\0\0" before it), before or after the
 // image data. An iTXt chunk of keyword "XML:com.adobe.xmp" holds the XMP
-// packet.
+// packet. The headers are read from the block in hand.
 ExifTimes ReadPngTimes(BoundedReader& reader, XmpPacket* xmp) {
     ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    BlockInHand hand(reader);
     bool exifRead = false;
     std::uint64_t at = 8;
     for (unsigned walked = 0; walked < kMaxChunks; ++walked) {
-        auto head = reader.Read(at, 8);
+        const auto head = hand.Bytes(at, 8);
         if (!head) break;
-        const ByteView view{head->data(), head->size()};
-        const std::uint64_t length = *view.U32(0, ByteOrder::BigEndian);
-        const std::uint32_t type = *view.U32(4, ByteOrder::BigEndian);
+        const std::uint64_t length = *head->U32(0, ByteOrder::BigEndian);
+        const std::uint32_t type = *head->U32(4, ByteOrder::BigEndian);
         const std::uint64_t dataBegin = at + 8;
-        if (length > reader.FileSize() - dataBegin || type == ChunkType("IEND")) break;
-        if (type == ChunkType("eXIf") && !exifRead) {
-            WalkTiffBlock(reader, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
+        if (length > reader.FileSize() - dataBegin || type == FourCc("IEND")) break;
+        if (type == FourCc("eXIf") && !exifRead) {
+            HeldSource file = hand.Source();
+            WalkTiffBlock(file, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
             exifRead = true;
-        } else if (type == ChunkType("tEXt") || type == ChunkType("zTXt") ||
-                   type == ChunkType("iTXt")) {
+        } else if (type == FourCc("tEXt") || type == FourCc("zTXt") || type == FourCc("iTXt")) {
             // The keyword comes first; a text is read whole only when it is
             // wanted: a profile while no EXIF block was read, an XMP packet
             // when asked for.
-            const auto keyword = reader.ReadUpTo(dataBegin, std::min<std::uint64_t>(length, 22));
+            const auto keyword = hand.Bytes(dataBegin, std::min<std::uint64_t>(length, 22));
             if (!keyword) break;
             const std::string_view word(reinterpret_cast<const char*>(keyword->data()),
                                         keyword->size());
             const std::string_view name = word.substr(0, word.find('\0'));
             const bool profile = !exifRead && IsRawProfileKeyword(name);
-            const bool packet =
-                xmp != nullptr && xmp->empty() && type == ChunkType("iTXt") && name == kXmpKeyword;
+            const bool packet = xmp != nullptr && xmp->empty() && type == FourCc("iTXt") &&
+                                name == kXmpKeyword && length <= reader.BudgetLeft();
             if (profile || packet) {
                 // A profile's hex text cut at the budget may still hold the
                 // directories; a packet is taken whole or not at all.
-                auto data = reader.Read(dataBegin,
-                                        profile ? std::min(length, reader.BudgetLeft()) : length);
-                if (!data && profile) break;
-                const ByteView bytes = data ? ByteView{data->data(), data->size()} : ByteView{};
+                const auto data = hand.Data(dataBegin, length);
+                if (!data) break;
+                const ByteView bytes{const_cast<std::uint8_t*>(data->data()), data->size()};
                 if (profile && ProfileTimes(type, bytes, collector))
                     exifRead = collector.Times().date.has_value();
-                if (packet) {
+                if (packet && data->size() == length) {
                     if (auto found = XmpOf(bytes)) *xmp = std::move(*found);
                 }
             }

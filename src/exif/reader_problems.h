@@ -16,7 +16,7 @@ inline constexpr const char* kInvalidMarker = "invalid marker";
 inline constexpr const char* kCouldNotAllocate = "Could not allocate memory";
 inline constexpr const char* kPrematureEnd = "Premature end of file?";
 inline constexpr const char* kTooManySections = "Too many sections in jpg file";
-inline constexpr const char* kHeadTooLong = "JPEG head longer than 16 MiB";
+inline constexpr const char* kHeadTooLong = "JPEG head longer than 1 MiB";
 
 // The two ends of a JPEG head that are kept apart from the last-problem text:
 // the reader gives them as a value and writes nothing anywhere.

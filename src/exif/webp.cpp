@@ -1,4 +1,5 @@
 
+#include "bytes/block_in_hand.h"
 #include "bytes/byte_view.h"
 #include "bytes/iso_box.h"
 #include "exif/photo_readers.h"
@@ -15,7 +16,7 @@ constexpr unsigned kMaxChunks = 4096;
 // chunks: a four-letter type, u32 data length, the data, and a zero byte
 // when the length is odd. EXIF holds a bare TIFF block (tolerated:
 // "Exif\0\0" before it), usually after the image data; "XMP " holds the XMP
-// packet.
+// packet. The headers are read from the block in hand.
 ExifTimes ReadWebpTimes(BoundedReader& reader, XmpPacket* xmp) {
     auto head = reader.Read(4, 4);
     if (!head) return {};
@@ -23,21 +24,24 @@ ExifTimes ReadWebpTimes(BoundedReader& reader, XmpPacket* xmp) {
         8 + std::uint64_t{*ByteView{head->data(), head->size()}.U32(0, ByteOrder::LittleEndian)};
     if (riffEnd > reader.FileSize()) return {};
     ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    BlockInHand hand(reader);
     bool exifRead = false;
     std::uint64_t at = 12;
     for (unsigned walked = 0; walked < kMaxChunks && riffEnd - at >= 8; ++walked) {
-        auto chunk = reader.Read(at, 8);
+        const auto chunk = hand.Bytes(at, 8);
         if (!chunk) break;
-        const ByteView view{chunk->data(), chunk->size()};
-        const std::uint32_t type = *view.U32(0, ByteOrder::BigEndian);
-        const std::uint64_t length = *view.U32(4, ByteOrder::LittleEndian);
+        const std::uint32_t type = *chunk->U32(0, ByteOrder::BigEndian);
+        const std::uint64_t length = *chunk->U32(4, ByteOrder::LittleEndian);
         const std::uint64_t dataBegin = at + 8;
         if (length > riffEnd - dataBegin) break;
         if (type == FourCc("EXIF") && !exifRead) {
-            WalkTiffBlock(reader, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
+            HeldSource file = hand.Source();
+            WalkTiffBlock(file, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
             exifRead = true;
-        } else if (type == FourCc("XMP ") && xmp != nullptr && xmp->empty()) {
-            if (auto packet = reader.Read(dataBegin, length)) *xmp = std::move(*packet);
+        } else if (type == FourCc("XMP ") && xmp != nullptr && xmp->empty() &&
+                   length <= reader.BudgetLeft()) {
+            auto packet = hand.Data(dataBegin, length);
+            if (packet && packet->size() == length) *xmp = std::move(*packet);
         }
         if (exifRead && (xmp == nullptr || !xmp->empty())) break;
         at = dataBegin + length + (length & 1);

@@ -9,7 +9,9 @@
 #include <numeric>
 #include <vector>
 
+#include "bytes/block_in_hand.h"
 #include "bytes/extent_source.h"
+#include "bytes/held_source.h"
 #include "bytes/source_cursor.h"
 #include "support/counting_source.h"
 
@@ -141,6 +143,70 @@ TEST(ByteSources, ReadOfNoBytesGivesNothing) {
     SourceCursor cursor(memory, 2);
     EXPECT_TRUE(cursor.Take(std::span<std::uint8_t>()));
     EXPECT_EQ(cursor.Byte(), 2);
+}
+
+// Bytes in hand are served from memory; a read that runs past them takes
+// the rest from the source in one read, and one beside them reads as usual.
+TEST(HeldSource, ServesTheBytesInHandAndReadsOnlyTheRest) {
+    const auto file = Counting(200);
+    MemorySource memory(file.data(), file.size());
+    test::CountingSource counting(memory);
+    const std::vector<std::uint8_t> held(file.begin() + 40, file.begin() + 60);
+    HeldSource source(counting, 40, held);
+    struct Row {
+        std::uint64_t offset;
+        std::size_t length;
+        std::uint64_t reads;
+        std::uint64_t bytesFromSource;
+    };
+    const Row rows[] = {{40, 20, 0, 0},  {45, 10, 0, 0}, {50, 30, 1, 20},
+                        {10, 10, 1, 10}, {60, 5, 1, 5},  {30, 20, 1, 20}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.offset);
+        const std::uint64_t reads = counting.Reads();
+        const std::uint64_t bytes = counting.Bytes();
+        std::vector<std::uint8_t> got(row.length);
+        const SourceRead read = source.ReadAt(row.offset, got);
+        EXPECT_EQ(read.count, row.length);
+        EXPECT_EQ(got, std::vector<std::uint8_t>(file.begin() + row.offset,
+                                                 file.begin() + row.offset + row.length));
+        EXPECT_EQ(counting.Reads() - reads, row.reads);
+        EXPECT_EQ(counting.Bytes() - bytes, row.bytesFromSource);
+    }
+}
+
+// Headers close after the block in hand come with a whole block; one far
+// past it (after a long chunk) with a step's worth only; one in hand costs
+// no read.
+TEST(BlockInHand, ReadsABlockNearAndAStepFar) {
+    const auto file = Counting(100000);
+    MemorySource memory(file.data(), file.size());
+    test::CountingSource counting(memory);
+    BoundedReader reader(counting, 65536);
+    BlockInHand hand(reader);
+    struct Row {
+        std::uint64_t at;
+        std::uint64_t reads;
+        std::uint64_t bytes;  // read from the file by this step
+    };
+    const Row rows[] = {
+        {8, 1, BlockInHand::kBlockSize},                                  // the first: a block
+        {500, 0, 0},                                                      // in hand
+        {8 + BlockInHand::kBlockSize + 100, 1, BlockInHand::kBlockSize},  // near: a block
+        {50000, 1, BlockInHand::kStepSize},                               // far: a step
+        {50000 + BlockInHand::kStepSize - 8, 0, 0},                       // in the step
+        {99996, 0, 0},  // the file ends first: nothing
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.at);
+        const std::uint64_t reads = counting.Reads();
+        const std::uint64_t bytes = counting.Bytes();
+        const auto header = hand.Bytes(row.at, 8);
+        EXPECT_EQ(header.has_value(), row.at + 8 <= file.size());
+        if (header) EXPECT_EQ(*header->U8(0), static_cast<std::uint8_t>(row.at));
+        EXPECT_EQ(counting.Reads() - reads, row.reads);
+        EXPECT_EQ(counting.Bytes() - bytes, row.bytes);
+    }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bytes/source_cursor.h"
 #include "exif/exif_tags.h"
+#include "exif/reader_problems.h"
 #include "exif_test_support.h"
+#include "support/counting_source.h"
 
 namespace tolvane::fixture {
 namespace {
@@ -212,10 +215,10 @@ JpegFile& Filler(JpegFile& file, std::uint64_t total) {
     return file;
 }
 
-// The head is read to 16 MiB: an Exif segment that ends there is used, one
-// that ends a byte later is not, and reading stops.
-TEST(JpegSectionsTest, HeadIsReadToSixteenMebibytes) {
-    constexpr std::uint64_t kLimit = 16 * 1024 * 1024;
+// The head is read to its budget: an Exif segment that ends there is used,
+// one that ends a byte later is not, and reading stops before it.
+TEST(JpegSectionsTest, HeadIsReadToItsBudget) {
+    constexpr std::uint64_t kLimit = CExifReader::kMostHeadBytes;
     const Bytes exif = DatedBlock("2021:07:04 09:05:33").Payload();
     const std::uint64_t exifSize = 4 + exif.size();
     struct Row {
@@ -230,11 +233,17 @@ TEST(JpegSectionsTest, HeadIsReadToSixteenMebibytes) {
         file.StartOfImage();
         Filler(file, row.exifEnd - exifSize - 2).Exif(exif).QuantizationTable().StartOfScan();
         ASSERT_GT(file.bytes().size(), kLimit);
-        const SectionRun run(file.bytes());
-        EXPECT_FALSE(run.ok);
-        EXPECT_EQ(run.error, "JPEG head longer than 16 MiB");
-        EXPECT_EQ(run.record.hasExif, row.hasExif);
-        EXPECT_EQ(run.reader->SectionCount(), row.hasExif ? 1 : 0);
+        MemorySource memory(file.bytes().data(), file.bytes().size());
+        test::CountingSource counting(memory);
+        ExifRecord record{};
+        CExifReader reader(&record);
+        EXPECT_FALSE(reader.ReadJpegSections(counting));
+        EXPECT_EQ(std::string(reader.LastError()), kHeadTooLong);
+        EXPECT_EQ(record.hasExif, row.hasExif);
+        EXPECT_EQ(reader.SectionCount(), row.hasExif ? 1 : 0);
+        // Not a segment beyond the budget is read, but for the read-ahead
+        // of the block in hand.
+        EXPECT_LE(counting.Bytes(), kLimit + SourceCursor::kBlockSize);
     }
 }
 

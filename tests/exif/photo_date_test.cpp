@@ -284,6 +284,39 @@ TEST(PhotoReadFailures, GiveTheErrorAsTheAnswer) {
     }
 }
 
+// Chunk headers come from the block in hand, a HEIF file's meta box in one
+// read: a run of small chunks costs a read per KiB, not one per chunk.
+TEST(PhotoReads, FewReadsFromTheBlockInHand) {
+    Bytes texts;
+    for (int i = 0; i < 100; ++i) {
+        texts =
+            Join({texts, PngChunk("tEXt", media_fixture::Text(std::string_view("Note\0x", 6)))});
+    }
+    const Bytes png = PngFile(DatedTiff(kDate), PngExif::EXIf, true);
+    // The texts after the signature and IHDR (8 + 25 bytes).
+    Bytes manyChunks(png.begin(), png.begin() + 33);
+    manyChunks = Join({manyChunks, texts, Bytes(png.begin() + 33, png.end())});
+    struct Row {
+        const char* name;
+        Bytes file;
+        std::uint64_t mostReads;
+    };
+    const Row rows[] = {
+        {"PngOfSmallChunks", manyChunks, 4},
+        {"Heic", HeifFile(DatedTiff(kDate)), 4},
+        {"HeicInPieces", HeifFile(DatedTiff(kDate), Plan([](HeifPlan& p) { p.extents = 3; })), 6},
+        {"Webp", WebpFile(DatedTiff(kDate)), 2},
+        {"Tiff", DatedTiff(kDate), 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySource memory(row.file.data(), row.file.size());
+        test::CountingSource counting(memory);
+        EXPECT_EQ(ExifText(ReadPhotoMoment(counting)), kDate);
+        EXPECT_LE(counting.Reads(), row.mostReads);
+    }
+}
+
 // A WebP of a million empty chunks: the walk gives up within its bounds.
 TEST(PhotoBounds, MillionEmptyChunksEndWithinTheBudget) {
     Bytes body = media_fixture::Text("WEBP");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "support/container_writer.h"
+#include "support/photo_writer.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -85,6 +87,25 @@ const MomentCase kMomentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, ShotMoments, testing::ValuesIn(kMomentCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With more photo formats a ".jpg" is read by its content: another format's
+// under that name gives its EXIF date; without them only JPEG content is.
+TEST(ShotMoments, JpgNameHoldingAnotherFormat) {
+    using namespace photo_fixture;
+    const Bytes tiff = DatedTiff("2021:07:04 09:05:33");
+    for (const auto& [name, content] : {std::pair{"heic.jpg", HeifFile(tiff)},
+                                        std::pair{"png.JPEG", PngFile(tiff, PngExif::EXIf, true)},
+                                        std::pair{"jpeg.jpg", DatedJpeg("2021:07:04 09:05:33")}}) {
+        SCOPED_TRACE(name);
+        TempTree tree;
+        const std::string path = tree.File(name, Content(content));
+        const ShotMoment more = ShotMomentOf(path, VideoTime::File, PhotoFormats::More);
+        EXPECT_EQ(more.text, "20210704_090533");
+        EXPECT_EQ(more.source, MomentSource::Exif);
+        const ShotMoment common = ShotMomentOf(path, VideoTime::File, PhotoFormats::Common);
+        EXPECT_EQ(common.text, std::string(name) == "jpeg.jpg" ? "20210704_090533" : kFileMoment);
+    }
+}
 
 TEST(ShotMoments, MissingFileGivesTheReason) {
     TempTree tree;

@@ -14,9 +14,12 @@ ContentMoment ReadContentMoment(const std::string& path, ContentKind kind, bool 
     FileSource source(file.fd.Get(), file.identity.size);
     switch (kind) {
     case ContentKind::Jpeg:
+    case ContentKind::JpegLike:
     case ContentKind::Photo: {
-        PhotoRead photo = ReadPhoto(
-            source, kind == ContentKind::Jpeg ? PhotoContent::Jpeg : PhotoContent::Any, withXmp);
+        const PhotoContent content = kind == ContentKind::Jpeg       ? PhotoContent::Jpeg
+                                     : kind == ContentKind::JpegLike ? PhotoContent::JpegFirst
+                                                                     : PhotoContent::Any;
+        PhotoRead photo = ReadPhoto(source, content, withXmp);
         found.moment = std::move(photo.moment);
         found.xmp = std::move(photo.xmp);
         break;

@@ -12,9 +12,11 @@ namespace tolvane {
 
 // How a file's content is read for its shot moment.
 enum class ContentKind {
-    Jpeg,   // a ".jpg" file's EXIF date, JPEG content only
-    Photo,  // the EXIF date of any photo format, told from the first bytes
-    Media,  // the recording moment a video container stores
+    Jpeg,      // a ".jpg" file's EXIF date, JPEG content only
+    JpegLike,  // a ".jpg" file's with more photo formats: JPEG first, any other
+               // photo format told from the first bytes
+    Photo,     // the EXIF date of any photo format, told from the first bytes
+    Media,     // the recording moment a video container stores
 };
 
 // What a file's content gave: its moment, or why none (Interrupted when a

@@ -53,7 +53,7 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     const bool morePhotos = rules.photoFormats == PhotoFormats::More;
     std::optional<ContentKind> kind;
     if (IsJpegExtension(ExtensionOf(path))) {
-        kind = morePhotos ? ContentKind::Photo : ContentKind::Jpeg;
+        kind = morePhotos ? ContentKind::JpegLike : ContentKind::Jpeg;
         shot.source = MomentSource::Exif;
     } else if (IsVideoFile(path)) {
         if (rules.videoTime == VideoTime::Media) kind = ContentKind::Media;

@@ -1,6 +1,5 @@
-// The XMP packet a photo holds, as its writers write it: files made by
-// Debian's tools, their XMP written by exiftool and read back by it as the
-// oracle.
+// Photos as their writers write them: files made by Debian's tools, their
+// dates and XMP written by exiftool and read back by it as the oracle.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -105,6 +104,32 @@ TEST(XmpPacket, AsExiftoolWritesIt) {
         EXPECT_EQ(both.xmp, Bytes(after.out));
     }
     if (!missing.empty()) GTEST_SKIP() << "files of tools not installed left out:" << missing;
+}
+
+// A HEIC of heif-enc's under a ".jpg" name, its date written by exiftool:
+// read by its content, it gives that date; read only as JPEG, nothing.
+TEST(ContentUnderAJpegName, HeicWrittenByHeifEnc) {
+    const std::string exiftool = ToolPath("exiftool");
+    const std::string convert = ToolPath("convert");
+    const std::string heifEnc = ToolPath("heif-enc");
+    if (exiftool.empty() || convert.empty() || heifEnc.empty())
+        GTEST_SKIP() << "exiftool, convert or heif-enc is not installed";
+    test::TempTree tree;
+    const std::string picture = tree.Path("picture.png");
+    const std::string heic = tree.Path("photo.heic");
+    const std::string jpg = tree.Path("photo.jpg");
+    ASSERT_EQ(
+        RunProcess(convert, {"-size", "64x48", "gradient:red-blue", "PNG24:" + picture}).status, 0);
+    ASSERT_EQ(RunProcess(heifEnc, {"-q", "50", "-o", heic, picture}).status, 0);
+    ASSERT_EQ(RunProcess(exiftool, {"-q", "-overwrite_original",
+                                    "-DateTimeOriginal=2019:06:30 12:34:56", heic})
+                  .status,
+              0);
+    ASSERT_EQ(rename(heic.c_str(), jpg.c_str()), 0);
+    EXPECT_EQ(ExifText(ReadFile(jpg, PhotoContent::JpegFirst, false).moment),
+              "2019:06:30 12:34:56");
+    EXPECT_EQ(ReadFile(jpg, PhotoContent::Jpeg, false).moment.error,
+              Error::Of(Error::Kind::Malformed));
 }
 
 // A ".jpg" read only as JPEG gives its packet too, the first of its XMP
