@@ -9,12 +9,12 @@
 #include <optional>
 #include <string_view>
 
+#include "app/worker_host.h"
 #include "app/worker_thread.h"
 #include "platform/cancel_event.h"
-#include "run/collect/file_list.h"
+#include "run/journal/run_journal.h"
 #include "run/journal/run_undo.h"
 #include "run/rename_run.h"
-#include "run/run_host.h"
 
 class QMenu;
 class QSettings;
@@ -24,11 +24,10 @@ namespace tolvane::app {
 
 // The main dialog: the folders, naming mode, prefix, start number and video
 // choice of a run, the Start/Cancel button, the progress bar and the
-// information box. A run works on a worker thread through this dialog's
-// RunHost side, whose calls are carried out on the interface thread: the
-// bar's progress without holding up the worker, everything else while the
-// worker waits.
-class CRenameDlg : public QDialog, private RunHost {
+// information box. A run or an undo works on a worker thread, whose calls
+// reach this dialog's WorkerSide on the interface thread; its result comes
+// back there when it has ended.
+class CRenameDlg : public QDialog, private WorkerSide {
     Q_OBJECT
 
 public:
@@ -67,6 +66,9 @@ signals:
     // A file of the run was given its new name; sent on the interface
     // thread while the worker waits, and only while something listens.
     void fileRenamed(const QString& from, const QString& to);
+    // The bar of a run or an undo moved; likewise sent while the worker
+    // waits, and only while something listens.
+    void progressed(int position, int range);
     // The worker has ended and the dialog is idle again.
     void runFinished();
     // The undo's worker has ended; sent before its result box.
@@ -97,27 +99,20 @@ private:
     // has said why they cannot be used.
     std::optional<RunSettings> AcceptedRunSettings();
     void StartRun();
-    void OnWorkerFinished();
-    void OnUndoFinished();
-    // While the dialog waits to end, every call of the run renews the stop.
-    void KeepStoppingIfClosing();
-    template <typename Action>
-    void OnInterfaceThread(Action&& action);
-    template <typename Action>
-    void PostToInterfaceThread(Action action);
+    void OnWorkerFinished(const RunResult& result);
+    void OnUndoFinished(const UndoResult& result);
 
-    // RunHost, called on the worker thread.
+    // WorkerSide, for the run and the undo alike.
+    void BeforeCall() override;
     void Progress(std::uint32_t position, std::uint32_t range) override;
     bool AskStop() override;
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
-    void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void FilesNamed(std::vector<NamedFile> files) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
     void RunEnded(const RunReport& report) override;
+    bool WaitsForEachStep() const override;
 
-    // The stop question of a run or an undo (OK and Cancel), asked from the
-    // worker; true for OK. A dialog that is ending stops without asking.
-    bool AskToStop(const QString& question);
     // The end of a run, on the interface thread, in this order: the summary,
     // what the collection left out, the sidecar files left behind, the next
     // start number, the emptied save folder box, the idle caption, and the
@@ -125,8 +120,11 @@ private:
     void ShowRunEnd(const RunReport& report);
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
 
+    // What the worker does; the start button starts a run without one and
+    // stops the work with one.
+    enum class Work { None, Run, Undo };
+
     int m_nMode = 1;
-    CFileList m_fileList;
     CancelEvent m_hCancelEvent;
     CancelEvent
         m_undoCancel;  // set by the stop button only: closing the window lets an undo finish
@@ -143,15 +141,14 @@ private:
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 
-    WorkerThread m_worker;            // the run, the undo; from a start until it has ended
-    bool m_runEnded = false;          // the run's worker is over, though not yet ended
-    RunResult m_runResult;            // written by the worker, read after it ended
-    QString m_runJournalProblem;      // why this run cannot be undone; empty when it can
-    UndoResult m_undoResult;          // written by the undo's worker, read after it ended
-    QString m_undoJournalProblem;     // likewise: why the undo cannot be undone
-    bool m_closing = false;           // the dialog ends once the worker has
-    QElapsedTimer m_sinceRunEnded;    // invalid until the first run has ended
-    QElapsedTimer m_sinceRunStarted;  // since the start of the run in progress
+    WorkerThread m_worker;             // the run, the undo; from a start until it has ended
+    Work m_work = Work::None;          // set with each start, cleared when its worker has ended
+    bool m_runEnded = false;           // the run's worker is over, though not yet ended
+    QString m_runJournalProblem;       // why this run cannot be undone; empty when it can
+    QString m_undoJournalProblem;      // likewise: why the undo cannot be undone
+    bool m_closing = false;            // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;     // invalid until the first run has ended
+    QElapsedTimer m_sinceWorkStarted;  // since the start of the run or undo in progress
     int m_pendingResult = QDialog::Rejected;
 };
 

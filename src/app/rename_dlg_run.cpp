@@ -27,19 +27,18 @@ int ModeOfIndex(int index) { return index >= 0 && index <= 3 ? index + 1 : 1; }
 }  // namespace
 
 CRenameDlg::~CRenameDlg() {
-    if (!m_worker.Active()) {
-        return;
-    }
     // The dialog goes away while a run is in progress: stop it and serve its
-    // last calls until it has ended.
-    m_closing = true;
-    m_hCancelEvent.Set();
-    m_worker.WaitServing(this);
+    // last calls until it has ended. An undo is let finish.
+    m_worker.StopAndWait(this, [this] {
+        m_closing = true;
+        m_hCancelEvent.Set();
+    });
 }
 
 void CRenameDlg::OnStartRename() {
     UpdateData(true);
-    if (ControlText(IDC_START) == FromRun(kStartCaption)) {
+    switch (m_work) {
+    case Work::None:
         // The second click of a double click that began before the run
         // ended does not start another run.
         if (m_sinceRunEnded.isValid() &&
@@ -47,14 +46,17 @@ void CRenameDlg::OnStartRename() {
             return;
         }
         StartRun();
-    } else if (m_worker.Active() && !m_runEnded) {
-        // The second click of a double click that started the run does not
+        return;
+    case Work::Run:
+        // The run has put the start caption back; its worker is ending.
+        if (m_runEnded) return;
+        [[fallthrough]];
+    case Work::Undo:
+        // The second click of a double click that started the work does not
         // stop it; a later click asks as before.
-        if (m_sinceRunStarted.elapsed() < QApplication::doubleClickInterval()) {
-            return;
-        }
-        m_hCancelEvent.Set();
-        m_undoCancel.Set();
+        if (m_sinceWorkStarted.elapsed() < QApplication::doubleClickInterval()) return;
+        (m_work == Work::Run ? m_hCancelEvent : m_undoCancel).Set();
+        return;
     }
 }
 
@@ -130,23 +132,27 @@ void CRenameDlg::StartRun() {
     }
     m_runJournalProblem.clear();
     m_runEnded = false;
-    const bool started = m_worker.Start(
+    const bool started = m_worker.Start<RunResult>(
         this,
         [this, settings = *settings] {
-            m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
+            InterfaceThreadHost host(this, *this);
+            CFileList files;
+            return RunRename(settings, m_hCancelEvent, files, host);
         },
-        [this] { OnWorkerFinished(); });
+        [this](const RunResult& result) { OnWorkerFinished(result); });
     if (!started) {
         MessageBox::Show(this, QString::fromUtf8(kStartFailedText));
         return;
     }
-    m_sinceRunStarted.start();
+    m_work = Work::Run;
+    m_sinceWorkStarted.start();
     SetControlText(IDC_START, FromRun(kCancelCaption));
     SetControlText(IDC_INFO, QString());
 }
 
-void CRenameDlg::OnWorkerFinished() {
-    m_nSequence = m_runResult.nextSequence;
+void CRenameDlg::OnWorkerFinished(const RunResult& result) {
+    m_work = Work::None;
+    m_nSequence = result.nextSequence;
     SaveSettings();
     emit runFinished();
     if (m_closing) {
@@ -166,95 +172,61 @@ void CRenameDlg::done(int result) {
     QDialog::done(result);
 }
 
-void CRenameDlg::KeepStoppingIfClosing() {
+void CRenameDlg::BeforeCall() {
     // The run resets the event when it begins; a close that came before that
     // must still stop it.
-    if (m_closing) {
-        m_hCancelEvent.Set();
-    }
+    if (m_closing) m_hCancelEvent.Set();
 }
 
-template <typename Action>
-void CRenameDlg::PostToInterfaceThread(Action action) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, action] {
-            KeepStoppingIfClosing();
-            action();
-        },
-        Qt::QueuedConnection);
-}
-
-template <typename Action>
-void CRenameDlg::OnInterfaceThread(Action&& action) {
-    auto call = [this, &action] {
-        KeepStoppingIfClosing();
-        action();
-    };
-    if (QThread::currentThread() == thread()) {
-        call();
-    } else {
-        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
-    }
+bool CRenameDlg::WaitsForEachStep() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::fileRenamed)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::progressed));
 }
 
 void CRenameDlg::Progress(std::uint32_t position, std::uint32_t range) {
-    // Only drawn: the worker goes on, and the calls that follow it in the
-    // queue see the bar already moved.
-    PostToInterfaceThread([this, position, range] {
-        m_progress->setRange(0, BarValue(range));
-        m_progress->setValue(BarValue(position));
-    });
+    m_progress->setRange(0, BarValue(range));
+    m_progress->setValue(BarValue(position));
+    emit progressed(BarValue(position), BarValue(range));
 }
 
-bool CRenameDlg::AskStop() { return AskToStop(FromRun(kStopQuestion)); }
-
-bool CRenameDlg::AskToStop(const QString& question) {
-    bool stop = true;
-    OnInterfaceThread([&] {
-        // A dialog that is ending stops the run without asking.
-        if (!m_closing) {
-            stop = MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel) ==
-                   QMessageBox::Ok;
-        }
-    });
-    return stop;
+// The stop question of a run or an undo (OK and Cancel); true for OK. A
+// dialog that is ending stops without asking.
+bool CRenameDlg::AskStop() {
+    if (m_closing) return true;
+    const QString question =
+        m_work == Work::Undo ? Texted(kUndoStopQuestion) : FromRun(kStopQuestion);
+    return MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
-void CRenameDlg::ShowNoFiles() {
-    OnInterfaceThread([&] { MessageBox::Show(this, FromRun(kNoFilesText)); });
-}
+void CRenameDlg::ShowNoFiles() { MessageBox::Show(this, FromRun(kNoFilesText)); }
 
 void CRenameDlg::ShowFailure(const std::string& path, const Error& error) {
-    OnInterfaceThread([&] {
-        MessageBox::Show(this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
-                         Exact(path) + QLatin1Char('\n') + ReasonText(error));
-    });
+    MessageBox::Show(this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
+                     Exact(path) + QLatin1Char('\n') + ReasonText(error));
 }
 
-void CRenameDlg::FileDone(const std::string& from, const std::string& to, MomentSource) {
-    // The window lists nothing per file: the worker stops here only for a
-    // listener, such as a test that acts between two files.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::fileRenamed))) return;
-    OnInterfaceThread(
-        [&] { emit fileRenamed(QString::fromStdString(from), QString::fromStdString(to)); });
+// The window lists nothing per file: files come here only for a listener,
+// such as a test that acts between two files.
+void CRenameDlg::FilesNamed(std::vector<NamedFile> files) {
+    for (const NamedFile& file : files) emit fileRenamed(Exact(file.from), Exact(file.to));
 }
 
-// Said in the information box as soon as it is known, and kept under the
-// summary at the end; the run goes on.
+// A run's is said in the information box as soon as it is known, and kept
+// under the summary at the end; the run goes on. An undo's is kept for its
+// result.
 void CRenameDlg::JournalUnavailable(const std::string& path, const Error& error) {
-    OnInterfaceThread([&] {
-        m_runJournalProblem =
-            FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
-        SetControlText(IDC_INFO, m_runJournalProblem);
-    });
+    if (m_work == Work::Undo) {
+        m_undoJournalProblem = ReasonText(path, error);
+        return;
+    }
+    m_runJournalProblem = FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
+    SetControlText(IDC_INFO, m_runJournalProblem);
 }
 
 void CRenameDlg::RunEnded(const RunReport& report) {
-    OnInterfaceThread([&] {
-        m_runEnded = true;
-        ShowRunEnd(report);
-    });
+    m_runEnded = true;
+    ShowRunEnd(report);
 }
 
 void CRenameDlg::ShowRunEnd(const RunReport& report) {

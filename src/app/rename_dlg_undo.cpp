@@ -1,6 +1,5 @@
 #include <QDateTime>
 #include <QStringList>
-#include <functional>
 #include <utility>
 
 #include "app/app_texts.h"
@@ -77,26 +76,6 @@ QString UndoDoneText(const UndoResult& result) {
     return whole ? said : said.arg(result.left.size());
 }
 
-// The undo's progress on the window's bar, and its stop question, as a run's.
-class WindowUndoHost : public UndoHost {
-public:
-    WindowUndoHost(RunHost& window, std::function<bool()> askStop, QString& journalProblem)
-        : m_window(window), m_askStop(std::move(askStop)), m_journalProblem(journalProblem) {}
-    void Progress(std::uint32_t position, std::uint32_t range) override {
-        m_window.Progress(position, range);
-    }
-    bool AskStop() override { return m_askStop(); }
-    // Kept for the undo's result, on the interface thread once the undo is over.
-    void JournalUnavailable(const std::string& path, const Error& error) override {
-        m_journalProblem = ReasonText(path, error);
-    }
-
-private:
-    RunHost& m_window;
-    std::function<bool()> m_askStop;
-    QString& m_journalProblem;
-};
-
 }  // namespace
 
 void CRenameDlg::OnUndoLastRun() {
@@ -135,32 +114,31 @@ void CRenameDlg::OnUndoLastRun() {
 
     // The undo works on its own thread, as a run does: it moves the bar,
     // and the start button asks to stop it.
-    m_undoResult = UndoResult();
     m_undoJournalProblem.clear();
     m_undoCancel.Reset();
-    const bool started = m_worker.Start(
+    const bool started = m_worker.Start<UndoResult>(
         this,
         [this, journal = std::move(*journal), folder] {
-            WindowUndoHost host(
-                *this, [this] { return AskToStop(FromRun(kUndoStopQuestion)); },
-                m_undoJournalProblem);
-            m_undoResult = UndoJournal(journal, folder, host, m_undoCancel);
+            InterfaceThreadHost host(this, *this);
+            return UndoJournal(journal, folder, host, m_undoCancel);
         },
-        [this] { OnUndoFinished(); });
+        [this](const UndoResult& result) { OnUndoFinished(result); });
     if (!started) {
         MessageBox::Show(this, Texted(kStartFailedText));
         return;
     }
+    m_work = Work::Undo;
+    m_sinceWorkStarted.start();
     Control(IDC_START)->setEnabled(true);
     SetControlText(IDC_START, Texted(kCancelCaption));
     SetControlText(IDC_INFO, Texted(kUndoingText));
 }
 
-void CRenameDlg::OnUndoFinished() {
+void CRenameDlg::OnUndoFinished(const UndoResult& result) {
+    m_work = Work::None;
     SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 
-    const UndoResult& result = m_undoResult;
     const QString said = result.end == UndoEnd::Stopped
                              ? Texted(kUndoStoppedText).arg(result.reverted)
                              : UndoDoneText(result);

@@ -1378,6 +1378,51 @@ private slots:
         QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
     }
 
+    // The start button stops an undo as it stops a run: it asks, and OK
+    // ends the undo after the file in progress, in a fresh window and after
+    // a run in the same window.
+    void stopButtonStopsUndo_data() {
+        QTest::addColumn<bool>("freshWindow");
+        QTest::newRow("fresh window") << true;
+        QTest::newRow("after a run in the window") << false;
+    }
+
+    void stopButtonStopsUndo() {
+        QFETCH(bool, freshWindow);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+        std::optional<CRenameDlg> runWindow(std::in_place);
+        Prepare(*runWindow, folders.source, 2, "S", "1");
+        RunToEnd(*runWindow);
+        if (freshWindow) runWindow.reset();
+        CRenameDlg fresh;
+        CRenameDlg& dlg = freshWindow ? fresh : *runWindow;
+
+        bool clicked = false;
+        connect(&dlg, &CRenameDlg::progressed, &dlg, [&] {
+            if (clicked || !dlg.HasWorker()) return;
+            clicked = true;
+            QTest::mouseClick(Ctl<QPushButton>(dlg, IDC_START), Qt::LeftButton);
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::undoFinished);
+        MessageBox::ClearAnswers();
+        for (int i = 0; i < 3; ++i) MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        QVERIFY(finished.wait(30000));
+
+        QVERIFY(clicked);
+        QCOMPARE(MessageBox::Answered().size(), size_t(3));
+        QCOMPARE(MessageBox::Answered()[1].text, QStringLiteral("是否停止撤销？"));
+        QVERIFY2(MessageBox::Answered()[2].text.startsWith(QStringLiteral("撤销已停止：")),
+                 qPrintable(MessageBox::Answered()[2].text));
+        QCOMPARE(Info(dlg), MessageBox::Answered()[2].text);
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        const QStringList names = folders.Names(folders.source);
+        QVERIFY2(!names.filter(QRegularExpression("^S_")).isEmpty(), qPrintable(names.join(' ')));
+        QVERIFY2(names.filter(QRegularExpression("^S_")).size() < 6, qPrintable(names.join(' ')));
+    }
+
     void undoCancelledChangesNothing() {
         QTemporaryDir state;
         const ScopedStateHome stateHome(state.path());
