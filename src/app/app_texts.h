@@ -8,10 +8,17 @@ namespace tolvane::app {
 inline constexpr std::string_view kDialogCaption = "Tolvane";
 inline constexpr std::string_view kAboutCaption = "关于 Tolvane";
 inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";
-inline constexpr std::string_view kVideoTimeMenuItem = "视频按媒体信息中的拍摄时间命名";
-inline constexpr std::string_view kMorePhotoFormatsMenuItem = "包括HEIC、RAW等更多照片格式";
-inline constexpr std::string_view kModeMenuItem = "命名方式";
-inline constexpr std::string_view kKeepTogetherMenuItem =
+
+// The options dialog, its groups and its choices.
+inline constexpr std::string_view kOptionsButton = "选项…";
+inline constexpr std::string_view kOptionsCaption = "选项";
+inline constexpr std::string_view kPhotoFormatsGroup = "照片格式";
+inline constexpr std::string_view kShotTimeGroup = "拍摄时间";
+inline constexpr std::string_view kNumberingGroup = "编号";
+inline constexpr std::string_view kCopyingGroup = "复制";
+inline constexpr std::string_view kVideoTimeChoice = "视频按媒体信息中的拍摄时间命名";
+inline constexpr std::string_view kMorePhotoFormatsChoice = "包括HEIC、RAW等更多照片格式";
+inline constexpr std::string_view kKeepTogetherChoice =
     "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.
 inline constexpr std::string_view kAboutVersionLine = "Tolvane %1 版";
@@ -20,6 +27,7 @@ inline constexpr std::string_view kAboutNotice =
     "本程序按原样提供，不附带任何明示或暗示的担保。"
     "使用前请备份您的相片和视频；因使用本程序造成的任何损失，作者概不负责。";
 inline constexpr std::string_view kOkCaption = "确定";
+inline constexpr std::string_view kCancelButton = "取消";
 inline constexpr std::string_view kBrowseTitle = "请选择文件夹";
 inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
 inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";

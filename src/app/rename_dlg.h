@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/window_options.h"
 #include "app/worker_host.h"
 #include "app/worker_thread.h"
 #include "platform/cancel_event.h"
@@ -16,8 +17,8 @@
 #include "run/journal/run_undo.h"
 #include "run/rename_run.h"
 
+class QAction;
 class QMenu;
-class QSettings;
 class QProgressBar;
 
 namespace tolvane::app {
@@ -39,11 +40,10 @@ public:
     // Whether a worker thread exists (from a start until the worker has ended).
     bool HasWorker() const { return m_worker.Active(); }
     // The dialog's context menu, which stands in for the window menu (the
-    // window manager owns that): the checkable item that names videos by
-    // their container's recording time, the naming modes, the preview and
-    // undo items (usable while no worker runs), a separator and the About
-    // item. Opens with the right mouse button on the dialog and with
-    // Shift+F10 or the Menu key from every control.
+    // window manager owns that): the preview and undo items (usable while no
+    // worker runs), the options, a separator and the About item. Opens with
+    // the right mouse button on the dialog and with Shift+F10 or the Menu
+    // key from every control.
     std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
@@ -61,6 +61,8 @@ public slots:
     // Lists the names a run with the current settings would give; its start
     // button starts that run. Also Ctrl+P.
     void OnPreview();
+    // Shows the options dialog and keeps what it is left with.
+    void OnOptions();
 
 signals:
     // A file of the run was given its new name; sent on the interface
@@ -81,10 +83,7 @@ protected:
 
 private:
     void CreateControls();
-    void AddModeItems(QMenu& menu);
-    // A checkable item of the window menu whose choice is remembered under key.
-    void AddRememberedItem(QMenu& menu, std::string_view text, unsigned id, bool& choice,
-                           const char* key);
+    QAction* AddMenuItem(QMenu& menu, std::string_view text, unsigned id);
     void OpenWindowMenu(const QPoint& globalPos);
     void OnInitDialog();
     // true: controls into members; false: members into controls.
@@ -93,7 +92,6 @@ private:
     // The settings kept between sessions (the save folder is not one).
     void LoadSettings();
     void SaveSettings();
-    void SaveVideoTime(QSettings& settings) const;
     QString ControlText(int id) const;
     // The settings of a run as the dialog shows them, or nothing after a box
     // has said why they cannot be used.
@@ -135,9 +133,7 @@ private:
     QString m_strPrefix;
     QString m_strStartNo;
     bool m_bRenameVideo = false;
-    bool m_videoTimeMedia = false;    // videos named by their container's recording time
-    bool m_morePhotoFormats = false;  // HEIC, camera raw and the like collected too
-    bool m_keepTogether = false;      // files sharing a stem named as one, sidecars following
+    WindowOptions m_options;
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 

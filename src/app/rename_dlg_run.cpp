@@ -96,9 +96,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.mode = m_nMode;
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
-    settings.videoTime = m_videoTimeMedia ? VideoTime::Media : VideoTime::File;
-    settings.photoFormats = m_morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
-    settings.keepTogether = m_keepTogether;
+    ApplyOptions(m_options, settings);
     return settings;
 }
 

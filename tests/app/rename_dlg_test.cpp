@@ -26,6 +26,7 @@
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
 #include "app/message_box.h"
+#include "app/options_dlg.h"
 #include "app/preview_dlg.h"
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
@@ -245,8 +246,8 @@ private slots:
 
     void controlsCarryTheirNumbers() {
         CRenameDlg dlg;
-        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007,
-                           1008, 1009, 1013, 1015, 1016, 1018, 1019};
+        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008,
+                           1009, 1013, 1015, 1016, 1018, 1019, 1030};
         for (int id : ids) {
             QWidget* control = dlg.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
             QVERIFY2(control, qPrintable(QString::number(id)));
@@ -256,7 +257,8 @@ private slots:
 
     void tabOrderFollowsTemplate() {
         CRenameDlg dlg;
-        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008, 1009, 1015, 1016};
+        // The options button, beyond the template, comes last.
+        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008, 1009, 1015, 1016, 1030};
         QList<int> order;
         QWidget* widget = dlg.Control(IDC_SOURCE_DIR);
         do {
@@ -1129,9 +1131,8 @@ private slots:
     }
 
     // With a radio button focused the arrow keys move between the modes and
-    // choose them; the check box's Left key goes to the checked mode; the
-    // window's menu chooses a mode and focuses its radio. The radios keep
-    // out of the Tab order.
+    // choose them; the check box's Left key goes to the checked mode. The
+    // radios keep out of the Tab order.
     void modeChosenFromKeyboard() {
         CRenameDlg dlg;
         dlg.show();
@@ -1149,26 +1150,23 @@ private slots:
         QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
         QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_NO)->isChecked());
 
-        Ctl<QLineEdit>(dlg, IDC_PREFIX)->setFocus();
-        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-        for (unsigned mode = 1; mode <= 4; ++mode) {
-            QAction* item = MenuItem(*menu, IDM_MODE_FIRST + mode - 1);
-            QVERIFY(item);
-            QCOMPARE(item->isChecked(), mode == 2);
-        }
-        MenuItem(*menu, IDM_MODE_FIRST + 3)->trigger();
+        // The arrows reach the last mode too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_DATE_NO)->isChecked());
-        QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_MODE_PREFIX_DATE_NO));
-        QCOMPARE(MenuItem(*menu, IDM_MODE_FIRST + 3)->text(), QStringLiteral("前缀+拍摄日期+序号"));
 
-        // Once the focus has left them, Tab passes the radios by.
+        // Once the focus has left them, Tab passes the radios by; from the
+        // check box it goes on to the options button, then to the first box.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
         check->setFocus(Qt::TabFocusReason);
         QTest::keyClick(check, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_OPTIONS));
+        QTest::keyClick(dlg.Control(IDC_OPTIONS), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
         QTest::keyClick(dlg.Control(IDC_SOURCE_DIR), Qt::Key_Backtab);
+        QTest::keyClick(dlg.Control(IDC_OPTIONS), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), check);
     }
 
@@ -1246,6 +1244,16 @@ private slots:
             // Nothing to list before a source folder is chosen.
             QVERIFY(!MenuItem(*menu, IDM_PREVIEW)->isEnabled());
             QVERIFY(MenuItem(*menu, IDM_UNDO_LAST_RUN)->isEnabled());
+            // The menu holds the preview, the undo and the options; the
+            // choices are in the options dialog, and no item is checkable.
+            QStringList items;
+            for (const QAction* item : menu->actions()) {
+                QVERIFY(!item->isCheckable());
+                QVERIFY(!item->menu());
+                if (!item->isSeparator()) items << item->text();
+            }
+            QCOMPARE(items,
+                     (QStringList{"预览…", "撤销上次重命名…", "选项…", "关于 Tolvane(&A)..."}));
         }
         Prepare(dlg, folders.source, 0, "", "1");
         const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
@@ -1699,15 +1707,103 @@ private slots:
         QVERIFY(!dlg.HasWorker());
     }
 
-    QAction* VideoTimeItem(QMenu& menu) {
-        return menu.findChild<QAction*>(QStringLiteral("menu0032"));
+    // Opens the options dialog with open and acts on it while it is shown.
+    void WithOptions(const std::function<void()>& open,
+                     const std::function<void(COptionsDlg&)>& act) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* options = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+            QVERIFY(options);
+            shown = true;
+            act(*options);
+        });
+        open();
+        QVERIFY(shown);
     }
 
-    // The context menu's video-time item: off at first, remembered between
-    // sessions, and the runs that follow name videos by it; the summary
-    // stays the same. The camera's own wall-clock date gives the same name
-    // in every time zone.
-    void videoTimeItemRememberedAndUsed() {
+    QCheckBox* Choice(COptionsDlg& options, int id) {
+        return qobject_cast<QCheckBox*>(options.Control(id));
+    }
+
+    // Sets one choice in the options dialog opened by its button, then OK.
+    void SetOption(CRenameDlg& dlg, int id, bool on) {
+        WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        Choice(options, id)->setChecked(on);
+                        options.accept();
+                    });
+    }
+
+    // Whether the options dialog shows the choice checked; it is cancelled.
+    void OptionShown(CRenameDlg& dlg, int id, bool& on) {
+        WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        on = Choice(options, id)->isChecked();
+                        options.reject();
+                    });
+    }
+
+    // The options dialog opens from its button and from the window menu; it
+    // shows its choices by group, each off at first. OK keeps what it shows
+    // at once, Cancel nothing, and a new window shows what was kept.
+    void optionsDialog() {
+        const std::unique_ptr<CRenameDlg> dlg = std::make_unique<CRenameDlg>();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QCOMPARE(Ctl<QPushButton>(*dlg, IDC_OPTIONS)->text(), QStringLiteral("选项…"));
+        QStringList groups;
+        QMap<QString, QStringList> choices;
+        WithOptions([&] { Ctl<QPushButton>(*dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        QCOMPARE(options.windowTitle(), QStringLiteral("选项"));
+                        for (QGroupBox* group : options.findChildren<QGroupBox*>()) {
+                            groups << group->title();
+                            for (QCheckBox* check : group->findChildren<QCheckBox*>()) {
+                                choices[group->title()] << check->text();
+                                QVERIFY(!check->isChecked());
+                            }
+                        }
+                        Choice(options, IDC_OPT_VIDEO_TIME)->setChecked(true);
+                        Choice(options, IDC_OPT_KEEP_TOGETHER)->setChecked(true);
+                        options.reject();
+                    });
+        QCOMPARE(groups, (QStringList{"照片格式", "拍摄时间"}));
+        QCOMPARE(choices["照片格式"],
+                 (QStringList{"包括HEIC、RAW等更多照片格式",
+                              "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）"}));
+        QCOMPARE(choices["拍摄时间"], QStringList{"视频按媒体信息中的拍摄时间命名"});
+        QVERIFY(!AppSettings().contains(kVideoTimeKey));
+
+        WithOptions(
+            [&] {
+                const std::unique_ptr<QMenu> menu = dlg->CreateWindowMenu();
+                MenuItem(*menu, IDM_OPTIONS)->trigger();
+            },
+            [&](COptionsDlg& options) {
+                QVERIFY(!Choice(options, IDC_OPT_VIDEO_TIME)->isChecked());
+                Choice(options, IDC_OPT_VIDEO_TIME)->setChecked(true);
+                Choice(options, IDC_OPT_KEEP_TOGETHER)->setChecked(true);
+                QTest::keyClick(&options, Qt::Key_Return);
+            });
+        QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("media"));
+        QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
+        QVERIFY(!AppSettings().value(kMorePhotoFormatsKey).toBool());
+
+        CRenameDlg restored;
+        bool on = false;
+        OptionShown(restored, IDC_OPT_VIDEO_TIME, on);
+        QVERIFY(on);
+        OptionShown(restored, IDC_OPT_KEEP_TOGETHER, on);
+        QVERIFY(on);
+        OptionShown(restored, IDC_OPT_MORE_PHOTO_FORMATS, on);
+        QVERIFY(!on);
+    }
+
+    // The video-time choice: off at first, remembered between sessions, and
+    // the runs that follow name videos by it; the summary stays the same.
+    // The camera's own wall-clock date gives the same name in every time
+    // zone.
+    void videoTimeChoiceRememberedAndUsed() {
         using namespace media_fixture;
         RunFolders folders({});
         const Bytes movie = IsoFile(
@@ -1718,41 +1814,33 @@ private slots:
         file.close();
         {
             CRenameDlg dlg;
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QAction* item = VideoTimeItem(*menu);
-            QVERIFY(item);
-            QCOMPARE(item->text(), QStringLiteral("视频按媒体信息中的拍摄时间命名"));
-            QVERIFY(item->isCheckable());
-            QVERIFY(!item->isChecked());
-            item->trigger();
+            bool on = true;
+            OptionShown(dlg, IDC_OPT_VIDEO_TIME, on);
+            QVERIFY(!on);
+            SetOption(dlg, IDC_OPT_VIDEO_TIME, true);
             QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("media"));
         }
         CRenameDlg dlg;
-        {
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QVERIFY(VideoTimeItem(*menu)->isChecked());
-        }
+        bool on = false;
+        OptionShown(dlg, IDC_OPT_VIDEO_TIME, on);
+        QVERIFY(on);
         Prepare(dlg, folders.source, 0, "", "1");
         Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->setChecked(true);
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source), QStringList{"VID_20230815_223005001.mp4"});
         QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
 
-        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-        VideoTimeItem(*menu)->trigger();
+        SetOption(dlg, IDC_OPT_VIDEO_TIME, false);
         QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("file"));
         CRenameDlg restored;
-        QVERIFY(!VideoTimeItem(*restored.CreateWindowMenu())->isChecked());
+        OptionShown(restored, IDC_OPT_VIDEO_TIME, on);
+        QVERIFY(!on);
     }
 
-    QAction* MorePhotoFormatsItem(QMenu& menu) {
-        return menu.findChild<QAction*>(QStringLiteral("menu0035"));
-    }
-
-    // The context menu's item for more photo formats: off at first,
-    // remembered between sessions, and the runs that follow collect a HEIC
-    // file and name it by its EXIF date.
-    void morePhotoFormatsItemRememberedAndUsed() {
+    // The choice of more photo formats: off at first, remembered between
+    // sessions, and the runs that follow collect a HEIC file and name it by
+    // its EXIF date.
+    void morePhotoFormatsChoiceRememberedAndUsed() {
         RunFolders folders({});
         const photo_fixture::Bytes heic =
             photo_fixture::HeifFile(photo_fixture::DatedTiff("2021:07:04 09:05:33"));
@@ -1762,50 +1850,41 @@ private slots:
         file.close();
         {
             CRenameDlg dlg;
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QAction* item = MorePhotoFormatsItem(*menu);
-            QVERIFY(item);
-            QCOMPARE(item->text(), QStringLiteral("包括HEIC、RAW等更多照片格式"));
-            QVERIFY(item->isCheckable());
-            QVERIFY(!item->isChecked());
-            item->trigger();
+            bool on = true;
+            OptionShown(dlg, IDC_OPT_MORE_PHOTO_FORMATS, on);
+            QVERIFY(!on);
+            SetOption(dlg, IDC_OPT_MORE_PHOTO_FORMATS, true);
             QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), true);
         }
         CRenameDlg dlg;
-        {
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QVERIFY(MorePhotoFormatsItem(*menu)->isChecked());
-        }
+        bool on = false;
+        OptionShown(dlg, IDC_OPT_MORE_PHOTO_FORMATS, on);
+        QVERIFY(on);
         Prepare(dlg, folders.source, 0, "", "1");
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source), QStringList{"20210704_090533001.HEIC"});
         QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
 
-        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-        MorePhotoFormatsItem(*menu)->trigger();
+        SetOption(dlg, IDC_OPT_MORE_PHOTO_FORMATS, false);
         QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), false);
         CRenameDlg restored;
-        QVERIFY(!MorePhotoFormatsItem(*restored.CreateWindowMenu())->isChecked());
+        OptionShown(restored, IDC_OPT_MORE_PHOTO_FORMATS, on);
+        QVERIFY(!on);
     }
 
-    // The keep-together item: off at first, and a run without it splits a
+    // The keep-together choice: off at first, and a run without it splits a
     // Live Photo and says under the summary that its sidecars stayed; once
     // checked (and remembered), picture, video and sidecars end under one
     // stem and the summary counts the sidecars that followed.
-    void keepTogetherItemRememberedAndUsed() {
+    void keepTogetherChoiceRememberedAndUsed() {
         const QStringList names = {"IMG_0001.JPG", "IMG_0001.MOV", "IMG_0001.JPG.xmp",
                                    "IMG_0001.AAE"};
-        const auto item = [](QMenu& menu) {
-            return menu.findChild<QAction*>(QStringLiteral("menu0040"));
-        };
         {
             RunFolders folders(names);
             CRenameDlg dlg;
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QVERIFY(item(*menu));
-            QCOMPARE(item(*menu)->text(), Text(kKeepTogetherMenuItem));
-            QVERIFY(item(*menu)->isCheckable());
-            QVERIFY(!item(*menu)->isChecked());
+            bool on = true;
+            OptionShown(dlg, IDC_OPT_KEEP_TOGETHER, on);
+            QVERIFY(!on);
             Prepare(dlg, folders.source, 0, "", "1");
             RunToEnd(dlg);
             QCOMPARE(folders.Names(folders.source),
@@ -1813,12 +1892,14 @@ private slots:
                                   "IMG_0001.MOV"}));
             QCOMPARE(Info(dlg), Summary(1, 1, folders.source) + QLatin1Char('\n') +
                                     Text(FormatSidecarsLeftBehind(2)));
-            item(*menu)->trigger();
+            SetOption(dlg, IDC_OPT_KEEP_TOGETHER, true);
             QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
         }
         RunFolders folders(names);
         CRenameDlg dlg;
-        QVERIFY(item(*dlg.CreateWindowMenu())->isChecked());
+        bool on = false;
+        OptionShown(dlg, IDC_OPT_KEEP_TOGETHER, on);
+        QVERIFY(on);
         Prepare(dlg, folders.source, 0, "", "1");
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source),
@@ -1826,7 +1907,7 @@ private slots:
                               "20230815_143005001.JPG.xmp", "20230815_143005001.MOV"}));
         QCOMPARE(Info(dlg), Summary(2, 1, folders.source) + QLatin1Char('\n') +
                                 Text(FormatKeptTogether(2, 0)));
-        item(*dlg.CreateWindowMenu())->trigger();
+        SetOption(dlg, IDC_OPT_KEEP_TOGETHER, false);
         QVERIFY(!AppSettings().value(kKeepTogetherKey).toBool());
     }
 };
