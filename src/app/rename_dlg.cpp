@@ -376,6 +376,7 @@ void CRenameDlg::OnSelectSaveDir() {
         m_strSaveDir = folder;
         SetControlText(IDC_SAVE_DIR, folder);
         SetControlText(IDC_INFO, QString());
+        m_saveEmptiedByRun = false;
     }
 }
 

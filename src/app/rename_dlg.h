@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/window_options.h"
@@ -96,7 +98,16 @@ private:
     // The settings of a run as the dialog shows them, or nothing after a box
     // has said why they cannot be used.
     std::optional<RunSettings> AcceptedRunSettings();
+    // Whether a run with these settings may start after a copy run that
+    // ended early: asked when it would copy the same files into the same
+    // folder again; the undo of that run may start instead.
+    bool AcceptCopyingAgain(const RunSettings& settings);
     void StartRun();
+    // Reverts the journal on the worker; the start button stops it.
+    void StartUndo(Journal journal, const std::string& folder);
+    // Why a file of the run in progress failed; for a copy run whose save
+    // folder is full, with the folder.
+    QString FailureReason(const std::string& path, const Error& error) const;
     void OnWorkerFinished(const RunResult& result);
     void OnUndoFinished(const UndoResult& result);
 
@@ -117,10 +128,19 @@ private:
     // save folder opened when one was set.
     void ShowRunEnd(const RunReport& report);
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
+    void NoteRunEnd(const RunReport& report);
 
     // What the worker does; the start button starts a run without one and
     // stops the work with one.
     enum class Work { None, Run, Undo };
+
+    // A copy run that ended before its last file.
+    struct InterruptedCopy {
+        std::string sourceDir;
+        std::string saveDir;
+        std::uint32_t copied = 0;
+        bool recorded = false;  // its journal was kept
+    };
 
     int m_nMode = 1;
     CancelEvent m_hCancelEvent;
@@ -137,10 +157,18 @@ private:
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 
-    WorkerThread m_worker;             // the run, the undo; from a start until it has ended
-    Work m_work = Work::None;          // set with each start, cleared when its worker has ended
-    bool m_runEnded = false;           // the run's worker is over, though not yet ended
-    QString m_runJournalProblem;       // why this run cannot be undone; empty when it can
+    WorkerThread m_worker;         // the run, the undo; from a start until it has ended
+    Work m_work = Work::None;      // set with each start, cleared when its worker has ended
+    bool m_runEnded = false;       // the run's worker is over, though not yet ended
+    RunSettings m_running;         // the settings of the run in progress, or of the last
+    QDateTime m_runStartedUtc;     // when it started
+    std::uint32_t m_runFiles = 0;  // the files it collected, as its bar counts them
+    QString m_failedPath;          // the file a failure ended it at, and why
+    QString m_failedReason;
+    QString m_runJournalProblem;  // why this run cannot be undone; empty when it can
+    // The last run, when it was a copy run that ended early; only then.
+    std::optional<InterruptedCopy> m_interruptedCopy;
+    bool m_saveEmptiedByRun = false;   // the last run emptied the save folder box since chosen
     QString m_undoJournalProblem;      // likewise: why the undo cannot be undone
     bool m_closing = false;            // the dialog ends once the worker has
     QElapsedTimer m_sinceRunEnded;     // invalid until the first run has ended

@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QUrl>
+#include <cerrno>
 
+#include "app/app_settings.h"
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
+#include "app/folder_file_system.h"
 #include "app/message_box.h"
 #include "app/preview_dlg.h"
 #include "app/reason_texts.h"
@@ -23,6 +27,14 @@ namespace {
 
 // The naming mode of a radio button index; no button checked gives mode 1.
 int ModeOfIndex(int index) { return index >= 0 && index <= 3 ? index + 1 : 1; }
+
+// The line of the files that stayed behind renamed photos: the sidecars in
+// the run's own words, with the other halves of their stems when there are.
+QString LeftBehindLine(std::uint32_t sidecars, std::uint32_t companions) {
+    if (companions == 0) return FromRun(FormatSidecarsLeftBehind(sidecars));
+    if (sidecars == 0) return Texted(kCompanionsLeftBehindLine).arg(companions);
+    return Texted(kLeftBehindLine).arg(sidecars).arg(companions);
+}
 
 }  // namespace
 
@@ -61,8 +73,18 @@ void CRenameDlg::OnStartRename() {
 }
 
 std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
-    if (const auto problem = PrefixProblem(ModeOfIndex(m_nModeIndex), m_strPrefix.toStdString())) {
+    const int mode = ModeOfIndex(m_nModeIndex);
+    if (const auto problem = PrefixProblem(mode, m_strPrefix.toStdString())) {
         MessageBox::Show(this, FromRun(SettingsProblemText(*problem)));
+        return std::nullopt;
+    }
+    // A memory card's file system would refuse every new name; the folder
+    // the names go into is asked only when the prefix holds such a character.
+    const QString target = m_strSaveDir.isEmpty() ? m_strSourceDir : m_strSaveDir;
+    if (PrefixRefusedByCardFileSystems(mode, m_strPrefix.toStdString()) &&
+        FolderFileSystem::Of(target.toStdString()) == FileSystemKind::CardLike) {
+        MessageBox::Show(this, Texted(kPrefixRefusedByFileSystemText), QMessageBox::Ok,
+                         std::nullopt, target);
         return std::nullopt;
     }
     // Copies into the source folder would be taken up again by every later
@@ -84,7 +106,16 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
             return std::nullopt;
         }
     }
-    m_nMode = ModeOfIndex(m_nModeIndex);
+    // A run that copied emptied the save folder box: the originals are
+    // renamed only once the user has said so.
+    if (m_saveEmptiedByRun && m_strSaveDir.isEmpty()) {
+        if (MessageBox::Show(this, Texted(kInPlaceQuestion),
+                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            return std::nullopt;
+        }
+        m_saveEmptiedByRun = false;
+    }
+    m_nMode = mode;
     m_nSequence = ParseStartNumber(m_strStartNo.toStdString());
 
     // The run works on its own copy: nothing done in the dialog during the
@@ -120,14 +151,55 @@ void CRenameDlg::OnPreview() {
     }
 }
 
+bool CRenameDlg::AcceptCopyingAgain(const RunSettings& settings) {
+    if (!m_interruptedCopy || settings.saveDir.empty() ||
+        !IsSameFolder(settings.sourceDir, m_interruptedCopy->sourceDir) ||
+        !IsSameFolder(settings.saveDir, m_interruptedCopy->saveDir)) {
+        return true;
+    }
+    const InterruptedCopy stopped = *m_interruptedCopy;
+    // Its undo is offered only when its journal is still the newest.
+    const std::string folder = RunsFolder();
+    std::optional<Journal> journal;
+    if (stopped.recorded) {
+        Error error;
+        journal = ReadJournal(LastJournalPath(folder), error);
+        if (journal && (journal->header.undoDepth != 0 ||
+                        !IsSameFolder(journal->header.sourceDir, stopped.sourceDir) ||
+                        !IsSameFolder(journal->header.saveDir, stopped.saveDir))) {
+            journal.reset();
+        }
+    }
+    if (!journal || journal->acts.empty()) {
+        if (MessageBox::Show(this, Texted(kCopyAgainUnrecordedQuestion).arg(stopped.copied),
+                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            return false;
+        }
+        m_interruptedCopy.reset();
+        return true;
+    }
+    switch (MessageBox::Show(this, Texted(kCopyAgainQuestion).arg(stopped.copied),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, std::nullopt,
+                             Texted(kCopyAgainDetail))) {
+    case QMessageBox::Yes: StartUndo(std::move(*journal), folder); return false;
+    case QMessageBox::No: m_interruptedCopy.reset(); return true;
+    default: return false;
+    }
+}
+
 void CRenameDlg::StartRun() {
     if (m_worker.Active()) {
         return;  // the previous worker has restored the caption but not yet ended
     }
     const std::optional<RunSettings> settings = AcceptedRunSettings();
-    if (!settings) {
+    if (!settings || !AcceptCopyingAgain(*settings)) {
         return;
     }
+    m_running = *settings;
+    m_runStartedUtc = QDateTime::currentDateTimeUtc();
+    m_runFiles = 0;
+    m_failedPath.clear();
+    m_failedReason.clear();
     m_runJournalProblem.clear();
     m_runEnded = false;
     const bool started = m_worker.Start<RunResult>(
@@ -182,6 +254,7 @@ bool CRenameDlg::WaitsForEachStep() const {
 }
 
 void CRenameDlg::Progress(std::uint32_t position, std::uint32_t range) {
+    if (m_work == Work::Run) m_runFiles = range;
     m_progress->setRange(0, BarValue(range));
     m_progress->setValue(BarValue(position));
     emit progressed(BarValue(position), BarValue(range));
@@ -199,9 +272,23 @@ bool CRenameDlg::AskStop() {
 
 void CRenameDlg::ShowNoFiles() { MessageBox::Show(this, FromRun(kNoFilesText)); }
 
+QString CRenameDlg::FailureReason(const std::string& path, const Error& error) const {
+    const std::string& save = m_running.saveDir;
+    const bool full = error.kind == Error::Kind::System &&
+                      (error.number == ENOSPC || error.number == EDQUOT || error.number == EFBIG);
+    if (save.empty() || !full || path == save) return ReasonText(error);
+    return Texted(kCopyTargetReason).arg(Exact(save), ReasonText(error));
+}
+
+// The box says what failed, and the information box keeps it under the
+// summary with the count of files not done.
 void CRenameDlg::ShowFailure(const std::string& path, const Error& error) {
-    MessageBox::Show(this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
-                     Exact(path) + QLatin1Char('\n') + ReasonText(error));
+    const QString reason = FailureReason(path, error);
+    m_failedPath = Exact(path);
+    m_failedReason = reason;
+    MessageBox::Show(this,
+                     m_running.saveDir.empty() ? FromRun(kFailureText) : Texted(kCopyFailureText),
+                     QMessageBox::Ok, std::nullopt, Exact(path) + QLatin1Char('\n') + reason);
 }
 
 // The window lists nothing per file: files come here only for a listener,
@@ -220,6 +307,8 @@ void CRenameDlg::JournalUnavailable(const std::string& path, const Error& error)
     }
     m_runJournalProblem = FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
     SetControlText(IDC_INFO, m_runJournalProblem);
+    // Kept for later windows too: the newest journal is an older run's now.
+    AppSettings().setValue(kUnrecordedRunKey, m_runStartedUtc.toString(Qt::ISODateWithMs));
 }
 
 void CRenameDlg::RunEnded(const RunReport& report) {
@@ -228,24 +317,50 @@ void CRenameDlg::RunEnded(const RunReport& report) {
 }
 
 void CRenameDlg::ShowRunEnd(const RunReport& report) {
+    const RunResult& result = report.result;
+    const bool copy = !report.settings.saveDir.empty();
     QString info = FromRun(SummaryText(report));
+    if (result.end == RunEnd::Failed && !m_failedPath.isEmpty()) {
+        const std::uint32_t notDone =
+            m_runFiles > result.doneCount ? m_runFiles - result.doneCount : 0;
+        info += QLatin1Char('\n') + Texted(copy ? kInterruptedCopyLine : kInterruptedRenameLine)
+                                        .arg(m_failedPath, m_failedReason)
+                                        .arg(notDone);
+    }
     if (!m_runJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_runJournalProblem;
     SetControlText(IDC_INFO, info);
-    const RunResult& result = report.result;
     if (result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(result.linksLeftOut, report.unreadableFolders);
-    if (result.sidecarsLeftBehind > 0)
-        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
-                                     FromRun(FormatSidecarsLeftBehind(result.sidecarsLeftBehind)));
+    if (result.sidecarsLeftBehind > 0 || result.companionsLeftBehind > 0)
+        SetControlText(IDC_INFO,
+                       ControlText(IDC_INFO) + QLatin1Char('\n') +
+                           LeftBehindLine(result.sidecarsLeftBehind, result.companionsLeftBehind));
+    if (!report.settings.dryRun) NoteRunEnd(report);
     m_strStartNo = QString::number(result.nextSequence);
     SetControlText(IDC_START_NO, m_strStartNo);
     SetControlText(IDC_SAVE_DIR, QString());
+    m_saveEmptiedByRun = copy;
     SetControlText(IDC_START, FromRun(kStartCaption));
     m_sinceRunEnded.start();
     // Nothing is opened for a dialog that the user is ending.
     const std::string& save = report.settings.saveDir;
     if (!save.empty() && !report.settings.dryRun && !m_closing)
         DesktopOpen::Open(QUrl::fromLocalFile(Exact(save)));
+}
+
+// What the run leaves to the next: a copy run that ended early is offered
+// for undoing before the same copy starts again, and a run that kept no
+// journal is known to later windows.
+void CRenameDlg::NoteRunEnd(const RunReport& report) {
+    const RunResult& result = report.result;
+    m_interruptedCopy.reset();
+    if (!report.settings.saveDir.empty() && result.doneCount > 0 &&
+        (result.end == RunEnd::Failed || result.end == RunEnd::Stopped)) {
+        m_interruptedCopy = InterruptedCopy{report.settings.sourceDir, report.settings.saveDir,
+                                            result.doneCount, m_runJournalProblem.isEmpty()};
+    }
+    if (m_runJournalProblem.isEmpty() && result.doneCount > 0)
+        AppSettings().remove(kUnrecordedRunKey);
 }
 
 // One line each under the summary; the unreadable folders also in a box,

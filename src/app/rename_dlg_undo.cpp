@@ -2,6 +2,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "app/app_settings.h"
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
@@ -16,7 +17,12 @@ namespace tolvane::app {
 
 namespace {
 
-// The start of a journal, "2026-12-15T17:30:05Z", in local time.
+// The start of a journal, "2026-12-15T17:30:05Z"; invalid when unreadable.
+QDateTime JournalStart(const Journal& journal) {
+    return QDateTime::fromString(Exact(journal.header.started), Qt::ISODate);
+}
+
+// The start of a journal in local time.
 QString LocalStart(const std::string& started) {
     const QDateTime utc = QDateTime::fromString(Exact(started), Qt::ISODate);
     return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
@@ -94,8 +100,12 @@ void CRenameDlg::OnUndoLastRun() {
             return;
         }
     }
-    // The last run here kept no journal: the newest one is of an older run.
-    const bool lastRunNotKept = !m_runJournalProblem.isEmpty();
+    // The last run kept no journal, here or in an earlier window: the newest
+    // journal, begun no later than that run, is an older run's.
+    const QDateTime unrecorded =
+        QDateTime::fromString(AppSettings().value(kUnrecordedRunKey).toString(), Qt::ISODateWithMs);
+    const bool lastRunNotKept =
+        unrecorded.isValid() && (!journal || JournalStart(*journal) <= unrecorded);
     if (!journal || journal->acts.empty()) {
         MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
@@ -109,16 +119,17 @@ void CRenameDlg::OnUndoLastRun() {
                          UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
         return;
     }
-    // From now on the last act is this undo, which keeps its journal.
-    m_runJournalProblem.clear();
+    StartUndo(std::move(*journal), folder);
+}
 
+void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
     // The undo works on its own thread, as a run does: it moves the bar,
     // and the start button asks to stop it.
     m_undoJournalProblem.clear();
     m_undoCancel.Reset();
     const bool started = m_worker.Start<UndoResult>(
         this,
-        [this, journal = std::move(*journal), folder] {
+        [this, journal = std::move(journal), folder] {
             InterfaceThreadHost host(this, *this);
             return UndoJournal(journal, folder, host, m_undoCancel);
         },
@@ -127,6 +138,9 @@ void CRenameDlg::OnUndoLastRun() {
         MessageBox::Show(this, Texted(kStartFailedText));
         return;
     }
+    // From now on the last act is this undo, which keeps its journal.
+    AppSettings().remove(kUnrecordedRunKey);
+    m_interruptedCopy.reset();
     m_work = Work::Undo;
     m_sinceWorkStarted.start();
     Control(IDC_START)->setEnabled(true);

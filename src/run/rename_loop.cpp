@@ -116,9 +116,11 @@ private:
             ++m_result.doneCount;
             m_bar.FileDone(m_result.doneCount);
             m_parts.host.FileDone(path, outcome.newPaths[0], source);
-            if (outcome.newPaths[0] != path)
-                m_result.sidecarsLeftBehind +=
-                    static_cast<std::uint32_t>(m_parts.groups.groups[unit].sidecars.size());
+            if (outcome.newPaths[0] != path) {
+                const FileGroup& alone = m_parts.groups.groups[unit];
+                m_result.sidecarsLeftBehind += static_cast<std::uint32_t>(alone.sidecars.size());
+                m_result.companionsLeftBehind += alone.companions;
+            }
             return;
         }
         const std::vector<GroupFile> files = UnitFiles(unit);

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -25,6 +27,7 @@
 #include "app/desktop_open.h"
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
+#include "app/folder_file_system.h"
 #include "app/message_box.h"
 #include "app/options_dlg.h"
 #include "app/preview_dlg.h"
@@ -362,11 +365,135 @@ private slots:
         QVERIFY(Ctl<QTextEdit>(dlg, IDC_SAVE_DIR)->toPlainText().isEmpty());
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(folders.save)});
 
+        // Once the user has said so.
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
         RunToEnd(dlg);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(kInPlaceQuestion));
         QCOMPARE(folders.Names(folders.source), QStringList{"P_03.png"});
         QCOMPARE(folders.Names(folders.source + "/sub"), QStringList{"P_04.png"});
         QCOMPARE(Info(dlg), Summary(2, 3, folders.source));
         QCOMPARE(m_opened.size(), 1);
+    }
+
+    // After a copy run has emptied the save folder box, a run that would
+    // rename the originals asks first: Cancel starts nothing, and asks
+    // again next time; once answered OK, or once a save folder is chosen,
+    // it is not asked again. A first run in place asks nothing.
+    void inPlaceQuestionAfterCopyRun_data() {
+        QTest::addColumn<bool>("chooseSaveFolder");
+        QTest::newRow("answered") << false;
+        QTest::newRow("save folder chosen and used") << true;
+    }
+
+    void inPlaceQuestionAfterCopyRun() {
+        QFETCH(bool, chooseSaveFolder);
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "Q", "1", folders.save);
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.save), (QStringList{"Q_01.png", "Q_02.png"}));
+        QVERIFY(MessageBox::Answered().empty());
+
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 QStringLiteral("没有选择保存目录，将直接修改原文件的名字。是否继续？"));
+        QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+
+        MessageBox::ClearAnswers();
+        if (chooseSaveFolder) {
+            SetNextBrowseAnswer(folders.save);
+            Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+            RunToEnd(dlg);
+            QCOMPARE(folders.Names(folders.save).size(), 4);
+            QVERIFY(MessageBox::Answered().empty());
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            RunToEnd(dlg);
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        } else {
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            RunToEnd(dlg);
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(MessageBox::Answered()[0].text, Text(kInPlaceQuestion));
+        }
+        QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^Q_")).size(), 2);
+        // Asked once: the next run in place goes ahead.
+        MessageBox::ClearAnswers();
+        folders.Add("c.png");
+        RunToEnd(dlg);
+        QVERIFY(MessageBox::Answered().empty());
+        QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^Q_")).size(), 3);
+    }
+
+    // Starting again after a copy run that ended early, into the same save
+    // folder: the window offers to undo that run first (Yes: the copies go,
+    // and the next start copies every file once), or goes on when told to
+    // (No: the files copied before are copied again); Cancel starts nothing.
+    void copyAgainAfterStoppedCopy_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("undo first") << QMessageBox::Yes;
+        QTest::newRow("copy again") << QMessageBox::No;
+        QTest::newRow("cancel") << QMessageBox::Cancel;
+    }
+
+    void copyAgainAfterStoppedCopy() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "K", "1", folders.save);
+        int copied = 0;
+        const QMetaObject::Connection stopper = connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++copied != 2) return;
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+        });
+        RunToEnd(dlg);
+        disconnect(stopper);
+        QCOMPARE(folders.Names(folders.save).size(), 2);
+
+        MessageBox::ClearAnswers();
+        SetNextBrowseAnswer(folders.save);
+        Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+        Ctl<QLineEdit>(dlg, IDC_START_NO)->setText("1");
+        MessageBox::SetNextAnswer(answer);
+        if (answer == QMessageBox::Yes) {
+            QSignalSpy undone(&dlg, &CRenameDlg::undoFinished);
+            MessageBox::SetNextAnswer(QMessageBox::Ok);  // the undo's result
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QVERIFY(dlg.HasWorker());
+            QVERIFY(undone.wait(30000));
+            QVERIFY(folders.Names(folders.save).isEmpty());
+            QCOMPARE(MessageBox::Answered()[1].text,
+                     QStringLiteral("撤销完成：删除了2个复制文件。"));
+            // The save folder box keeps the folder chosen: the next start
+            // copies every file once, and asks nothing.
+            MessageBox::ClearAnswers();
+            Ctl<QLineEdit>(dlg, IDC_START_NO)->setText("1");
+            RunToEnd(dlg);
+            QVERIFY(MessageBox::Answered().empty());
+            QCOMPARE(folders.Names(folders.save), Numbered("K_", 4));
+            return;
+        }
+        if (answer == QMessageBox::Cancel) {
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QVERIFY(!dlg.HasWorker());
+            QCOMPARE(folders.Names(folders.save).size(), 2);
+        } else {
+            RunToEnd(dlg);
+            QCOMPARE(folders.Names(folders.save).size(), 6);
+        }
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox& question = MessageBox::Answered()[0];
+        QCOMPARE(
+            question.text,
+            QStringLiteral("上次复制没有完成，已经复制了2个文件；再次开始会把这些文件再复制一次。"
+                           "是否先撤销上次的复制？"));
+        QVERIFY(question.detail.contains(QStringLiteral("已经复制的文件将再复制一次")));
     }
 
     // What the user does during a run does not change what it renames.
@@ -509,7 +636,7 @@ private slots:
     }
 
     // A file that cannot be copied ends the run with the failure box, which
-    // names the file and the reason.
+    // names the file and the reason; the information box keeps them.
     void failureEndsRun() {
         RunFolders folders({"a.png", "b.png", "c.png"});
         CRenameDlg dlg;
@@ -525,16 +652,84 @@ private slots:
 
         QCOMPARE(renamed, 1);
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
-        QCOMPARE(MessageBox::Answered()[0].text, Text(kFailureText));
+        QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("复制过程出现异常，并中断！"));
         QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
-        QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.source + "/"));
+        const QString file = MessageBox::Answered()[0].detail.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY(file.startsWith(folders.source + "/"));
         // The system's reason in Chinese.
         const QString reason = MessageBox::Answered()[0].detail.section(QLatin1Char('\n'), -1);
         QVERIFY2(
             reason == QStringLiteral("文件或文件夹不存在") || reason == QStringLiteral("没有权限"),
             qPrintable(reason));
-        QCOMPARE(Info(dlg), Summary(1, 3, folders.save));
+        QCOMPARE(Info(dlg), Summary(1, 3, folders.save) + QStringLiteral("\n已中断：%1（%2），"
+                                                                         "还有2个文件没有复制。")
+                                                              .arg(file, reason));
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png", "c.png"}));
+    }
+
+    // A run that a failure ended keeps a line under its summary: the file,
+    // why, and how many files were not done; a copy run says so, and a save
+    // folder too small for a file is named.
+    void failureKeepsInterruptedLine_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("renaming, the file gone") << "gone";
+        QTest::newRow("copying, the file too large for the save folder") << "large";
+    }
+
+    void failureKeepsInterruptedLine() {
+        QFETCH(QString, failure);
+        const bool copy = failure == "large";
+        RunFolders folders({});
+        folders.Add("a.png", "small");
+        folders.Add("b.png", QByteArray(256 * 1024, 'b'));
+        folders.Add("c.png", "small");
+        folders.Add("d.png", "small");
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "F", "1", copy ? folders.save : QString());
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        int renamed = 0;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&](const QString& from) {
+            ++renamed;
+            if (failure == "gone") {
+                // The next file still in place goes before its turn.
+                for (const QString& name : folders.Names(folders.source)) {
+                    if (!name.startsWith("F_") && name != QFileInfo(from).fileName()) {
+                        QVERIFY(QFile::remove(QDir(folders.source).filePath(name)));
+                        break;
+                    }
+                }
+            }
+        });
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
+        if (copy) {
+            struct rlimit small = saved;
+            small.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        RunToEnd(dlg);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedHandler);
+
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox& box = MessageBox::Answered()[0];
+        QCOMPARE(box.text, copy ? QStringLiteral("复制过程出现异常，并中断！")
+                                : QStringLiteral("重命名过程出现异常，并中断！"));
+        const QString file = box.detail.section(QLatin1Char('\n'), 0, 0);
+        const QString reason = box.detail.section(QLatin1Char('\n'), 1);
+        QCOMPARE(file, QDir(folders.source).filePath(copy ? "b.png" : QFileInfo(file).fileName()));
+        QCOMPARE(reason,
+                 copy ? QStringLiteral("复制到%1时文件太大，此文件系统放不下").arg(folders.save)
+                      : QStringLiteral("文件或文件夹不存在"));
+        const int done = copy ? int(folders.Names(folders.save).size()) : renamed;
+        QVERIFY(done >= 1 && done <= 3);
+        const QString notDone = QString::number(4 - done);
+        QCOMPARE(Info(dlg),
+                 Summary(done, 3, copy ? folders.save : folders.source) +
+                     (copy ? QStringLiteral("\n已中断：%1（%2），还有%3个文件没有复制。")
+                           : QStringLiteral("\n已中断：%1（%2），还有%3个文件没有重命名。"))
+                         .arg(file, reason, notDone));
     }
 
     // What the collection left out goes under the summary, one line each;
@@ -910,6 +1105,8 @@ private slots:
         QTest::qWait(450);
         QVERIFY(!startedWithinInterval);
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+        QVERIFY(MessageBox::Answered().empty());
+        MessageBox::SetNextAnswer(QMessageBox::Ok);  // renaming in place after a copy
         RunToEnd(dlg);
         QApplication::setDoubleClickInterval(0);
         QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
@@ -1431,6 +1628,97 @@ private slots:
         QVERIFY2(names.filter(QRegularExpression("^S_")).size() < 6, qPrintable(names.join(' ')));
     }
 
+    // The same after a restart: the window that undoes knows from the
+    // settings file that the last run kept no journal.
+    void lastRunWithoutJournalKnownAfterRestart() {
+        QTemporaryDir state;
+        RunFolders older({"a.png", "b.png"});
+        RunFolders newer({"c.png"});
+        const QString blocked = QDir(newer.root.path()).filePath(QStringLiteral("state"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const ScopedStateHome stateHome(state.path());
+        {
+            CRenameDlg dlg;
+            Prepare(dlg, older.source, 2, "O", "1");
+            RunToEnd(dlg);
+        }
+        {
+            const ScopedStateHome unwritable(blocked);
+            CRenameDlg dlg;
+            Prepare(dlg, newer.source, 2, "N", "1");
+            RunToEnd(dlg);
+        }
+        CRenameDlg dlg;
+        MessageBox::ClearAnswers();
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        TriggerUndo(dlg);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox& question = MessageBox::Answered()[0];
+        QVERIFY2(question.text.startsWith(
+                     QStringLiteral("上次重命名没有记录，不能撤销。\n较早的一次重命名")),
+                 qPrintable(question.text));
+        QVERIFY(question.text.contains(QStringLiteral("改变了2个文件")));
+        QVERIFY(question.detail.contains(older.source));
+
+        // A later run that keeps its journal is the last run again.
+        RunFolders latest({"d.png"});
+        Prepare(dlg, latest.source, 2, "L", "1");
+        RunToEnd(dlg);
+        CRenameDlg restarted;
+        MessageBox::ClearAnswers();
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        TriggerUndo(restarted);
+        QVERIFY2(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次重命名（")),
+                 qPrintable(MessageBox::Answered()[0].text));
+        QVERIFY(MessageBox::Answered()[0].detail.contains(latest.source));
+    }
+
+    // A prefix with a character that a memory card's file system refuses is
+    // refused before the run when the folder the names go into is on one;
+    // elsewhere, and in mode 1, it is taken.
+    void prefixRefusedOnCardFileSystem_data() {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<int>("modeIndex");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("card, prefix and number") << true << 2 << true;
+        QTest::newRow("card, shot time: no prefix") << true << 0 << false;
+        QTest::newRow("other file system") << false << 2 << false;
+    }
+
+    void prefixRefusedOnCardFileSystem() {
+        QFETCH(bool, card);
+        QFETCH(int, modeIndex);
+        QFETCH(bool, refused);
+        RunFolders folders({"a.png"});
+        QStringList asked;
+        FolderFileSystem::SetProbe([&](const std::string& folder) {
+            asked << QString::fromStdString(folder);
+            return card ? FileSystemKind::CardLike : FileSystemKind::Other;
+        });
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, modeIndex, QStringLiteral("照片?"), "1", folders.save);
+        if (refused) MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        if (dlg.HasWorker()) {
+            QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+            QVERIFY(finished.wait(30000));
+        }
+        FolderFileSystem::SetProbe({});
+        QCOMPARE(MessageBox::Answered().size(), size_t(refused ? 1 : 0));
+        if (refused) {
+            QCOMPARE(MessageBox::Answered()[0].text,
+                     QStringLiteral("此文件夹所在的文件系统不允许文件名中有这些字符："
+                                    "\\ : * ? \" < > | 和控制字符。请修改前缀！"));
+            QCOMPARE(MessageBox::Answered()[0].detail, folders.save);
+            QCOMPARE(asked, QStringList{folders.save});
+            QVERIFY(folders.Names(folders.save).isEmpty());
+        } else {
+            QCOMPARE(folders.Names(folders.save).size(), 1);
+        }
+    }
+
     void undoCancelledChangesNothing() {
         QTemporaryDir state;
         const ScopedStateHome stateHome(state.path());
@@ -1872,8 +2160,37 @@ private slots:
         QVERIFY(!on);
     }
 
+    // Without keep-together, the other halves of a renamed photo's stem
+    // that the run did not collect (its video, its raw) are counted in the
+    // line under the summary, alone or with its sidecars.
+    void companionsLeftBehindCounted_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Live Photo's video")
+            << QStringList{"IMG_0001.JPG", "IMG_0001.MOV"}
+            << "有1个同名的视频或照片没有随相片改名：可选用“同名文件一起改名”";
+        QTest::newRow("raw and video, sidecars")
+            << QStringList{"IMG_0002.JPG", "IMG_0002.CR2", "IMG_0002.MOV", "IMG_0002.xmp"}
+            << "有1个附属文件（编辑记录等）和2个同名的视频或照片没有随相片改名："
+               "可选用“同名文件一起改名”";
+        QTest::newRow("a video alone is no half")
+            << QStringList{"IMG_0003.JPG", "IMG_0004.MOV"} << "";
+    }
+
+    void companionsLeftBehindCounted() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, line);
+        RunFolders folders(names);
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1");
+        RunToEnd(dlg);
+        QCOMPARE(Info(dlg), Summary(1, 1, folders.source) +
+                                (line.isEmpty() ? QString() : QLatin1Char('\n') + line));
+    }
+
     // The keep-together choice: off at first, and a run without it splits a
-    // Live Photo and says under the summary that its sidecars stayed; once
+    // Live Photo and says under the summary that its sidecars and its video
+    // stayed; once
     // checked (and remembered), picture, video and sidecars end under one
     // stem and the summary counts the sidecars that followed.
     void keepTogetherChoiceRememberedAndUsed() {
@@ -1890,8 +2207,10 @@ private slots:
             QCOMPARE(folders.Names(folders.source),
                      (QStringList{"20230815_143005001.JPG", "IMG_0001.AAE", "IMG_0001.JPG.xmp",
                                   "IMG_0001.MOV"}));
-            QCOMPARE(Info(dlg), Summary(1, 1, folders.source) + QLatin1Char('\n') +
-                                    Text(FormatSidecarsLeftBehind(2)));
+            QCOMPARE(Info(dlg),
+                     Summary(1, 1, folders.source) +
+                         QStringLiteral("\n有2个附属文件（编辑记录等）和1个同名的视频或照片"
+                                        "没有随相片改名：可选用“同名文件一起改名”"));
             SetOption(dlg, IDC_OPT_KEEP_TOGETHER, true);
             QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
         }
