@@ -22,5 +22,9 @@ inline constexpr char kVideoTimeKey[] = "videoTime";
 inline constexpr char kMorePhotoFormatsKey[] = "morePhotoFormats";
 // Whether the files of a folder that share a name stem are named as one.
 inline constexpr char kKeepTogetherKey[] = "keepTogether";
+// When the last run that changed files kept no journal: its start in UTC
+// (ISO 8601 with milliseconds). Journals that began no later are older
+// runs. Gone once a later run or an undo has kept one.
+inline constexpr char kUnrecordedRunKey[] = "lastRunUnrecorded";
 
 }  // namespace tolvane::app

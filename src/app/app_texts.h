@@ -8,10 +8,17 @@ namespace tolvane::app {
 inline constexpr std::string_view kDialogCaption = "Tolvane";
 inline constexpr std::string_view kAboutCaption = "关于 Tolvane";
 inline constexpr std::string_view kAboutMenuItem = "关于 Tolvane(&A)...";
-inline constexpr std::string_view kVideoTimeMenuItem = "视频按媒体信息中的拍摄时间命名";
-inline constexpr std::string_view kMorePhotoFormatsMenuItem = "包括HEIC、RAW等更多照片格式";
-inline constexpr std::string_view kModeMenuItem = "命名方式";
-inline constexpr std::string_view kKeepTogetherMenuItem =
+
+// The options dialog, its groups and its choices.
+inline constexpr std::string_view kOptionsButton = "选项…";
+inline constexpr std::string_view kOptionsCaption = "选项";
+inline constexpr std::string_view kPhotoFormatsGroup = "照片格式";
+inline constexpr std::string_view kShotTimeGroup = "拍摄时间";
+inline constexpr std::string_view kNumberingGroup = "编号";
+inline constexpr std::string_view kCopyingGroup = "复制";
+inline constexpr std::string_view kVideoTimeChoice = "视频按媒体信息中的拍摄时间命名";
+inline constexpr std::string_view kMorePhotoFormatsChoice = "包括HEIC、RAW等更多照片格式";
+inline constexpr std::string_view kKeepTogetherChoice =
     "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.
 inline constexpr std::string_view kAboutVersionLine = "Tolvane %1 版";
@@ -20,6 +27,7 @@ inline constexpr std::string_view kAboutNotice =
     "本程序按原样提供，不附带任何明示或暗示的担保。"
     "使用前请备份您的相片和视频；因使用本程序造成的任何损失，作者概不负责。";
 inline constexpr std::string_view kOkCaption = "确定";
+inline constexpr std::string_view kCancelButton = "取消";
 inline constexpr std::string_view kBrowseTitle = "请选择文件夹";
 inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
 inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";
@@ -27,6 +35,40 @@ inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
 // A save folder that has gone, or is no folder, since it was chosen.
 inline constexpr std::string_view kSaveFolderMissingText = "保存目录不存在，请重新选择！";
 inline constexpr std::string_view kSaveFolderNotFolderText = "保存目录不是文件夹，请重新选择！";
+
+// A copy run's failure box, and its reason when the save folder is full
+// (%1 the save folder, %2 the reason).
+inline constexpr std::string_view kCopyFailureText = "复制过程出现异常，并中断！";
+inline constexpr std::string_view kCopyTargetReason = "复制到%1时%2";
+// The line under the summary of a run that a failure ended: %1 the file,
+// %2 the reason, %3 the files not done.
+inline constexpr std::string_view kInterruptedRenameLine =
+    "已中断：%1（%2），还有%3个文件没有重命名。";
+inline constexpr std::string_view kInterruptedCopyLine = "已中断：%1（%2），还有%3个文件没有复制。";
+// Asked before a copy run from the source and into the save folder of a
+// copy run that ended early: %1 the files that run copied.
+inline constexpr std::string_view kCopyAgainQuestion =
+    "上次复制没有完成，已经复制了%1个文件；再次开始会把这些文件再复制一次。"
+    "是否先撤销上次的复制？";
+inline constexpr std::string_view kCopyAgainDetail =
+    "是：撤销上次的复制，之后再点击“开始重命名”即可重新复制全部文件。\n"
+    "否：现在开始，已经复制的文件将再复制一次。";
+inline constexpr std::string_view kCopyAgainUnrecordedQuestion =
+    "上次复制没有完成，已经复制了%1个文件；再次开始会把这些文件再复制一次。是否继续？";
+// Asked once after a run has emptied the save folder box, when the next run
+// would rename the originals.
+inline constexpr std::string_view kInPlaceQuestion =
+    "没有选择保存目录，将直接修改原文件的名字。是否继续？";
+// A prefix that the file system of the folder named would refuse.
+inline constexpr std::string_view kPrefixRefusedByFileSystemText =
+    "此文件夹所在的文件系统不允许文件名中有这些字符：\\ : * ? \" < > | 和控制字符。请修改前缀！";
+// The line of the files a run without keep-together left behind: %1 the
+// sidecars, %2 the videos and photos of the same stem.
+inline constexpr std::string_view kLeftBehindLine =
+    "有%1个附属文件（编辑记录等）和%2个同名的视频或照片"
+    "没有随相片改名：可选用“同名文件一起改名”";
+inline constexpr std::string_view kCompanionsLeftBehindLine =
+    "有%1个同名的视频或照片没有随相片改名：可选用“同名文件一起改名”";
 
 // The preview. %1: a count of files.
 inline constexpr std::string_view kPreviewMenuItem = "预览…";

@@ -27,6 +27,12 @@ enum ControlId : int {
     IDC_PREVIEW_CLOSE = 1024,
     IDC_PREVIEW_SOURCE = 1025,
     IDC_PREVIEW_SAVE = 1026,
+    // The main dialog's button that opens the options dialog, and that
+    // dialog's check boxes.
+    IDC_OPTIONS = 1030,
+    IDC_OPT_MORE_PHOTO_FORMATS = 1031,
+    IDC_OPT_KEEP_TOGETHER = 1032,
+    IDC_OPT_VIDEO_TIME = 1033,
 };
 
 // The number of a control that no code addresses (labels, group boxes).
@@ -34,20 +40,10 @@ inline constexpr int IDC_STATIC = -1;
 
 // The About item's command number; any command from 16 to 31 opens the box.
 inline constexpr unsigned IDM_ABOUTBOX = 16;
-// The window menu's item that names videos by their container's recording
-// time; the action carries the object name "menu0032".
-inline constexpr unsigned IDM_VIDEO_TIME = 32;
-// The items that undo the last run ("menu0033") and open the preview
-// ("menu0034", also Ctrl+P).
+// The window menu's items that undo the last run ("menu0033"), open the
+// preview ("menu0034", also Ctrl+P) and open the options dialog ("menu0041").
 inline constexpr unsigned IDM_UNDO_LAST_RUN = 33;
 inline constexpr unsigned IDM_PREVIEW = 34;
-// The item that also collects HEIC, camera raw and the other photo formats
-// of today's phones and cameras ("menu0035").
-inline constexpr unsigned IDM_MORE_PHOTO_FORMATS = 35;
-// The window menu's naming modes 1 to 4 ("menu0036" to "menu0039").
-inline constexpr unsigned IDM_MODE_FIRST = 36;
-// The item that names the files sharing a name stem as one, with their
-// sidecar files ("menu0040").
-inline constexpr unsigned IDM_KEEP_TOGETHER = 40;
+inline constexpr unsigned IDM_OPTIONS = 41;
 
 }  // namespace tolvane::app

@@ -39,7 +39,8 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, buttons, owner);
     for (const auto& [button, caption] :
-         {std::pair{QMessageBox::Ok, "确定"}, std::pair{QMessageBox::Cancel, "取消"}}) {
+         {std::pair{QMessageBox::Ok, "确定"}, std::pair{QMessageBox::Cancel, "取消"},
+          std::pair{QMessageBox::Yes, "是"}, std::pair{QMessageBox::No, "否"}}) {
         if (QAbstractButton* shown = box.button(button)) {
             shown->setText(QString::fromUtf8(caption));
         }

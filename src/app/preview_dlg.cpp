@@ -108,13 +108,11 @@ void CPreviewDlg::showEvent(QShowEvent* event) {
 }
 
 CPreviewDlg::~CPreviewDlg() {
-    if (!m_worker.Active()) {
-        return;
-    }
     // Stop the dry run and serve its last calls until it has ended.
-    m_closing = true;
-    m_cancel.Set();
-    m_worker.WaitServing(this);
+    m_worker.StopAndWait(this, [this] {
+        m_closing = true;
+        m_cancel.Set();
+    });
 }
 
 void CPreviewDlg::CreateControls() {
@@ -230,28 +228,32 @@ void CPreviewDlg::OnStart() {
 void CPreviewDlg::StartWorker(Pass pass) {
     m_pass = pass;
     m_progress->setRange(0, 0);
-    const bool started = m_worker.Start(
-        this, [this] { m_runResult = RunRename(m_settings, m_cancel, m_fileList, *this); },
-        [this] { OnWorkerFinished(); });
+    const bool started = m_worker.Start<RunResult>(
+        this,
+        [this] {
+            InterfaceThreadHost host(this, *this, Files::Stamped);
+            CFileList files;
+            return RunRename(m_settings, m_cancel, files, host);
+        },
+        [this](const RunResult& result) { OnWorkerFinished(result); });
     if (!started) {
         m_progress->setRange(0, 1);
         m_count->setText(Texted(kStartFailedText));
     }
 }
 
-void CPreviewDlg::OnWorkerFinished() {
+void CPreviewDlg::OnWorkerFinished(const RunResult& result) {
     if (m_pass == Pass::Listing) {
-        OnListingFinished();
+        OnListingFinished(result);
     } else {
-        OnCheckFinished();
+        OnCheckFinished(result);
     }
 }
 
-void CPreviewDlg::OnListingFinished() {
-    TakeQueuedRows();
+void CPreviewDlg::OnListingFinished(const RunResult& result) {
     const QString count = QString::number(m_rows.size());
     QString text;
-    switch (m_runResult.end) {
+    switch (result.end) {
     case RunEnd::Completed:
         text =
             Texted(m_settings.saveDir.empty() ? kPreviewRenameCount : kPreviewCopyCount).arg(count);
@@ -261,19 +263,19 @@ void CPreviewDlg::OnListingFinished() {
     case RunEnd::Stopped: text = Texted(kPreviewStoppedText).arg(count); break;
     }
     m_count->setText(text + m_leftOut);
-    m_start->setEnabled(m_runResult.end == RunEnd::Completed && !m_rows.empty());
+    m_start->setEnabled(result.end == RunEnd::Completed && !m_rows.empty());
     emit listingFinished();
     if (m_closing) {
         QDialog::done(m_pendingResult);
     }
 }
 
-void CPreviewDlg::OnCheckFinished() {
+void CPreviewDlg::OnCheckFinished(const RunResult& result) {
     if (m_closing) {
         QDialog::done(m_pendingResult);
         return;
     }
-    if (m_runResult.end == RunEnd::Completed && m_checkedRows == m_rows &&
+    if (result.end == RunEnd::Completed && m_checkedRows == m_rows &&
         std::equal(m_stamps.begin(), m_stamps.end(), m_checkedStamps.begin(), m_checkedStamps.end(),
                    SameStamp)) {
         QDialog::done(QDialog::Accepted);
@@ -314,59 +316,40 @@ QString CPreviewDlg::RowText(const std::string& path, const std::string& folder)
     return QString::fromStdString(path);
 }
 
-void CPreviewDlg::TakeQueuedRows() {
-    std::vector<Row> rows;
-    std::vector<FileIdentity> stamps;
-    {
-        const std::lock_guard lock(m_queueLock);
-        rows.swap(m_queued);
-        stamps.swap(m_queuedStamps);
-        m_takePosted = false;
-    }
-    AppendRows(std::move(rows), std::move(stamps));
-}
-
-void CPreviewDlg::AppendRows(std::vector<Row> rows, std::vector<FileIdentity> stamps) {
-    if (rows.empty()) {
-        return;
-    }
+void CPreviewDlg::AppendRows(const std::vector<NamedFile>& files) {
     const std::string& target =
         m_settings.saveDir.empty() ? m_settings.sourceDir : m_settings.saveDir;
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const Row& row : rows) {
-        auto* item =
-            new QTreeWidgetItem(QStringList{RowText(row.from, m_settings.sourceDir),
-                                            RowText(row.to, target), MomentSourceText(row.source)});
+    items.reserve(static_cast<qsizetype>(files.size()));
+    for (const NamedFile& file : files) {
+        auto* item = new QTreeWidgetItem(QStringList{RowText(file.from, m_settings.sourceDir),
+                                                     RowText(file.to, target),
+                                                     MomentSourceText(file.source)});
         // The whole paths, for a cell too narrow for its text.
-        item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(row.from));
-        item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(row.to));
+        item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(file.from));
+        item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(file.to));
         items << item;
+        m_rows.push_back(Row{file.from, file.to, file.source});
+        m_stamps.push_back(file.stamp);
     }
     m_list->addTopLevelItems(items);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
-                  std::make_move_iterator(rows.end()));
-    m_stamps.insert(m_stamps.end(), stamps.begin(), stamps.end());
     if (m_worker.Active()) {
         m_count->setText(Texted(kPreviewListingText).arg(m_rows.size()));
     }
 }
 
-void CPreviewDlg::KeepStoppingIfClosing() {
-    if (m_closing) {
-        m_cancel.Set();
-    }
+void CPreviewDlg::BeforeCall() {
+    // The run clears the event when it begins: a close renews it.
+    if (m_closing) m_cancel.Set();
+}
+
+bool CPreviewDlg::WaitsForEachStep() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&CPreviewDlg::rowListed));
 }
 
 void CPreviewDlg::Progress(std::uint32_t position, std::uint32_t range) {
-    KeepStoppingIfClosing();
-    QMetaObject::invokeMethod(
-        this,
-        [this, position, range] {
-            m_progress->setRange(0, BarValue(range));
-            m_progress->setValue(BarValue(position));
-        },
-        Qt::QueuedConnection);
+    m_progress->setRange(0, BarValue(range));
+    m_progress->setValue(BarValue(position));
 }
 
 bool CPreviewDlg::AskStop() {
@@ -375,69 +358,40 @@ bool CPreviewDlg::AskStop() {
 }
 
 void CPreviewDlg::ShowNoFiles() {
-    if (m_pass == Pass::Checking) return;
-    const QString said = FromRun(kNoFilesText);
-    QMetaObject::invokeMethod(
-        this, [this, said] { m_noFiles = said; }, Qt::QueuedConnection);
+    if (m_pass == Pass::Listing) m_noFiles = FromRun(kNoFilesText);
 }
 
 // The file the real run would stop at, in the box the real run would show.
 void CPreviewDlg::ShowFailure(const std::string& path, const Error& error) {
     // A file that fails only now is a change the new listing shows.
-    if (m_pass == Pass::Checking) return;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            TakeQueuedRows();
-            if (!m_closing) {
-                MessageBox::Show(
-                    this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
-                    QString::fromStdString(path) + QLatin1Char('\n') + ReasonText(error));
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    if (m_pass == Pass::Checking || m_closing) return;
+    MessageBox::Show(this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
+                     QString::fromStdString(path) + QLatin1Char('\n') + ReasonText(error));
 }
 
-void CPreviewDlg::FileDone(const std::string& from, const std::string& to, MomentSource source) {
-    KeepStoppingIfClosing();
-    // The file as it is now, right after its moment was read.
-    FileIdentity stamp;
-    IdentityOf(from, stamp);
+void CPreviewDlg::FilesNamed(std::vector<NamedFile> files) {
     if (m_pass == Pass::Checking) {
-        m_checkedRows.push_back(Row{from, to, source});
-        m_checkedStamps.push_back(stamp);
+        for (NamedFile& file : files) {
+            m_checkedRows.push_back(Row{std::move(file.from), std::move(file.to), file.source});
+            m_checkedStamps.push_back(file.stamp);
+        }
         return;
     }
-    bool post = false;
-    {
-        const std::lock_guard lock(m_queueLock);
-        m_queued.push_back(Row{from, to, source});
-        m_queuedStamps.push_back(stamp);
-        post = !std::exchange(m_takePosted, true);
+    AppendRows(files);
+    if (m_worker.Active()) {
+        m_count->setText(Texted(kPreviewListingText).arg(m_rows.size()));
     }
     // A listener, such as a test that acts between two rows, gets each row
     // in the list before the worker goes on.
-    if (isSignalConnected(QMetaMethod::fromSignal(&CPreviewDlg::rowListed))) {
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                TakeQueuedRows();
-                emit rowListed(QString::fromStdString(from), QString::fromStdString(to));
-            },
-            Qt::BlockingQueuedConnection);
-    } else if (post) {
-        QMetaObject::invokeMethod(
-            this, [this] { TakeQueuedRows(); }, Qt::QueuedConnection);
-    }
+    for (const NamedFile& file : files)
+        emit rowListed(QString::fromStdString(file.from), QString::fromStdString(file.to));
 }
 
 // The list's own count line stands in for the run's summary and start
 // number; what the collection left out goes under it.
 void CPreviewDlg::RunEnded(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
-    const QString lines = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size());
-    QMetaObject::invokeMethod(
-        this, [this, lines] { m_leftOut = lines; }, Qt::QueuedConnection);
+    m_leftOut = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size());
 }
 
 }  // namespace tolvane::app

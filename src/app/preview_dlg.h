@@ -2,19 +2,14 @@
 
 #include <QDialog>
 #include <QString>
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "app/worker_host.h"
 #include "app/worker_thread.h"
 #include "platform/cancel_event.h"
 #include "platform/file_identity.h"
-#include "run/collect/file_list.h"
 #include "run/rename_run.h"
-#include "run/run_host.h"
 #include "run/settings/run_settings.h"
 
 class QLabel;
@@ -31,7 +26,7 @@ namespace tolvane::app {
 // when the folders have changed since the listing (files added, removed or changed), it says so
 // and lists anew instead. Closing it at any time stops the dry run; the dialog ends once the
 // worker has.
-class CPreviewDlg : public QDialog, private RunHost {
+class CPreviewDlg : public QDialog, private WorkerSide {
     Q_OBJECT
 
 public:
@@ -79,24 +74,21 @@ private:
     void OnStart();
     // Runs the dry run for pass on a new worker; says so when none could start.
     void StartWorker(Pass pass);
-    void OnWorkerFinished();
-    void OnListingFinished();
-    void OnCheckFinished();
-    // Moves the rows the worker has queued into the list.
-    void TakeQueuedRows();
-    void AppendRows(std::vector<Row> rows, std::vector<FileIdentity> stamps);
+    void OnWorkerFinished(const RunResult& result);
+    void OnListingFinished(const RunResult& result);
+    void OnCheckFinished(const RunResult& result);
+    void AppendRows(const std::vector<NamedFile>& files);
     QString RowText(const std::string& path, const std::string& folder) const;
-    // Every call of the dry run renews the stop once the dialog is closing:
-    // the run clears the event when it begins.
-    void KeepStoppingIfClosing();
 
-    // RunHost, called on the worker thread.
+    // WorkerSide: the dry run's calls, on the interface thread.
+    void BeforeCall() override;
     void Progress(std::uint32_t position, std::uint32_t range) override;
     bool AskStop() override;
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
-    void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void FilesNamed(std::vector<NamedFile> files) override;
     void RunEnded(const RunReport& report) override;
+    bool WaitsForEachStep() const override;
 
     const RunSettings m_settings;
     QTreeWidget* m_list = nullptr;
@@ -107,21 +99,14 @@ private:
     WorkerThread m_worker;        // the dry run, from its start until it has ended
     Pass m_pass = Pass::Listing;  // set before each worker starts
     CancelEvent m_cancel;
-    CFileList m_fileList;
-    RunResult m_runResult;  // written by the worker, read after it ended
     bool m_started = false;
-    std::atomic<bool> m_closing{false};
+    bool m_closing = false;
     int m_pendingResult = QDialog::Rejected;
-
-    std::mutex m_queueLock;
-    std::vector<Row> m_queued;  // rows from the worker not yet in the list
-    std::vector<FileIdentity> m_queuedStamps;
-    bool m_takePosted = false;  // a take of the queued rows is on its way
 
     std::vector<Row> m_rows;
     // Each listed file as it was when it was listed, row by row.
     std::vector<FileIdentity> m_stamps;
-    // What the checking pass found; written by its worker, read after it ended.
+    // What the checking pass found.
     std::vector<Row> m_checkedRows;
     std::vector<FileIdentity> m_checkedStamps;
     QString m_noFiles;  // why nothing is listed

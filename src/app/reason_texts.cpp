@@ -27,6 +27,8 @@ constexpr Reason kReasons[] = {
     {ENFILE, "打开的文件太多"},
     {EXDEV, "不能在不同的文件系统之间移动"},
     {EDQUOT, "超出磁盘配额"},
+    {EFBIG, "文件太大，此文件系统放不下"},
+    {EINVAL, "文件名包含此文件系统不允许的字符"},
 };
 
 QString FromSystem(std::string_view text) {

@@ -1,6 +1,5 @@
 #include "app/rename_dlg.h"
 
-#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -23,7 +22,9 @@
 #include "app/control_ids.h"
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
+#include "app/options_dlg.h"
 #include "app/rename_app.h"
+#include "app/run_texts_shown.h"
 #include "run/texts/run_texts.h"
 
 namespace tolvane::app {
@@ -67,6 +68,9 @@ constexpr ControlTemplate kControls[] = {
     {IDC_MODE_PREFIX_TIME, Kind::Radio, "前缀+拍摄时间", 67, 91, 64, 12},
     {IDC_MODE_PREFIX_NO, Kind::Radio, "前缀+序号", 134, 91, 48, 12},
     {IDC_MODE_PREFIX_DATE_NO, Kind::Radio, "前缀+拍摄日期+序号", 184, 91, 87, 12},
+    // Beyond the template: the choices beyond the naming itself, at the
+    // right of the information frame's title, under the start button.
+    {IDC_OPTIONS, Kind::Button, "选项…", 304, 132, 50, 14},
 };
 
 constexpr int kDialogWidth = 368;
@@ -242,6 +246,8 @@ void CRenameDlg::CreateControls() {
             &CRenameDlg::OnSelectSaveDir);
     connect(qobject_cast<QPushButton*>(Control(IDC_START)), &QPushButton::clicked, this,
             &CRenameDlg::OnStartRename);
+    connect(qobject_cast<QPushButton*>(Control(IDC_OPTIONS)), &QPushButton::clicked, this,
+            &CRenameDlg::OnOptions);
     new QShortcut(kPreviewShortcut, this, this, &CRenameDlg::OnPreview);
 }
 
@@ -275,9 +281,7 @@ void CRenameDlg::LoadSettings() {
     m_strPrefix = settings.value(kPrefixKey, m_strPrefix).toString();
     m_strStartNo = settings.value(kStartNoKey, m_strStartNo).toString();
     m_bRenameVideo = settings.value(kRenameVideoKey, false).toBool();
-    m_videoTimeMedia = settings.value(kVideoTimeKey).toString() == QLatin1String("media");
-    m_morePhotoFormats = settings.value(kMorePhotoFormatsKey, false).toBool();
-    m_keepTogether = settings.value(kKeepTogetherKey, false).toBool();
+    m_options = LoadOptions();
 }
 
 void CRenameDlg::SaveSettings() {
@@ -288,13 +292,6 @@ void CRenameDlg::SaveSettings() {
     settings.setValue(kPrefixKey, m_strPrefix);
     settings.setValue(kStartNoKey, m_strStartNo);
     settings.setValue(kRenameVideoKey, m_bRenameVideo);
-    SaveVideoTime(settings);
-    settings.setValue(kMorePhotoFormatsKey, m_morePhotoFormats);
-}
-
-void CRenameDlg::SaveVideoTime(QSettings& settings) const {
-    settings.setValue(kVideoTimeKey,
-                      m_videoTimeMedia ? QStringLiteral("media") : QStringLiteral("file"));
 }
 
 QWidget* CRenameDlg::Control(int id) const {
@@ -379,6 +376,7 @@ void CRenameDlg::OnSelectSaveDir() {
         m_strSaveDir = folder;
         SetControlText(IDC_SAVE_DIR, folder);
         SetControlText(IDC_INFO, QString());
+        m_saveEmptiedByRun = false;
     }
 }
 
@@ -389,73 +387,37 @@ void CRenameDlg::OnSysCommand(unsigned id) {
     }
 }
 
-void CRenameDlg::AddRememberedItem(QMenu& menu, std::string_view text, unsigned id, bool& choice,
-                                   const char* key) {
-    QAction* item = menu.addAction(QString::fromUtf8(text.data(), qsizetype(text.size())));
+void CRenameDlg::OnOptions() {
+    COptionsDlg options(m_options, this);
+    if (options.exec() != QDialog::Accepted) return;
+    // Kept at once: a session that ends without the dialog's own end still
+    // remembers them.
+    m_options = options.Options();
+    SaveOptions(m_options);
+}
+
+QAction* CRenameDlg::AddMenuItem(QMenu& menu, std::string_view text, unsigned id) {
+    QAction* item = menu.addAction(Texted(text));
     item->setObjectName(QStringLiteral("menu%1").arg(id, 4, 10, QLatin1Char('0')));
-    item->setCheckable(true);
-    item->setChecked(choice);
-    // The choice is kept at once, as the video item's is.
-    connect(item, &QAction::toggled, this, [&choice, key](bool checked) {
-        choice = checked;
-        AppSettings().setValue(key, checked);
-    });
+    return item;
 }
 
 std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    QAction* videoTime = menu->addAction(QString::fromUtf8(kVideoTimeMenuItem));
-    videoTime->setObjectName(QStringLiteral("menu%1").arg(IDM_VIDEO_TIME, 4, 10, QLatin1Char('0')));
-    videoTime->setCheckable(true);
-    videoTime->setChecked(m_videoTimeMedia);
-    // The choice is kept at once: a session that ends without the dialog's
-    // own end still remembers it.
-    connect(videoTime, &QAction::toggled, this, [this](bool checked) {
-        m_videoTimeMedia = checked;
-        QSettings settings = AppSettings();
-        SaveVideoTime(settings);
-    });
-    AddRememberedItem(*menu, kMorePhotoFormatsMenuItem, IDM_MORE_PHOTO_FORMATS, m_morePhotoFormats,
-                      kMorePhotoFormatsKey);
-    AddRememberedItem(*menu, kKeepTogetherMenuItem, IDM_KEEP_TOGETHER, m_keepTogether,
-                      kKeepTogetherKey);
-    AddModeItems(*menu);
-    menu->addSeparator();
     const bool idle = !m_worker.Active();
-    QAction* preview = menu->addAction(QString::fromUtf8(kPreviewMenuItem));
-    preview->setObjectName(QStringLiteral("menu%1").arg(IDM_PREVIEW, 4, 10, QLatin1Char('0')));
+    QAction* preview = AddMenuItem(*menu, kPreviewMenuItem, IDM_PREVIEW);
     preview->setShortcut(kPreviewShortcut);
     preview->setEnabled(idle && !ControlText(IDC_SOURCE_DIR).isEmpty());
     connect(preview, &QAction::triggered, this, &CRenameDlg::OnPreview);
-    QAction* undo = menu->addAction(QString::fromUtf8(kUndoMenuItem));
-    undo->setObjectName(QStringLiteral("menu%1").arg(IDM_UNDO_LAST_RUN, 4, 10, QLatin1Char('0')));
+    QAction* undo = AddMenuItem(*menu, kUndoMenuItem, IDM_UNDO_LAST_RUN);
     undo->setEnabled(idle);
     connect(undo, &QAction::triggered, this, &CRenameDlg::OnUndoLastRun);
+    QAction* options = AddMenuItem(*menu, kOptionsButton, IDM_OPTIONS);
+    connect(options, &QAction::triggered, this, &CRenameDlg::OnOptions);
     menu->addSeparator();
     QAction* about = menu->addAction(QString::fromUtf8(kAboutMenuItem));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
     return menu;
-}
-
-// The naming modes as a submenu of radio items, for a keyboard: choosing one
-// checks its radio button and gives it the focus, where the arrow keys move
-// between the modes.
-void CRenameDlg::AddModeItems(QMenu& menu) {
-    QMenu* modes = menu.addMenu(QString::fromUtf8(kModeMenuItem));
-    auto* group = new QActionGroup(modes);
-    for (int index = 0; index < static_cast<int>(std::size(kModeRadios)); ++index) {
-        auto* radio = qobject_cast<QRadioButton*>(Control(kModeRadios[index]));
-        QAction* item = modes->addAction(radio->text());
-        item->setObjectName(QStringLiteral("menu%1").arg(IDM_MODE_FIRST + unsigned(index), 4, 10,
-                                                         QLatin1Char('0')));
-        item->setCheckable(true);
-        item->setChecked(radio->isChecked());
-        item->setActionGroup(group);
-        connect(item, &QAction::triggered, radio, [radio] {
-            radio->setChecked(true);
-            radio->setFocus(Qt::OtherFocusReason);
-        });
-    }
 }
 
 void CRenameDlg::OpenWindowMenu(const QPoint& globalPos) { CreateWindowMenu()->exec(globalPos); }

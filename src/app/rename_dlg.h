@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -7,28 +8,29 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "app/window_options.h"
+#include "app/worker_host.h"
 #include "app/worker_thread.h"
 #include "platform/cancel_event.h"
-#include "run/collect/file_list.h"
+#include "run/journal/run_journal.h"
 #include "run/journal/run_undo.h"
 #include "run/rename_run.h"
-#include "run/run_host.h"
 
+class QAction;
 class QMenu;
-class QSettings;
 class QProgressBar;
 
 namespace tolvane::app {
 
 // The main dialog: the folders, naming mode, prefix, start number and video
 // choice of a run, the Start/Cancel button, the progress bar and the
-// information box. A run works on a worker thread through this dialog's
-// RunHost side, whose calls are carried out on the interface thread: the
-// bar's progress without holding up the worker, everything else while the
-// worker waits.
-class CRenameDlg : public QDialog, private RunHost {
+// information box. A run or an undo works on a worker thread, whose calls
+// reach this dialog's WorkerSide on the interface thread; its result comes
+// back there when it has ended.
+class CRenameDlg : public QDialog, private WorkerSide {
     Q_OBJECT
 
 public:
@@ -40,11 +42,10 @@ public:
     // Whether a worker thread exists (from a start until the worker has ended).
     bool HasWorker() const { return m_worker.Active(); }
     // The dialog's context menu, which stands in for the window menu (the
-    // window manager owns that): the checkable item that names videos by
-    // their container's recording time, the naming modes, the preview and
-    // undo items (usable while no worker runs), a separator and the About
-    // item. Opens with the right mouse button on the dialog and with
-    // Shift+F10 or the Menu key from every control.
+    // window manager owns that): the preview and undo items (usable while no
+    // worker runs), the options, a separator and the About item. Opens with
+    // the right mouse button on the dialog and with Shift+F10 or the Menu
+    // key from every control.
     std::unique_ptr<QMenu> CreateWindowMenu();
 
     // Ends the dialog. During a run the run is stopped after the file in
@@ -62,11 +63,16 @@ public slots:
     // Lists the names a run with the current settings would give; its start
     // button starts that run. Also Ctrl+P.
     void OnPreview();
+    // Shows the options dialog and keeps what it is left with.
+    void OnOptions();
 
 signals:
     // A file of the run was given its new name; sent on the interface
     // thread while the worker waits, and only while something listens.
     void fileRenamed(const QString& from, const QString& to);
+    // The bar of a run or an undo moved; likewise sent while the worker
+    // waits, and only while something listens.
+    void progressed(int position, int range);
     // The worker has ended and the dialog is idle again.
     void runFinished();
     // The undo's worker has ended; sent before its result box.
@@ -79,10 +85,7 @@ protected:
 
 private:
     void CreateControls();
-    void AddModeItems(QMenu& menu);
-    // A checkable item of the window menu whose choice is remembered under key.
-    void AddRememberedItem(QMenu& menu, std::string_view text, unsigned id, bool& choice,
-                           const char* key);
+    QAction* AddMenuItem(QMenu& menu, std::string_view text, unsigned id);
     void OpenWindowMenu(const QPoint& globalPos);
     void OnInitDialog();
     // true: controls into members; false: members into controls.
@@ -91,42 +94,55 @@ private:
     // The settings kept between sessions (the save folder is not one).
     void LoadSettings();
     void SaveSettings();
-    void SaveVideoTime(QSettings& settings) const;
     QString ControlText(int id) const;
     // The settings of a run as the dialog shows them, or nothing after a box
     // has said why they cannot be used.
     std::optional<RunSettings> AcceptedRunSettings();
+    // Whether a run with these settings may start after a copy run that
+    // ended early: asked when it would copy the same files into the same
+    // folder again; the undo of that run may start instead.
+    bool AcceptCopyingAgain(const RunSettings& settings);
     void StartRun();
-    void OnWorkerFinished();
-    void OnUndoFinished();
-    // While the dialog waits to end, every call of the run renews the stop.
-    void KeepStoppingIfClosing();
-    template <typename Action>
-    void OnInterfaceThread(Action&& action);
-    template <typename Action>
-    void PostToInterfaceThread(Action action);
+    // Reverts the journal on the worker; the start button stops it.
+    void StartUndo(Journal journal, const std::string& folder);
+    // Why a file of the run in progress failed; for a copy run whose save
+    // folder is full, with the folder.
+    QString FailureReason(const std::string& path, const Error& error) const;
+    void OnWorkerFinished(const RunResult& result);
+    void OnUndoFinished(const UndoResult& result);
 
-    // RunHost, called on the worker thread.
+    // WorkerSide, for the run and the undo alike.
+    void BeforeCall() override;
     void Progress(std::uint32_t position, std::uint32_t range) override;
     bool AskStop() override;
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
-    void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void FilesNamed(std::vector<NamedFile> files) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
     void RunEnded(const RunReport& report) override;
+    bool WaitsForEachStep() const override;
 
-    // The stop question of a run or an undo (OK and Cancel), asked from the
-    // worker; true for OK. A dialog that is ending stops without asking.
-    bool AskToStop(const QString& question);
     // The end of a run, on the interface thread, in this order: the summary,
     // what the collection left out, the sidecar files left behind, the next
     // start number, the emptied save folder box, the idle caption, and the
     // save folder opened when one was set.
     void ShowRunEnd(const RunReport& report);
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
+    void NoteRunEnd(const RunReport& report);
+
+    // What the worker does; the start button starts a run without one and
+    // stops the work with one.
+    enum class Work { None, Run, Undo };
+
+    // A copy run that ended before its last file.
+    struct InterruptedCopy {
+        std::string sourceDir;
+        std::string saveDir;
+        std::uint32_t copied = 0;
+        bool recorded = false;  // its journal was kept
+    };
 
     int m_nMode = 1;
-    CFileList m_fileList;
     CancelEvent m_hCancelEvent;
     CancelEvent
         m_undoCancel;  // set by the stop button only: closing the window lets an undo finish
@@ -137,21 +153,26 @@ private:
     QString m_strPrefix;
     QString m_strStartNo;
     bool m_bRenameVideo = false;
-    bool m_videoTimeMedia = false;    // videos named by their container's recording time
-    bool m_morePhotoFormats = false;  // HEIC, camera raw and the like collected too
-    bool m_keepTogether = false;      // files sharing a stem named as one, sidecars following
+    WindowOptions m_options;
     int m_nModeIndex = -1;
     QIcon m_hIcon;
 
-    WorkerThread m_worker;            // the run, the undo; from a start until it has ended
-    bool m_runEnded = false;          // the run's worker is over, though not yet ended
-    RunResult m_runResult;            // written by the worker, read after it ended
-    QString m_runJournalProblem;      // why this run cannot be undone; empty when it can
-    UndoResult m_undoResult;          // written by the undo's worker, read after it ended
-    QString m_undoJournalProblem;     // likewise: why the undo cannot be undone
-    bool m_closing = false;           // the dialog ends once the worker has
-    QElapsedTimer m_sinceRunEnded;    // invalid until the first run has ended
-    QElapsedTimer m_sinceRunStarted;  // since the start of the run in progress
+    WorkerThread m_worker;         // the run, the undo; from a start until it has ended
+    Work m_work = Work::None;      // set with each start, cleared when its worker has ended
+    bool m_runEnded = false;       // the run's worker is over, though not yet ended
+    RunSettings m_running;         // the settings of the run in progress, or of the last
+    QDateTime m_runStartedUtc;     // when it started
+    std::uint32_t m_runFiles = 0;  // the files it collected, as its bar counts them
+    QString m_failedPath;          // the file a failure ended it at, and why
+    QString m_failedReason;
+    QString m_runJournalProblem;  // why this run cannot be undone; empty when it can
+    // The last run, when it was a copy run that ended early; only then.
+    std::optional<InterruptedCopy> m_interruptedCopy;
+    bool m_saveEmptiedByRun = false;   // the last run emptied the save folder box since chosen
+    QString m_undoJournalProblem;      // likewise: why the undo cannot be undone
+    bool m_closing = false;            // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;     // invalid until the first run has ended
+    QElapsedTimer m_sinceWorkStarted;  // since the start of the run or undo in progress
     int m_pendingResult = QDialog::Rejected;
 };
 

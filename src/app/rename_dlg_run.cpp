@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QUrl>
+#include <cerrno>
 
+#include "app/app_settings.h"
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/desktop_open.h"
+#include "app/folder_file_system.h"
 #include "app/message_box.h"
 #include "app/preview_dlg.h"
 #include "app/reason_texts.h"
@@ -24,22 +28,29 @@ namespace {
 // The naming mode of a radio button index; no button checked gives mode 1.
 int ModeOfIndex(int index) { return index >= 0 && index <= 3 ? index + 1 : 1; }
 
+// The line of the files that stayed behind renamed photos: the sidecars in
+// the run's own words, with the other halves of their stems when there are.
+QString LeftBehindLine(std::uint32_t sidecars, std::uint32_t companions) {
+    if (companions == 0) return FromRun(FormatSidecarsLeftBehind(sidecars));
+    if (sidecars == 0) return Texted(kCompanionsLeftBehindLine).arg(companions);
+    return Texted(kLeftBehindLine).arg(sidecars).arg(companions);
+}
+
 }  // namespace
 
 CRenameDlg::~CRenameDlg() {
-    if (!m_worker.Active()) {
-        return;
-    }
     // The dialog goes away while a run is in progress: stop it and serve its
-    // last calls until it has ended.
-    m_closing = true;
-    m_hCancelEvent.Set();
-    m_worker.WaitServing(this);
+    // last calls until it has ended. An undo is let finish.
+    m_worker.StopAndWait(this, [this] {
+        m_closing = true;
+        m_hCancelEvent.Set();
+    });
 }
 
 void CRenameDlg::OnStartRename() {
     UpdateData(true);
-    if (ControlText(IDC_START) == FromRun(kStartCaption)) {
+    switch (m_work) {
+    case Work::None:
         // The second click of a double click that began before the run
         // ended does not start another run.
         if (m_sinceRunEnded.isValid() &&
@@ -47,22 +58,34 @@ void CRenameDlg::OnStartRename() {
             return;
         }
         StartRun();
-    } else if (m_worker.Active() && !m_runEnded) {
-        // The second click of a double click that started the run does not
+        return;
+    case Work::Run:
+        // The run has put the start caption back; its worker is ending.
+        if (m_runEnded) return;
+        [[fallthrough]];
+    case Work::Undo:
+        // The second click of a double click that started the work does not
         // stop it; a later click asks as before.
-        if (m_sinceRunStarted.elapsed() < QApplication::doubleClickInterval()) {
-            return;
-        }
-        m_hCancelEvent.Set();
-        m_undoCancel.Set();
+        if (m_sinceWorkStarted.elapsed() < QApplication::doubleClickInterval()) return;
+        (m_work == Work::Run ? m_hCancelEvent : m_undoCancel).Set();
+        return;
     }
 }
 
 std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
-    if (const auto problem =
-            PrefixProblem(NamingModeOf(ModeOfIndex(m_nModeIndex)).value_or(NamingMode::ShotTime),
-                          m_strPrefix.toStdString())) {
+    const int mode = ModeOfIndex(m_nModeIndex);
+    if (const auto problem = PrefixProblem(NamingModeOf(mode).value_or(NamingMode::ShotTime),
+                                           m_strPrefix.toStdString())) {
         MessageBox::Show(this, FromRun(SettingsProblemText(*problem)));
+        return std::nullopt;
+    }
+    // A memory card's file system would refuse every new name; the folder
+    // the names go into is asked only when the prefix holds such a character.
+    const QString target = m_strSaveDir.isEmpty() ? m_strSourceDir : m_strSaveDir;
+    if (PrefixRefusedByCardFileSystems(mode, m_strPrefix.toStdString()) &&
+        FolderFileSystem::Of(target.toStdString()) == FileSystemKind::CardLike) {
+        MessageBox::Show(this, Texted(kPrefixRefusedByFileSystemText), QMessageBox::Ok,
+                         std::nullopt, target);
         return std::nullopt;
     }
     // Copies into the source folder would be taken up again by every later
@@ -84,7 +107,16 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
             return std::nullopt;
         }
     }
-    m_nMode = ModeOfIndex(m_nModeIndex);
+    // A run that copied emptied the save folder box: the originals are
+    // renamed only once the user has said so.
+    if (m_saveEmptiedByRun && m_strSaveDir.isEmpty()) {
+        if (MessageBox::Show(this, Texted(kInPlaceQuestion),
+                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            return std::nullopt;
+        }
+        m_saveEmptiedByRun = false;
+    }
+    m_nMode = mode;
     m_nSequence = ParseStartNumber(m_strStartNo.toStdString());
 
     // The run works on its own copy: nothing done in the dialog during the
@@ -96,9 +128,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
     settings.mode = NamingModeOf(m_nMode).value_or(NamingMode::ShotTime);
     settings.sequence = m_nSequence;
     settings.renameVideo = m_bRenameVideo;
-    settings.videoTime = m_videoTimeMedia ? VideoTime::Media : VideoTime::File;
-    settings.photoFormats = m_morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
-    settings.keepTogether = m_keepTogether;
+    ApplyOptions(m_options, settings);
     return settings;
 }
 
@@ -122,33 +152,78 @@ void CRenameDlg::OnPreview() {
     }
 }
 
+bool CRenameDlg::AcceptCopyingAgain(const RunSettings& settings) {
+    if (!m_interruptedCopy || settings.saveDir.empty() ||
+        !IsSameFolder(settings.sourceDir, m_interruptedCopy->sourceDir) ||
+        !IsSameFolder(settings.saveDir, m_interruptedCopy->saveDir)) {
+        return true;
+    }
+    const InterruptedCopy stopped = *m_interruptedCopy;
+    // Its undo is offered only when its journal is still the newest.
+    const std::string folder = RunsFolder();
+    std::optional<Journal> journal;
+    if (stopped.recorded) {
+        Error error;
+        journal = ReadJournal(LastJournalPath(folder), error);
+        if (journal && (journal->header.undoDepth != 0 ||
+                        !IsSameFolder(journal->header.sourceDir, stopped.sourceDir) ||
+                        !IsSameFolder(journal->header.saveDir, stopped.saveDir))) {
+            journal.reset();
+        }
+    }
+    if (!journal || journal->acts.empty()) {
+        if (MessageBox::Show(this, Texted(kCopyAgainUnrecordedQuestion).arg(stopped.copied),
+                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+            return false;
+        }
+        m_interruptedCopy.reset();
+        return true;
+    }
+    switch (MessageBox::Show(this, Texted(kCopyAgainQuestion).arg(stopped.copied),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, std::nullopt,
+                             Texted(kCopyAgainDetail))) {
+    case QMessageBox::Yes: StartUndo(std::move(*journal), folder); return false;
+    case QMessageBox::No: m_interruptedCopy.reset(); return true;
+    default: return false;
+    }
+}
+
 void CRenameDlg::StartRun() {
     if (m_worker.Active()) {
         return;  // the previous worker has restored the caption but not yet ended
     }
     const std::optional<RunSettings> settings = AcceptedRunSettings();
-    if (!settings) {
+    if (!settings || !AcceptCopyingAgain(*settings)) {
         return;
     }
+    m_running = *settings;
+    m_runStartedUtc = QDateTime::currentDateTimeUtc();
+    m_runFiles = 0;
+    m_failedPath.clear();
+    m_failedReason.clear();
     m_runJournalProblem.clear();
     m_runEnded = false;
-    const bool started = m_worker.Start(
+    const bool started = m_worker.Start<RunResult>(
         this,
         [this, settings = *settings] {
-            m_runResult = RunRename(settings, m_hCancelEvent, m_fileList, *this);
+            InterfaceThreadHost host(this, *this);
+            CFileList files;
+            return RunRename(settings, m_hCancelEvent, files, host);
         },
-        [this] { OnWorkerFinished(); });
+        [this](const RunResult& result) { OnWorkerFinished(result); });
     if (!started) {
         MessageBox::Show(this, QString::fromUtf8(kStartFailedText));
         return;
     }
-    m_sinceRunStarted.start();
+    m_work = Work::Run;
+    m_sinceWorkStarted.start();
     SetControlText(IDC_START, FromRun(kCancelCaption));
     SetControlText(IDC_INFO, QString());
 }
 
-void CRenameDlg::OnWorkerFinished() {
-    m_nSequence = m_runResult.nextSequence;
+void CRenameDlg::OnWorkerFinished(const RunResult& result) {
+    m_work = Work::None;
+    m_nSequence = result.nextSequence;
     SaveSettings();
     emit runFinished();
     if (m_closing) {
@@ -168,116 +243,125 @@ void CRenameDlg::done(int result) {
     QDialog::done(result);
 }
 
-void CRenameDlg::KeepStoppingIfClosing() {
+void CRenameDlg::BeforeCall() {
     // The run resets the event when it begins; a close that came before that
     // must still stop it.
-    if (m_closing) {
-        m_hCancelEvent.Set();
-    }
+    if (m_closing) m_hCancelEvent.Set();
 }
 
-template <typename Action>
-void CRenameDlg::PostToInterfaceThread(Action action) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, action] {
-            KeepStoppingIfClosing();
-            action();
-        },
-        Qt::QueuedConnection);
-}
-
-template <typename Action>
-void CRenameDlg::OnInterfaceThread(Action&& action) {
-    auto call = [this, &action] {
-        KeepStoppingIfClosing();
-        action();
-    };
-    if (QThread::currentThread() == thread()) {
-        call();
-    } else {
-        QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
-    }
+bool CRenameDlg::WaitsForEachStep() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::fileRenamed)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::progressed));
 }
 
 void CRenameDlg::Progress(std::uint32_t position, std::uint32_t range) {
-    // Only drawn: the worker goes on, and the calls that follow it in the
-    // queue see the bar already moved.
-    PostToInterfaceThread([this, position, range] {
-        m_progress->setRange(0, BarValue(range));
-        m_progress->setValue(BarValue(position));
-    });
+    if (m_work == Work::Run) m_runFiles = range;
+    m_progress->setRange(0, BarValue(range));
+    m_progress->setValue(BarValue(position));
+    emit progressed(BarValue(position), BarValue(range));
 }
 
-bool CRenameDlg::AskStop() { return AskToStop(FromRun(kStopQuestion)); }
-
-bool CRenameDlg::AskToStop(const QString& question) {
-    bool stop = true;
-    OnInterfaceThread([&] {
-        // A dialog that is ending stops the run without asking.
-        if (!m_closing) {
-            stop = MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel) ==
-                   QMessageBox::Ok;
-        }
-    });
-    return stop;
+// The stop question of a run or an undo (OK and Cancel); true for OK. A
+// dialog that is ending stops without asking.
+bool CRenameDlg::AskStop() {
+    if (m_closing) return true;
+    const QString question =
+        m_work == Work::Undo ? Texted(kUndoStopQuestion) : FromRun(kStopQuestion);
+    return MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
-void CRenameDlg::ShowNoFiles() {
-    OnInterfaceThread([&] { MessageBox::Show(this, FromRun(kNoFilesText)); });
+void CRenameDlg::ShowNoFiles() { MessageBox::Show(this, FromRun(kNoFilesText)); }
+
+QString CRenameDlg::FailureReason(const std::string& path, const Error& error) const {
+    const std::string& save = m_running.saveDir;
+    const bool full = error.kind == Error::Kind::System &&
+                      (error.number == ENOSPC || error.number == EDQUOT || error.number == EFBIG);
+    if (save.empty() || !full || path == save) return ReasonText(error);
+    return Texted(kCopyTargetReason).arg(Exact(save), ReasonText(error));
 }
 
+// The box says what failed, and the information box keeps it under the
+// summary with the count of files not done.
 void CRenameDlg::ShowFailure(const std::string& path, const Error& error) {
-    OnInterfaceThread([&] {
-        MessageBox::Show(this, FromRun(kFailureText), QMessageBox::Ok, std::nullopt,
-                         Exact(path) + QLatin1Char('\n') + ReasonText(error));
-    });
+    const QString reason = FailureReason(path, error);
+    m_failedPath = Exact(path);
+    m_failedReason = reason;
+    MessageBox::Show(this,
+                     m_running.saveDir.empty() ? FromRun(kFailureText) : Texted(kCopyFailureText),
+                     QMessageBox::Ok, std::nullopt, Exact(path) + QLatin1Char('\n') + reason);
 }
 
-void CRenameDlg::FileDone(const std::string& from, const std::string& to, MomentSource) {
-    // The window lists nothing per file: the worker stops here only for a
-    // listener, such as a test that acts between two files.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&CRenameDlg::fileRenamed))) return;
-    OnInterfaceThread(
-        [&] { emit fileRenamed(QString::fromStdString(from), QString::fromStdString(to)); });
+// The window lists nothing per file: files come here only for a listener,
+// such as a test that acts between two files.
+void CRenameDlg::FilesNamed(std::vector<NamedFile> files) {
+    for (const NamedFile& file : files) emit fileRenamed(Exact(file.from), Exact(file.to));
 }
 
-// Said in the information box as soon as it is known, and kept under the
-// summary at the end; the run goes on.
+// A run's is said in the information box as soon as it is known, and kept
+// under the summary at the end; the run goes on. An undo's is kept for its
+// result.
 void CRenameDlg::JournalUnavailable(const std::string& path, const Error& error) {
-    OnInterfaceThread([&] {
-        m_runJournalProblem =
-            FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
-        SetControlText(IDC_INFO, m_runJournalProblem);
-    });
+    if (m_work == Work::Undo) {
+        m_undoJournalProblem = ReasonText(path, error);
+        return;
+    }
+    m_runJournalProblem = FromRun(kJournalFailedText) + QLatin1Char('\n') + ReasonText(path, error);
+    SetControlText(IDC_INFO, m_runJournalProblem);
+    // Kept for later windows too: the newest journal is an older run's now.
+    AppSettings().setValue(kUnrecordedRunKey, m_runStartedUtc.toString(Qt::ISODateWithMs));
 }
 
 void CRenameDlg::RunEnded(const RunReport& report) {
-    OnInterfaceThread([&] {
-        m_runEnded = true;
-        ShowRunEnd(report);
-    });
+    m_runEnded = true;
+    ShowRunEnd(report);
 }
 
 void CRenameDlg::ShowRunEnd(const RunReport& report) {
+    const RunResult& result = report.result;
+    const bool copy = !report.settings.saveDir.empty();
     QString info = FromRun(SummaryText(report));
+    if (result.end == RunEnd::Failed && !m_failedPath.isEmpty()) {
+        const std::uint32_t notDone =
+            m_runFiles > result.doneCount ? m_runFiles - result.doneCount : 0;
+        info += QLatin1Char('\n') + Texted(copy ? kInterruptedCopyLine : kInterruptedRenameLine)
+                                        .arg(m_failedPath, m_failedReason)
+                                        .arg(notDone);
+    }
     if (!m_runJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_runJournalProblem;
     SetControlText(IDC_INFO, info);
-    const RunResult& result = report.result;
     if (result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(result.linksLeftOut, report.unreadableFolders);
-    if (result.sidecarsLeftBehind > 0)
-        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
-                                     FromRun(FormatSidecarsLeftBehind(result.sidecarsLeftBehind)));
+    if (result.sidecarsLeftBehind > 0 || result.companionsLeftBehind > 0)
+        SetControlText(IDC_INFO,
+                       ControlText(IDC_INFO) + QLatin1Char('\n') +
+                           LeftBehindLine(result.sidecarsLeftBehind, result.companionsLeftBehind));
+    if (!report.settings.dryRun) NoteRunEnd(report);
     m_strStartNo = QString::number(result.nextSequence);
     SetControlText(IDC_START_NO, m_strStartNo);
     SetControlText(IDC_SAVE_DIR, QString());
+    m_saveEmptiedByRun = copy;
     SetControlText(IDC_START, FromRun(kStartCaption));
     m_sinceRunEnded.start();
     // Nothing is opened for a dialog that the user is ending.
     const std::string& save = report.settings.saveDir;
     if (!save.empty() && !report.settings.dryRun && !m_closing)
         DesktopOpen::Open(QUrl::fromLocalFile(Exact(save)));
+}
+
+// What the run leaves to the next: a copy run that ended early is offered
+// for undoing before the same copy starts again, and a run that kept no
+// journal is known to later windows.
+void CRenameDlg::NoteRunEnd(const RunReport& report) {
+    const RunResult& result = report.result;
+    m_interruptedCopy.reset();
+    if (!report.settings.saveDir.empty() && result.doneCount > 0 &&
+        (result.end == RunEnd::Failed || result.end == RunEnd::Stopped)) {
+        m_interruptedCopy = InterruptedCopy{report.settings.sourceDir, report.settings.saveDir,
+                                            result.doneCount, m_runJournalProblem.isEmpty()};
+    }
+    if (m_runJournalProblem.isEmpty() && result.doneCount > 0)
+        AppSettings().remove(kUnrecordedRunKey);
 }
 
 // One line each under the summary; the unreadable folders also in a box,

@@ -1,8 +1,8 @@
 #include <QDateTime>
 #include <QStringList>
-#include <functional>
 #include <utility>
 
+#include "app/app_settings.h"
 #include "app/app_texts.h"
 #include "app/control_ids.h"
 #include "app/message_box.h"
@@ -17,7 +17,12 @@ namespace tolvane::app {
 
 namespace {
 
-// The start of a journal, "2026-12-15T17:30:05Z", in local time.
+// The start of a journal, "2026-12-15T17:30:05Z"; invalid when unreadable.
+QDateTime JournalStart(const Journal& journal) {
+    return QDateTime::fromString(Exact(journal.header.started), Qt::ISODate);
+}
+
+// The start of a journal in local time.
 QString LocalStart(const std::string& started) {
     const QDateTime utc = QDateTime::fromString(Exact(started), Qt::ISODate);
     return utc.isValid() ? utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
@@ -77,26 +82,6 @@ QString UndoDoneText(const UndoResult& result) {
     return whole ? said : said.arg(result.left.size());
 }
 
-// The undo's progress on the window's bar, and its stop question, as a run's.
-class WindowUndoHost : public UndoHost {
-public:
-    WindowUndoHost(RunHost& window, std::function<bool()> askStop, QString& journalProblem)
-        : m_window(window), m_askStop(std::move(askStop)), m_journalProblem(journalProblem) {}
-    void Progress(std::uint32_t position, std::uint32_t range) override {
-        m_window.Progress(position, range);
-    }
-    bool AskStop() override { return m_askStop(); }
-    // Kept for the undo's result, on the interface thread once the undo is over.
-    void JournalUnavailable(const std::string& path, const Error& error) override {
-        m_journalProblem = ReasonText(path, error);
-    }
-
-private:
-    RunHost& m_window;
-    std::function<bool()> m_askStop;
-    QString& m_journalProblem;
-};
-
 }  // namespace
 
 void CRenameDlg::OnUndoLastRun() {
@@ -115,8 +100,12 @@ void CRenameDlg::OnUndoLastRun() {
             return;
         }
     }
-    // The last run here kept no journal: the newest one is of an older run.
-    const bool lastRunNotKept = !m_runJournalProblem.isEmpty();
+    // The last run kept no journal, here or in an earlier window: the newest
+    // journal, begun no later than that run, is an older run's.
+    const QDateTime unrecorded =
+        QDateTime::fromString(AppSettings().value(kUnrecordedRunKey).toString(), Qt::ISODateWithMs);
+    const bool lastRunNotKept =
+        unrecorded.isValid() && (!journal || JournalStart(*journal) <= unrecorded);
     if (!journal || journal->acts.empty()) {
         MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
@@ -130,37 +119,40 @@ void CRenameDlg::OnUndoLastRun() {
                          UndoQuestionDetail(*journal)) != QMessageBox::Ok) {
         return;
     }
-    // From now on the last act is this undo, which keeps its journal.
-    m_runJournalProblem.clear();
+    StartUndo(std::move(*journal), folder);
+}
 
+void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
     // The undo works on its own thread, as a run does: it moves the bar,
     // and the start button asks to stop it.
-    m_undoResult = UndoResult();
     m_undoJournalProblem.clear();
     m_undoCancel.Reset();
-    const bool started = m_worker.Start(
+    const bool started = m_worker.Start<UndoResult>(
         this,
-        [this, journal = std::move(*journal), folder] {
-            WindowUndoHost host(
-                *this, [this] { return AskToStop(FromRun(kUndoStopQuestion)); },
-                m_undoJournalProblem);
-            m_undoResult = UndoJournal(journal, folder, host, m_undoCancel);
+        [this, journal = std::move(journal), folder] {
+            InterfaceThreadHost host(this, *this);
+            return UndoJournal(journal, folder, host, m_undoCancel);
         },
-        [this] { OnUndoFinished(); });
+        [this](const UndoResult& result) { OnUndoFinished(result); });
     if (!started) {
         MessageBox::Show(this, Texted(kStartFailedText));
         return;
     }
+    // From now on the last act is this undo, which keeps its journal.
+    AppSettings().remove(kUnrecordedRunKey);
+    m_interruptedCopy.reset();
+    m_work = Work::Undo;
+    m_sinceWorkStarted.start();
     Control(IDC_START)->setEnabled(true);
     SetControlText(IDC_START, Texted(kCancelCaption));
     SetControlText(IDC_INFO, Texted(kUndoingText));
 }
 
-void CRenameDlg::OnUndoFinished() {
+void CRenameDlg::OnUndoFinished(const UndoResult& result) {
+    m_work = Work::None;
     SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 
-    const UndoResult& result = m_undoResult;
     const QString said = result.end == UndoEnd::Stopped
                              ? Texted(kUndoStoppedText).arg(result.reverted)
                              : UndoDoneText(result);

@@ -25,10 +25,11 @@ bool WorkerThread::Start(QObject* context, std::function<void()> job, std::funct
     return true;
 }
 
-void WorkerThread::WaitServing(QObject* receiver) {
+void WorkerThread::StopAndWait(QObject* receiver, const std::function<void()>& stop) {
     if (!m_thread) {
         return;
     }
+    stop();
     QObject::disconnect(m_ended);
     while (!m_thread->wait(QDeadlineTimer(20))) {
         QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);

@@ -26,6 +26,18 @@ ActResult CanCreateIn(const FolderRoom& room, std::string_view name);
 // CanCreateIn(CheckFolder(folder), name).
 ActResult CheckCanCreate(const std::string& folder, std::string_view name);
 
+// The file system a folder lies on, as far as its names go.
+enum class FileSystemKind {
+    Unknown,   // the folder could not be reached
+    Other,     // any file system that takes every character but "/" in a name
+    CardLike,  // FAT, exFAT or NTFS: refuses \ : * ? " < > | and control characters
+};
+// By the file system's magic number (statfs). A file system in user space
+// over a block device ("fuseblk") counts as card-like: on Linux those are
+// the NTFS and exFAT drivers of that kind. Other user-space file systems
+// ("fuse.*", such as sshfs) count as Other.
+FileSystemKind FileSystemOf(const std::string& folder);
+
 // True when both paths name one existing folder (same device and inode), so
 // also for "src", "src/", "src/." and a link to it.
 bool IsSameFolder(const std::string& first, const std::string& second);

@@ -100,8 +100,10 @@ private:
         if (m_together)
             for (const Sidecar& sidecar : group.sidecars)
                 unit.files.push_back({sidecar.path, sidecar.tail});
-        else
+        else {
             unit.sidecarsLeft = static_cast<std::uint32_t>(group.sidecars.size());
+            unit.companionsLeft = group.companions;
+        }
         return unit;
     }
 
@@ -200,7 +202,10 @@ private:
         const std::uint32_t members = unit.members;
         const MomentSource source = unit.moment.source;
         // Sidecars that do not follow their file are left behind when it moves.
-        if (outcome.newPaths[0] != files[0].path) m_result.sidecarsLeftBehind += unit.sidecarsLeft;
+        if (outcome.newPaths[0] != files[0].path) {
+            m_result.sidecarsLeftBehind += unit.sidecarsLeft;
+            m_result.companionsLeftBehind += unit.companionsLeft;
+        }
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (k < members) {
                 ++m_result.doneCount;

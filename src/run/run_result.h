@@ -23,8 +23,11 @@ struct RunResult {
     // collected files left alone because a file of their stem was not collected.
     std::uint32_t sidecarsMoved = 0;
     std::uint32_t leftAlone = 0;
-    // Not keeping them together: sidecar files of renamed files that stayed.
+    // Not keeping them together: sidecar files of renamed files that stayed,
+    // and the other halves (a video or photo of the same stem that the run
+    // did not collect) of renamed photos.
     std::uint32_t sidecarsLeftBehind = 0;
+    std::uint32_t companionsLeftBehind = 0;
     // Keeping files together: members named on their own, since their own
     // moment lies more than a minute away from their group's.
     std::uint32_t notShotTogether = 0;

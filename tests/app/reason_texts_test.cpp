@@ -32,6 +32,9 @@ private slots:
         QTest::newRow("ENFILE") << ENFILE << "打开的文件太多";
         QTest::newRow("EXDEV") << EXDEV << "不能在不同的文件系统之间移动";
         QTest::newRow("EDQUOT") << EDQUOT << "超出磁盘配额";
+        QTest::newRow("EFBIG") << EFBIG << "文件太大，此文件系统放不下";
+        // A name a file system refuses, such as "照片?" on an exFAT card.
+        QTest::newRow("EINVAL") << EINVAL << "文件名包含此文件系统不允许的字符";
         QTest::newRow("EBUSY, the system's text")
             << EBUSY << QString::fromStdString(ErrorText(EBUSY));
         QTest::newRow("ELOOP, the system's text")

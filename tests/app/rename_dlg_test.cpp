@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -25,7 +27,9 @@
 #include "app/desktop_open.h"
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
+#include "app/folder_file_system.h"
 #include "app/message_box.h"
+#include "app/options_dlg.h"
 #include "app/preview_dlg.h"
 #include "app/rename_dlg.h"
 #include "platform/file_ops.h"
@@ -245,8 +249,8 @@ private slots:
 
     void controlsCarryTheirNumbers() {
         CRenameDlg dlg;
-        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007,
-                           1008, 1009, 1013, 1015, 1016, 1018, 1019};
+        const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008,
+                           1009, 1013, 1015, 1016, 1018, 1019, 1030};
         for (int id : ids) {
             QWidget* control = dlg.findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
             QVERIFY2(control, qPrintable(QString::number(id)));
@@ -256,7 +260,8 @@ private slots:
 
     void tabOrderFollowsTemplate() {
         CRenameDlg dlg;
-        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008, 1009, 1015, 1016};
+        // The options button, beyond the template, comes last.
+        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008, 1009, 1015, 1016, 1030};
         QList<int> order;
         QWidget* widget = dlg.Control(IDC_SOURCE_DIR);
         do {
@@ -360,11 +365,135 @@ private slots:
         QVERIFY(Ctl<QTextEdit>(dlg, IDC_SAVE_DIR)->toPlainText().isEmpty());
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(folders.save)});
 
+        // Once the user has said so.
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
         RunToEnd(dlg);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text, Text(kInPlaceQuestion));
         QCOMPARE(folders.Names(folders.source), QStringList{"P_03.png"});
         QCOMPARE(folders.Names(folders.source + "/sub"), QStringList{"P_04.png"});
         QCOMPARE(Info(dlg), Summary(2, 3, folders.source));
         QCOMPARE(m_opened.size(), 1);
+    }
+
+    // After a copy run has emptied the save folder box, a run that would
+    // rename the originals asks first: Cancel starts nothing, and asks
+    // again next time; once answered OK, or once a save folder is chosen,
+    // it is not asked again. A first run in place asks nothing.
+    void inPlaceQuestionAfterCopyRun_data() {
+        QTest::addColumn<bool>("chooseSaveFolder");
+        QTest::newRow("answered") << false;
+        QTest::newRow("save folder chosen and used") << true;
+    }
+
+    void inPlaceQuestionAfterCopyRun() {
+        QFETCH(bool, chooseSaveFolder);
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "Q", "1", folders.save);
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.save), (QStringList{"Q_01.png", "Q_02.png"}));
+        QVERIFY(MessageBox::Answered().empty());
+
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 QStringLiteral("没有选择保存目录，将直接修改原文件的名字。是否继续？"));
+        QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+
+        MessageBox::ClearAnswers();
+        if (chooseSaveFolder) {
+            SetNextBrowseAnswer(folders.save);
+            Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+            RunToEnd(dlg);
+            QCOMPARE(folders.Names(folders.save).size(), 4);
+            QVERIFY(MessageBox::Answered().empty());
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            RunToEnd(dlg);
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        } else {
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            RunToEnd(dlg);
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(MessageBox::Answered()[0].text, Text(kInPlaceQuestion));
+        }
+        QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^Q_")).size(), 2);
+        // Asked once: the next run in place goes ahead.
+        MessageBox::ClearAnswers();
+        folders.Add("c.png");
+        RunToEnd(dlg);
+        QVERIFY(MessageBox::Answered().empty());
+        QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^Q_")).size(), 3);
+    }
+
+    // Starting again after a copy run that ended early, into the same save
+    // folder: the window offers to undo that run first (Yes: the copies go,
+    // and the next start copies every file once), or goes on when told to
+    // (No: the files copied before are copied again); Cancel starts nothing.
+    void copyAgainAfterStoppedCopy_data() {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("undo first") << QMessageBox::Yes;
+        QTest::newRow("copy again") << QMessageBox::No;
+        QTest::newRow("cancel") << QMessageBox::Cancel;
+    }
+
+    void copyAgainAfterStoppedCopy() {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "K", "1", folders.save);
+        int copied = 0;
+        const QMetaObject::Connection stopper = connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++copied != 2) return;
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+        });
+        RunToEnd(dlg);
+        disconnect(stopper);
+        QCOMPARE(folders.Names(folders.save).size(), 2);
+
+        MessageBox::ClearAnswers();
+        SetNextBrowseAnswer(folders.save);
+        Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+        Ctl<QLineEdit>(dlg, IDC_START_NO)->setText("1");
+        MessageBox::SetNextAnswer(answer);
+        if (answer == QMessageBox::Yes) {
+            QSignalSpy undone(&dlg, &CRenameDlg::undoFinished);
+            MessageBox::SetNextAnswer(QMessageBox::Ok);  // the undo's result
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QVERIFY(dlg.HasWorker());
+            QVERIFY(undone.wait(30000));
+            QVERIFY(folders.Names(folders.save).isEmpty());
+            QCOMPARE(MessageBox::Answered()[1].text,
+                     QStringLiteral("撤销完成：删除了2个复制文件。"));
+            // The save folder box keeps the folder chosen: the next start
+            // copies every file once, and asks nothing.
+            MessageBox::ClearAnswers();
+            Ctl<QLineEdit>(dlg, IDC_START_NO)->setText("1");
+            RunToEnd(dlg);
+            QVERIFY(MessageBox::Answered().empty());
+            QCOMPARE(folders.Names(folders.save), Numbered("K_", 4));
+            return;
+        }
+        if (answer == QMessageBox::Cancel) {
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QVERIFY(!dlg.HasWorker());
+            QCOMPARE(folders.Names(folders.save).size(), 2);
+        } else {
+            RunToEnd(dlg);
+            QCOMPARE(folders.Names(folders.save).size(), 6);
+        }
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox& question = MessageBox::Answered()[0];
+        QCOMPARE(
+            question.text,
+            QStringLiteral("上次复制没有完成，已经复制了2个文件；再次开始会把这些文件再复制一次。"
+                           "是否先撤销上次的复制？"));
+        QVERIFY(question.detail.contains(QStringLiteral("已经复制的文件将再复制一次")));
     }
 
     // What the user does during a run does not change what it renames.
@@ -507,7 +636,7 @@ private slots:
     }
 
     // A file that cannot be copied ends the run with the failure box, which
-    // names the file and the reason.
+    // names the file and the reason; the information box keeps them.
     void failureEndsRun() {
         RunFolders folders({"a.png", "b.png", "c.png"});
         CRenameDlg dlg;
@@ -523,16 +652,84 @@ private slots:
 
         QCOMPARE(renamed, 1);
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
-        QCOMPARE(MessageBox::Answered()[0].text, Text(kFailureText));
+        QCOMPARE(MessageBox::Answered()[0].text, QStringLiteral("复制过程出现异常，并中断！"));
         QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
-        QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.source + "/"));
+        const QString file = MessageBox::Answered()[0].detail.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY(file.startsWith(folders.source + "/"));
         // The system's reason in Chinese.
         const QString reason = MessageBox::Answered()[0].detail.section(QLatin1Char('\n'), -1);
         QVERIFY2(
             reason == QStringLiteral("文件或文件夹不存在") || reason == QStringLiteral("没有权限"),
             qPrintable(reason));
-        QCOMPARE(Info(dlg), Summary(1, 3, folders.save));
+        QCOMPARE(Info(dlg), Summary(1, 3, folders.save) + QStringLiteral("\n已中断：%1（%2），"
+                                                                         "还有2个文件没有复制。")
+                                                              .arg(file, reason));
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png", "c.png"}));
+    }
+
+    // A run that a failure ended keeps a line under its summary: the file,
+    // why, and how many files were not done; a copy run says so, and a save
+    // folder too small for a file is named.
+    void failureKeepsInterruptedLine_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("renaming, the file gone") << "gone";
+        QTest::newRow("copying, the file too large for the save folder") << "large";
+    }
+
+    void failureKeepsInterruptedLine() {
+        QFETCH(QString, failure);
+        const bool copy = failure == "large";
+        RunFolders folders({});
+        folders.Add("a.png", "small");
+        folders.Add("b.png", QByteArray(256 * 1024, 'b'));
+        folders.Add("c.png", "small");
+        folders.Add("d.png", "small");
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "F", "1", copy ? folders.save : QString());
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        int renamed = 0;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&](const QString& from) {
+            ++renamed;
+            if (failure == "gone") {
+                // The next file still in place goes before its turn.
+                for (const QString& name : folders.Names(folders.source)) {
+                    if (!name.startsWith("F_") && name != QFileInfo(from).fileName()) {
+                        QVERIFY(QFile::remove(QDir(folders.source).filePath(name)));
+                        break;
+                    }
+                }
+            }
+        });
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
+        if (copy) {
+            struct rlimit small = saved;
+            small.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        RunToEnd(dlg);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedHandler);
+
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox& box = MessageBox::Answered()[0];
+        QCOMPARE(box.text, copy ? QStringLiteral("复制过程出现异常，并中断！")
+                                : QStringLiteral("重命名过程出现异常，并中断！"));
+        const QString file = box.detail.section(QLatin1Char('\n'), 0, 0);
+        const QString reason = box.detail.section(QLatin1Char('\n'), 1);
+        QCOMPARE(file, QDir(folders.source).filePath(copy ? "b.png" : QFileInfo(file).fileName()));
+        QCOMPARE(reason,
+                 copy ? QStringLiteral("复制到%1时文件太大，此文件系统放不下").arg(folders.save)
+                      : QStringLiteral("文件或文件夹不存在"));
+        const int done = copy ? int(folders.Names(folders.save).size()) : renamed;
+        QVERIFY(done >= 1 && done <= 3);
+        const QString notDone = QString::number(4 - done);
+        QCOMPARE(Info(dlg),
+                 Summary(done, 3, copy ? folders.save : folders.source) +
+                     (copy ? QStringLiteral("\n已中断：%1（%2），还有%3个文件没有复制。")
+                           : QStringLiteral("\n已中断：%1（%2），还有%3个文件没有重命名。"))
+                         .arg(file, reason, notDone));
     }
 
     // What the collection left out goes under the summary, one line each;
@@ -908,6 +1105,8 @@ private slots:
         QTest::qWait(450);
         QVERIFY(!startedWithinInterval);
         QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+        QVERIFY(MessageBox::Answered().empty());
+        MessageBox::SetNextAnswer(QMessageBox::Ok);  // renaming in place after a copy
         RunToEnd(dlg);
         QApplication::setDoubleClickInterval(0);
         QCOMPARE(folders.Names(folders.source), (QStringList{"G_03.png", "G_04.png"}));
@@ -1129,9 +1328,8 @@ private slots:
     }
 
     // With a radio button focused the arrow keys move between the modes and
-    // choose them; the check box's Left key goes to the checked mode; the
-    // window's menu chooses a mode and focuses its radio. The radios keep
-    // out of the Tab order.
+    // choose them; the check box's Left key goes to the checked mode. The
+    // radios keep out of the Tab order.
     void modeChosenFromKeyboard() {
         CRenameDlg dlg;
         dlg.show();
@@ -1149,26 +1347,23 @@ private slots:
         QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
         QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_NO)->isChecked());
 
-        Ctl<QLineEdit>(dlg, IDC_PREFIX)->setFocus();
-        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-        for (unsigned mode = 1; mode <= 4; ++mode) {
-            QAction* item = MenuItem(*menu, IDM_MODE_FIRST + mode - 1);
-            QVERIFY(item);
-            QCOMPARE(item->isChecked(), mode == 2);
-        }
-        MenuItem(*menu, IDM_MODE_FIRST + 3)->trigger();
+        // The arrows reach the last mode too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QVERIFY(Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_DATE_NO)->isChecked());
-        QVERIFY(!Ctl<QRadioButton>(dlg, IDC_MODE_PREFIX_TIME)->isChecked());
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_MODE_PREFIX_DATE_NO));
-        QCOMPARE(MenuItem(*menu, IDM_MODE_FIRST + 3)->text(), QStringLiteral("前缀+拍摄日期+序号"));
 
-        // Once the focus has left them, Tab passes the radios by.
+        // Once the focus has left them, Tab passes the radios by; from the
+        // check box it goes on to the options button, then to the first box.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
         check->setFocus(Qt::TabFocusReason);
         QTest::keyClick(check, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_OPTIONS));
+        QTest::keyClick(dlg.Control(IDC_OPTIONS), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
         QTest::keyClick(dlg.Control(IDC_SOURCE_DIR), Qt::Key_Backtab);
+        QTest::keyClick(dlg.Control(IDC_OPTIONS), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), check);
     }
 
@@ -1246,6 +1441,16 @@ private slots:
             // Nothing to list before a source folder is chosen.
             QVERIFY(!MenuItem(*menu, IDM_PREVIEW)->isEnabled());
             QVERIFY(MenuItem(*menu, IDM_UNDO_LAST_RUN)->isEnabled());
+            // The menu holds the preview, the undo and the options; the
+            // choices are in the options dialog, and no item is checkable.
+            QStringList items;
+            for (const QAction* item : menu->actions()) {
+                QVERIFY(!item->isCheckable());
+                QVERIFY(!item->menu());
+                if (!item->isSeparator()) items << item->text();
+            }
+            QCOMPARE(items,
+                     (QStringList{"预览…", "撤销上次重命名…", "选项…", "关于 Tolvane(&A)..."}));
         }
         Prepare(dlg, folders.source, 0, "", "1");
         const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
@@ -1376,6 +1581,142 @@ private slots:
         MessageBox::ClearAnswers();
         UndoToEnd(dlg);
         QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
+    }
+
+    // The start button stops an undo as it stops a run: it asks, and OK
+    // ends the undo after the file in progress, in a fresh window and after
+    // a run in the same window.
+    void stopButtonStopsUndo_data() {
+        QTest::addColumn<bool>("freshWindow");
+        QTest::newRow("fresh window") << true;
+        QTest::newRow("after a run in the window") << false;
+    }
+
+    void stopButtonStopsUndo() {
+        QFETCH(bool, freshWindow);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+        std::optional<CRenameDlg> runWindow(std::in_place);
+        Prepare(*runWindow, folders.source, 2, "S", "1");
+        RunToEnd(*runWindow);
+        if (freshWindow) runWindow.reset();
+        CRenameDlg fresh;
+        CRenameDlg& dlg = freshWindow ? fresh : *runWindow;
+
+        bool clicked = false;
+        connect(&dlg, &CRenameDlg::progressed, &dlg, [&] {
+            if (clicked || !dlg.HasWorker()) return;
+            clicked = true;
+            QTest::mouseClick(Ctl<QPushButton>(dlg, IDC_START), Qt::LeftButton);
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::undoFinished);
+        MessageBox::ClearAnswers();
+        for (int i = 0; i < 3; ++i) MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        QVERIFY(finished.wait(30000));
+
+        QVERIFY(clicked);
+        QCOMPARE(MessageBox::Answered().size(), size_t(3));
+        QCOMPARE(MessageBox::Answered()[1].text, QStringLiteral("是否停止撤销？"));
+        QVERIFY2(MessageBox::Answered()[2].text.startsWith(QStringLiteral("撤销已停止：")),
+                 qPrintable(MessageBox::Answered()[2].text));
+        QCOMPARE(Info(dlg), MessageBox::Answered()[2].text);
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        const QStringList names = folders.Names(folders.source);
+        QVERIFY2(!names.filter(QRegularExpression("^S_")).isEmpty(), qPrintable(names.join(' ')));
+        QVERIFY2(names.filter(QRegularExpression("^S_")).size() < 6, qPrintable(names.join(' ')));
+    }
+
+    // The same after a restart: the window that undoes knows from the
+    // settings file that the last run kept no journal.
+    void lastRunWithoutJournalKnownAfterRestart() {
+        QTemporaryDir state;
+        RunFolders older({"a.png", "b.png"});
+        RunFolders newer({"c.png"});
+        const QString blocked = QDir(newer.root.path()).filePath(QStringLiteral("state"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const ScopedStateHome stateHome(state.path());
+        {
+            CRenameDlg dlg;
+            Prepare(dlg, older.source, 2, "O", "1");
+            RunToEnd(dlg);
+        }
+        {
+            const ScopedStateHome unwritable(blocked);
+            CRenameDlg dlg;
+            Prepare(dlg, newer.source, 2, "N", "1");
+            RunToEnd(dlg);
+        }
+        CRenameDlg dlg;
+        MessageBox::ClearAnswers();
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        TriggerUndo(dlg);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox& question = MessageBox::Answered()[0];
+        QVERIFY2(question.text.startsWith(
+                     QStringLiteral("上次重命名没有记录，不能撤销。\n较早的一次重命名")),
+                 qPrintable(question.text));
+        QVERIFY(question.text.contains(QStringLiteral("改变了2个文件")));
+        QVERIFY(question.detail.contains(older.source));
+
+        // A later run that keeps its journal is the last run again.
+        RunFolders latest({"d.png"});
+        Prepare(dlg, latest.source, 2, "L", "1");
+        RunToEnd(dlg);
+        CRenameDlg restarted;
+        MessageBox::ClearAnswers();
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        TriggerUndo(restarted);
+        QVERIFY2(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次重命名（")),
+                 qPrintable(MessageBox::Answered()[0].text));
+        QVERIFY(MessageBox::Answered()[0].detail.contains(latest.source));
+    }
+
+    // A prefix with a character that a memory card's file system refuses is
+    // refused before the run when the folder the names go into is on one;
+    // elsewhere, and in mode 1, it is taken.
+    void prefixRefusedOnCardFileSystem_data() {
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<int>("modeIndex");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("card, prefix and number") << true << 2 << true;
+        QTest::newRow("card, shot time: no prefix") << true << 0 << false;
+        QTest::newRow("other file system") << false << 2 << false;
+    }
+
+    void prefixRefusedOnCardFileSystem() {
+        QFETCH(bool, card);
+        QFETCH(int, modeIndex);
+        QFETCH(bool, refused);
+        RunFolders folders({"a.png"});
+        QStringList asked;
+        FolderFileSystem::SetProbe([&](const std::string& folder) {
+            asked << QString::fromStdString(folder);
+            return card ? FileSystemKind::CardLike : FileSystemKind::Other;
+        });
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, modeIndex, QStringLiteral("照片?"), "1", folders.save);
+        if (refused) MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        if (dlg.HasWorker()) {
+            QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+            QVERIFY(finished.wait(30000));
+        }
+        FolderFileSystem::SetProbe({});
+        QCOMPARE(MessageBox::Answered().size(), size_t(refused ? 1 : 0));
+        if (refused) {
+            QCOMPARE(MessageBox::Answered()[0].text,
+                     QStringLiteral("此文件夹所在的文件系统不允许文件名中有这些字符："
+                                    "\\ : * ? \" < > | 和控制字符。请修改前缀！"));
+            QCOMPARE(MessageBox::Answered()[0].detail, folders.save);
+            QCOMPARE(asked, QStringList{folders.save});
+            QVERIFY(folders.Names(folders.save).isEmpty());
+        } else {
+            QCOMPARE(folders.Names(folders.save).size(), 1);
+        }
     }
 
     void undoCancelledChangesNothing() {
@@ -1654,15 +1995,103 @@ private slots:
         QVERIFY(!dlg.HasWorker());
     }
 
-    QAction* VideoTimeItem(QMenu& menu) {
-        return menu.findChild<QAction*>(QStringLiteral("menu0032"));
+    // Opens the options dialog with open and acts on it while it is shown.
+    void WithOptions(const std::function<void()>& open,
+                     const std::function<void(COptionsDlg&)>& act) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* options = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+            QVERIFY(options);
+            shown = true;
+            act(*options);
+        });
+        open();
+        QVERIFY(shown);
     }
 
-    // The context menu's video-time item: off at first, remembered between
-    // sessions, and the runs that follow name videos by it; the summary
-    // stays the same. The camera's own wall-clock date gives the same name
-    // in every time zone.
-    void videoTimeItemRememberedAndUsed() {
+    QCheckBox* Choice(COptionsDlg& options, int id) {
+        return qobject_cast<QCheckBox*>(options.Control(id));
+    }
+
+    // Sets one choice in the options dialog opened by its button, then OK.
+    void SetOption(CRenameDlg& dlg, int id, bool on) {
+        WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        Choice(options, id)->setChecked(on);
+                        options.accept();
+                    });
+    }
+
+    // Whether the options dialog shows the choice checked; it is cancelled.
+    void OptionShown(CRenameDlg& dlg, int id, bool& on) {
+        WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        on = Choice(options, id)->isChecked();
+                        options.reject();
+                    });
+    }
+
+    // The options dialog opens from its button and from the window menu; it
+    // shows its choices by group, each off at first. OK keeps what it shows
+    // at once, Cancel nothing, and a new window shows what was kept.
+    void optionsDialog() {
+        const std::unique_ptr<CRenameDlg> dlg = std::make_unique<CRenameDlg>();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QCOMPARE(Ctl<QPushButton>(*dlg, IDC_OPTIONS)->text(), QStringLiteral("选项…"));
+        QStringList groups;
+        QMap<QString, QStringList> choices;
+        WithOptions([&] { Ctl<QPushButton>(*dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        QCOMPARE(options.windowTitle(), QStringLiteral("选项"));
+                        for (QGroupBox* group : options.findChildren<QGroupBox*>()) {
+                            groups << group->title();
+                            for (QCheckBox* check : group->findChildren<QCheckBox*>()) {
+                                choices[group->title()] << check->text();
+                                QVERIFY(!check->isChecked());
+                            }
+                        }
+                        Choice(options, IDC_OPT_VIDEO_TIME)->setChecked(true);
+                        Choice(options, IDC_OPT_KEEP_TOGETHER)->setChecked(true);
+                        options.reject();
+                    });
+        QCOMPARE(groups, (QStringList{"照片格式", "拍摄时间"}));
+        QCOMPARE(choices["照片格式"],
+                 (QStringList{"包括HEIC、RAW等更多照片格式",
+                              "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）"}));
+        QCOMPARE(choices["拍摄时间"], QStringList{"视频按媒体信息中的拍摄时间命名"});
+        QVERIFY(!AppSettings().contains(kVideoTimeKey));
+
+        WithOptions(
+            [&] {
+                const std::unique_ptr<QMenu> menu = dlg->CreateWindowMenu();
+                MenuItem(*menu, IDM_OPTIONS)->trigger();
+            },
+            [&](COptionsDlg& options) {
+                QVERIFY(!Choice(options, IDC_OPT_VIDEO_TIME)->isChecked());
+                Choice(options, IDC_OPT_VIDEO_TIME)->setChecked(true);
+                Choice(options, IDC_OPT_KEEP_TOGETHER)->setChecked(true);
+                QTest::keyClick(&options, Qt::Key_Return);
+            });
+        QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("media"));
+        QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
+        QVERIFY(!AppSettings().value(kMorePhotoFormatsKey).toBool());
+
+        CRenameDlg restored;
+        bool on = false;
+        OptionShown(restored, IDC_OPT_VIDEO_TIME, on);
+        QVERIFY(on);
+        OptionShown(restored, IDC_OPT_KEEP_TOGETHER, on);
+        QVERIFY(on);
+        OptionShown(restored, IDC_OPT_MORE_PHOTO_FORMATS, on);
+        QVERIFY(!on);
+    }
+
+    // The video-time choice: off at first, remembered between sessions, and
+    // the runs that follow name videos by it; the summary stays the same.
+    // The camera's own wall-clock date gives the same name in every time
+    // zone.
+    void videoTimeChoiceRememberedAndUsed() {
         using namespace media_fixture;
         RunFolders folders({});
         const Bytes movie = IsoFile(
@@ -1673,41 +2102,33 @@ private slots:
         file.close();
         {
             CRenameDlg dlg;
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QAction* item = VideoTimeItem(*menu);
-            QVERIFY(item);
-            QCOMPARE(item->text(), QStringLiteral("视频按媒体信息中的拍摄时间命名"));
-            QVERIFY(item->isCheckable());
-            QVERIFY(!item->isChecked());
-            item->trigger();
+            bool on = true;
+            OptionShown(dlg, IDC_OPT_VIDEO_TIME, on);
+            QVERIFY(!on);
+            SetOption(dlg, IDC_OPT_VIDEO_TIME, true);
             QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("media"));
         }
         CRenameDlg dlg;
-        {
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QVERIFY(VideoTimeItem(*menu)->isChecked());
-        }
+        bool on = false;
+        OptionShown(dlg, IDC_OPT_VIDEO_TIME, on);
+        QVERIFY(on);
         Prepare(dlg, folders.source, 0, "", "1");
         Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->setChecked(true);
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source), QStringList{"VID_20230815_223005001.mp4"});
         QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
 
-        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-        VideoTimeItem(*menu)->trigger();
+        SetOption(dlg, IDC_OPT_VIDEO_TIME, false);
         QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("file"));
         CRenameDlg restored;
-        QVERIFY(!VideoTimeItem(*restored.CreateWindowMenu())->isChecked());
+        OptionShown(restored, IDC_OPT_VIDEO_TIME, on);
+        QVERIFY(!on);
     }
 
-    QAction* MorePhotoFormatsItem(QMenu& menu) {
-        return menu.findChild<QAction*>(QStringLiteral("menu0035"));
-    }
-
-    // The context menu's item for more photo formats: off at first,
-    // remembered between sessions, and the runs that follow collect a HEIC
-    // file and name it by its EXIF date.
-    void morePhotoFormatsItemRememberedAndUsed() {
+    // The choice of more photo formats: off at first, remembered between
+    // sessions, and the runs that follow collect a HEIC file and name it by
+    // its EXIF date.
+    void morePhotoFormatsChoiceRememberedAndUsed() {
         RunFolders folders({});
         const photo_fixture::Bytes heic =
             photo_fixture::HeifFile(photo_fixture::DatedTiff("2021:07:04 09:05:33"));
@@ -1717,63 +2138,87 @@ private slots:
         file.close();
         {
             CRenameDlg dlg;
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QAction* item = MorePhotoFormatsItem(*menu);
-            QVERIFY(item);
-            QCOMPARE(item->text(), QStringLiteral("包括HEIC、RAW等更多照片格式"));
-            QVERIFY(item->isCheckable());
-            QVERIFY(!item->isChecked());
-            item->trigger();
+            bool on = true;
+            OptionShown(dlg, IDC_OPT_MORE_PHOTO_FORMATS, on);
+            QVERIFY(!on);
+            SetOption(dlg, IDC_OPT_MORE_PHOTO_FORMATS, true);
             QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), true);
         }
         CRenameDlg dlg;
-        {
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QVERIFY(MorePhotoFormatsItem(*menu)->isChecked());
-        }
+        bool on = false;
+        OptionShown(dlg, IDC_OPT_MORE_PHOTO_FORMATS, on);
+        QVERIFY(on);
         Prepare(dlg, folders.source, 0, "", "1");
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source), QStringList{"20210704_090533001.HEIC"});
         QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
 
-        const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-        MorePhotoFormatsItem(*menu)->trigger();
+        SetOption(dlg, IDC_OPT_MORE_PHOTO_FORMATS, false);
         QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), false);
         CRenameDlg restored;
-        QVERIFY(!MorePhotoFormatsItem(*restored.CreateWindowMenu())->isChecked());
+        OptionShown(restored, IDC_OPT_MORE_PHOTO_FORMATS, on);
+        QVERIFY(!on);
     }
 
-    // The keep-together item: off at first, and a run without it splits a
-    // Live Photo and says under the summary that its sidecars stayed; once
+    // Without keep-together, the other halves of a renamed photo's stem
+    // that the run did not collect (its video, its raw) are counted in the
+    // line under the summary, alone or with its sidecars.
+    void companionsLeftBehindCounted_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Live Photo's video")
+            << QStringList{"IMG_0001.JPG", "IMG_0001.MOV"}
+            << "有1个同名的视频或照片没有随相片改名：可选用“同名文件一起改名”";
+        QTest::newRow("raw and video, sidecars")
+            << QStringList{"IMG_0002.JPG", "IMG_0002.CR2", "IMG_0002.MOV", "IMG_0002.xmp"}
+            << "有1个附属文件（编辑记录等）和2个同名的视频或照片没有随相片改名："
+               "可选用“同名文件一起改名”";
+        QTest::newRow("a video alone is no half")
+            << QStringList{"IMG_0003.JPG", "IMG_0004.MOV"} << "";
+    }
+
+    void companionsLeftBehindCounted() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, line);
+        RunFolders folders(names);
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1");
+        RunToEnd(dlg);
+        QCOMPARE(Info(dlg), Summary(1, 1, folders.source) +
+                                (line.isEmpty() ? QString() : QLatin1Char('\n') + line));
+    }
+
+    // The keep-together choice: off at first, and a run without it splits a
+    // Live Photo and says under the summary that its sidecars and its video
+    // stayed; once
     // checked (and remembered), picture, video and sidecars end under one
     // stem and the summary counts the sidecars that followed.
-    void keepTogetherItemRememberedAndUsed() {
+    void keepTogetherChoiceRememberedAndUsed() {
         const QStringList names = {"IMG_0001.JPG", "IMG_0001.MOV", "IMG_0001.JPG.xmp",
                                    "IMG_0001.AAE"};
-        const auto item = [](QMenu& menu) {
-            return menu.findChild<QAction*>(QStringLiteral("menu0040"));
-        };
         {
             RunFolders folders(names);
             CRenameDlg dlg;
-            const std::unique_ptr<QMenu> menu = dlg.CreateWindowMenu();
-            QVERIFY(item(*menu));
-            QCOMPARE(item(*menu)->text(), Text(kKeepTogetherMenuItem));
-            QVERIFY(item(*menu)->isCheckable());
-            QVERIFY(!item(*menu)->isChecked());
+            bool on = true;
+            OptionShown(dlg, IDC_OPT_KEEP_TOGETHER, on);
+            QVERIFY(!on);
             Prepare(dlg, folders.source, 0, "", "1");
             RunToEnd(dlg);
             QCOMPARE(folders.Names(folders.source),
                      (QStringList{"20230815_143005001.JPG", "IMG_0001.AAE", "IMG_0001.JPG.xmp",
                                   "IMG_0001.MOV"}));
-            QCOMPARE(Info(dlg), Summary(1, 1, folders.source) + QLatin1Char('\n') +
-                                    Text(FormatSidecarsLeftBehind(2)));
-            item(*menu)->trigger();
+            QCOMPARE(Info(dlg),
+                     Summary(1, 1, folders.source) +
+                         QStringLiteral("\n有2个附属文件（编辑记录等）和1个同名的视频或照片"
+                                        "没有随相片改名：可选用“同名文件一起改名”"));
+            SetOption(dlg, IDC_OPT_KEEP_TOGETHER, true);
             QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
         }
         RunFolders folders(names);
         CRenameDlg dlg;
-        QVERIFY(item(*dlg.CreateWindowMenu())->isChecked());
+        bool on = false;
+        OptionShown(dlg, IDC_OPT_KEEP_TOGETHER, on);
+        QVERIFY(on);
         Prepare(dlg, folders.source, 0, "", "1");
         RunToEnd(dlg);
         QCOMPARE(folders.Names(folders.source),
@@ -1781,7 +2226,7 @@ private slots:
                               "20230815_143005001.JPG.xmp", "20230815_143005001.MOV"}));
         QCOMPARE(Info(dlg), Summary(2, 1, folders.source) + QLatin1Char('\n') +
                                 Text(FormatKeptTogether(2, 0)));
-        item(*dlg.CreateWindowMenu())->trigger();
+        SetOption(dlg, IDC_OPT_KEEP_TOGETHER, false);
         QVERIFY(!AppSettings().value(kKeepTogetherKey).toBool());
     }
 };

@@ -46,10 +46,30 @@ private slots:
         QVERIFY(jobDoneInThen);
     }
 
-    // Waiting for the job delivers the calls it waits on, and drops the
-    // continuation.
-    void waitServingDeliversBlockingCalls() {
+    // A job's result reaches its continuation on the interface thread.
+    void resultReachesContinuation() {
         WorkerThread worker;
+        QThread* thenThread = nullptr;
+        QString received;
+        QVERIFY(worker.Start<QString>(
+            this, [] { return QStringLiteral("made on the worker"); },
+            [&](QString result) {
+                thenThread = QThread::currentThread();
+                received = std::move(result);
+            }));
+        QTRY_COMPARE_WITH_TIMEOUT(received, QStringLiteral("made on the worker"), 30000);
+        QCOMPARE(thenThread, QThread::currentThread());
+        QVERIFY(!worker.Active());
+    }
+
+    // Stopping and waiting for the job asks it to end, delivers the calls it
+    // waits on, and drops the continuation; without a job it does nothing.
+    void stopAndWaitDeliversBlockingCalls() {
+        WorkerThread worker;
+        bool stopAsked = false;
+        worker.StopAndWait(this, [&] { stopAsked = true; });
+        QVERIFY(!stopAsked);
+        std::atomic<bool> stop{false};
         bool called = false;
         bool continued = false;
         QVERIFY(worker.Start(
@@ -57,9 +77,14 @@ private slots:
             [&] {
                 QMetaObject::invokeMethod(
                     this, [&] { called = true; }, Qt::BlockingQueuedConnection);
+                while (!stop) QThread::msleep(1);
             },
             [&] { continued = true; }));
-        worker.WaitServing(this);
+        worker.StopAndWait(this, [&] {
+            stopAsked = true;
+            stop = true;
+        });
+        QVERIFY(stopAsked);
         QVERIFY(called);
         QVERIFY(!worker.Active());
         QCoreApplication::processEvents();

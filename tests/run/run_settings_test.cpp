@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace tolvane {
 namespace {
@@ -48,6 +49,20 @@ TEST(PrefixProblem, RefusesASlashOrALeadingDotInTheModesThatUseIt) {
         settings.prefix = c.prefix;
         EXPECT_EQ(SettingsProblemOf(settings), c.problem) << c.mode << " " << c.prefix;
     }
+}
+
+// The characters FAT, exFAT and NTFS refuse in a name, each alone and
+// inside a prefix; UTF-8 text and the ASCII punctuation they take pass.
+TEST(PrefixRefusedByCardFileSystems, FindsWhatMemoryCardsRefuse) {
+    for (const char* refused : {"\\", ":", "*", "?", "\"", "<", ">", "|", "\x01", "\t", "\x1f"}) {
+        EXPECT_TRUE(PrefixRefusedByCardFileSystems(2, refused)) << refused;
+        EXPECT_TRUE(PrefixRefusedByCardFileSystems(3, std::string("照片") + refused + "x"))
+            << refused;
+    }
+    for (const char* taken :
+         {"", "照片", "Trip 2023-08 (a) [b] {c}", "a+b=c;d,e!#$%&'~^`@", "\x7f"})
+        EXPECT_FALSE(PrefixRefusedByCardFileSystems(4, taken)) << taken;
+    EXPECT_FALSE(PrefixRefusedByCardFileSystems(1, "照片?"));
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ bool NamedAfterName(SidecarNaming naming) {
     return naming == SidecarNaming::Name || naming == SidecarNaming::StemOrName;
 }
 
+// A file's folder and name stem, which its group shares.
+std::string StemKey(std::string_view path) {
+    const std::size_t at = NameStart(path);
+    std::string key(path.substr(0, at));
+    key.append(StemOf(path.substr(at)));
+    return key;
+}
+
 struct Member {
     MemberKind kind;
     std::uint32_t listIndex;  // kNotListed for a video that was not collected
@@ -194,6 +202,18 @@ FileGroups SidecarsOfEach(const CFileList& files) {
         result.groups[i].first = i;
         result.groups[i].count = 1;
         result.groups[i].hasPhoto = MemberKindOf(files.GetAt(i)) < MemberKind::Video;
+    }
+    // The photos and videos that were not collected: a stem's count goes to
+    // its first collected photo.
+    std::unordered_map<std::string, std::uint32_t> halves;
+    for (const std::string& path : files.Companions())
+        if (MemberKindOf(path) != MemberKind::Other) ++halves[StemKey(path)];
+    for (std::uint32_t i = 0; i < files.GetSize() && !halves.empty(); ++i) {
+        if (!result.groups[i].hasPhoto) continue;
+        const auto found = halves.find(StemKey(files.GetAt(i)));
+        if (found == halves.end()) continue;
+        result.groups[i].companions = found->second;
+        halves.erase(found);
     }
     const bool anySidecar = std::any_of(
         files.Companions().begin(), files.Companions().end(),

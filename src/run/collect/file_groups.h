@@ -26,6 +26,10 @@ struct FileGroup {
     std::uint32_t count = 0;
     bool hasPhoto = false;
     std::vector<Sidecar> sidecars;
+    // For a run that leaves them where they are (SidecarsOfEach): the photos
+    // and videos of the stem that were not collected, counted with the
+    // stem's first collected photo.
+    std::uint32_t companions = 0;
 };
 
 struct FileGroups {
@@ -43,8 +47,8 @@ struct FileGroups {
 // member.
 FileGroups GroupTogether(CFileList& files);
 
-// The sidecars of each collected file on its own, for a run that leaves
-// them where they are: group i is file i.
+// The sidecars and the companions of each collected file on its own, for a
+// run that leaves them where they are: group i is file i.
 FileGroups SidecarsOfEach(const CFileList& files);
 
 }  // namespace tolvane

@@ -17,8 +17,10 @@ struct NamingUnit {
     bool hasPhoto = false;
     ShotMoment moment;
     std::uint32_t momentFile = 0;  // the list index of the file the moment is of
-    // Sidecars that stay where they are when the unit's first file moves.
+    // Sidecars, and other halves the run does not collect, that stay where
+    // they are when the unit's first file moves.
     std::uint32_t sidecarsLeft = 0;
+    std::uint32_t companionsLeft = 0;
 };
 
 // Whether a member's own moment is close enough to its leader's for both

@@ -76,6 +76,15 @@ std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view p
     return std::nullopt;
 }
 
+bool PrefixRefusedByCardFileSystems(int mode, std::string_view prefix) {
+    if (mode == 1) return false;
+    for (const char c : prefix) {
+        if (static_cast<unsigned char>(c) < 0x20) return true;
+        if (std::string_view("\\:*?\"<>|").find(c) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 std::optional<SettingsProblem> SettingsProblemOf(const RunSettings& settings) {
     return PrefixProblem(settings.mode, settings.prefix);
 }

@@ -69,6 +69,11 @@ enum class SettingsProblem {
 // Mode 1 uses no prefix, so any prefix will do there.
 std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view prefix);
 
+// Whether a prefix holds a character that the file systems of memory cards
+// and other disks (FAT, exFAT, NTFS) refuse in a name: \ : * ? " < > | or a
+// control character (below 0x20). In mode 1, which uses no prefix, never.
+bool PrefixRefusedByCardFileSystems(int mode, std::string_view prefix);
+
 // Why a run cannot be started with these settings, or nothing when it can;
 // both front ends ask before a run. The folders are checked by the front
 // ends, each with its own words.

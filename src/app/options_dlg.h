@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+#include "app/window_options.h"
+
+namespace tolvane::app {
+
+// The "选项…" dialog: the choices beyond the naming itself, by group. A
+// group shows once it holds a choice. OK keeps the choices shown; Cancel
+// leaves them as they were.
+class COptionsDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    COptionsDlg(const WindowOptions& options, QWidget* parent = nullptr);
+
+    // The choices as the dialog shows them.
+    WindowOptions Options() const;
+    // The control with the given number, or nullptr.
+    QWidget* Control(int id) const;
+
+private:
+    WindowOptions m_shown;
+};
+
+}  // namespace tolvane::app

@@ -1,0 +1,66 @@
+#include "app/window_options.h"
+
+#include <QSettings>
+
+#include "app/app_settings.h"
+#include "app/app_texts.h"
+#include "app/control_ids.h"
+
+namespace tolvane::app {
+
+namespace {
+
+constexpr CheckChoice kCheckChoices[] = {
+    {OptionGroup::PhotoFormats, IDC_OPT_MORE_PHOTO_FORMATS, kMorePhotoFormatsChoice,
+     &WindowOptions::morePhotoFormats, kMorePhotoFormatsKey},
+    {OptionGroup::PhotoFormats, IDC_OPT_KEEP_TOGETHER, kKeepTogetherChoice,
+     &WindowOptions::keepTogether, kKeepTogetherKey},
+    {OptionGroup::ShotTime, IDC_OPT_VIDEO_TIME, kVideoTimeChoice, &WindowOptions::videoTimeMedia,
+     kVideoTimeKey, "media", "file"},
+};
+
+}  // namespace
+
+std::span<const CheckChoice> CheckChoices() { return kCheckChoices; }
+
+std::string_view OptionGroupTitle(OptionGroup group) {
+    switch (group) {
+    case OptionGroup::PhotoFormats: return kPhotoFormatsGroup;
+    case OptionGroup::ShotTime: return kShotTimeGroup;
+    case OptionGroup::Numbering: return kNumberingGroup;
+    case OptionGroup::Copying: return kCopyingGroup;
+    }
+    return {};
+}
+
+WindowOptions LoadOptions() {
+    const QSettings settings = AppSettings();
+    WindowOptions options;
+    for (const CheckChoice& choice : kCheckChoices) {
+        const QVariant stored = settings.value(choice.key);
+        options.*choice.field =
+            choice.onValue ? stored.toString() == QLatin1String(choice.onValue) : stored.toBool();
+    }
+    return options;
+}
+
+void SaveOptions(const WindowOptions& options) {
+    QSettings settings = AppSettings();
+    for (const CheckChoice& choice : kCheckChoices) {
+        const bool on = options.*choice.field;
+        if (choice.onValue) {
+            settings.setValue(choice.key,
+                              QLatin1String(on ? choice.onValue : choice.offValue).toString());
+        } else {
+            settings.setValue(choice.key, on);
+        }
+    }
+}
+
+void ApplyOptions(const WindowOptions& options, RunSettings& settings) {
+    settings.photoFormats = options.morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
+    settings.keepTogether = options.keepTogether;
+    settings.videoTime = options.videoTimeMedia ? VideoTime::Media : VideoTime::File;
+}
+
+}  // namespace tolvane::app
