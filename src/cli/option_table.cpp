@@ -133,6 +133,45 @@ std::vector<CliOption> MakeTable() {
              options.settings.photoFormats = PhotoFormats::More;
              return std::nullopt;
          }},
+        {"--more-dates",
+         kRun,
+         OptionValue::None,
+         {},
+         "a file whose content gives no shot time (no EXIF date, or with\n"
+         "--video-time media no container time) takes it from, in turn:\n"
+         "an XMP packet in it, its XMP sidecar (NAME.xmp, STEM.xmp), its\n"
+         "Google Takeout JSON (photoTakenTime), or its name as phones,\n"
+         "cameras and messengers write it (IMG_20230815_143005.jpg,\n"
+         "PXL_..., Screenshot_..., IMG-20230815-WA0007.jpg, mmexport...);\n"
+         "only then its last-write time",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.moreDates = true;
+             return std::nullopt;
+         }},
+        {"--order", kRun, OptionValue::Required, "ORDER",
+         "the order files get their counters and numbers in, within each\n"
+         "target folder (default list):\n"
+         "  list  the order the folders list them\n"
+         "  shot  the order they were shot, sub-seconds included, then by\n"
+         "        name; a group kept together takes its leader's place",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             if (text != "list" && text != "shot")
+                 return "--order takes list or shot, not \"" + text + "\"";
+             options.settings.shotOrder = text == "shot";
+             return std::nullopt;
+         }},
+        {"--shift", kRun, OptionValue::Required, "[+|-]H:MM[:SS]",
+         "put a camera clock right: add (or with - take) this time to\n"
+         "every shot time before naming, across days, months and years\n"
+         "(hours may pass 24; days also as \"D H:MM\"); the files' content\n"
+         "and times are not changed",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             const auto shift = ParseClockShift(text);
+             if (!shift)
+                 return "--shift takes [+|-]H:MM[:SS] or [+|-]D H:MM[:SS], not \"" + text + "\"";
+             options.settings.shiftSeconds = *shift;
+             return std::nullopt;
+         }},
         {"--dry-run",
          CliCommand::Run | CliCommand::Undo,
          OptionValue::None,
@@ -147,7 +186,7 @@ std::vector<CliOption> MakeTable() {
         Flag("--verbose", kRun,
              "print one line per file: old path, a tab, new path; with\n"
              "--dry-run a third column tells what the shot time came from\n"
-             "(exif, media or file)",
+             "(exif, media, xmp, json, name or file)",
              &CliOptions::verbose),
         Flag("--null", CliCommand::Run | CliCommand::ListRuns,
              "print the list as old path, a zero byte, new path, a zero\n"

@@ -40,9 +40,10 @@ expect() {
     fi
 }
 
-expect "--m" "--mode|--more-formats"
+expect "--m" "--mode|--more-dates|--more-formats"
 expect "--mod" "--mode"
-expect "--mor" "--more-formats"
+expect "--mor" "--more-dates|--more-formats"
+expect "--order " "list|shot"
 expect "--v" "--verbose|--version|--video|--video-time"
 expect "--video-time " "file|media"
 expect "--video-time=m" "--video-time=media"

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dry_run_lines.h"
 #include "process.h"
 #include "support/container_writer.h"
 #include "support/photo_writer.h"
@@ -14,6 +15,7 @@ namespace tolvane {
 namespace {
 
 using namespace photo_fixture;
+using test::FileLines;
 using test::RunProcess;
 using test::TempTree;
 
@@ -25,21 +27,6 @@ constexpr std::time_t kWritten = 1692102605;
 constexpr const char* kFileName = "20230815_143005001";
 
 std::string Content(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// Each "old<TAB>new<TAB>source" line of a dry run's output, by the old name
-// relative to folder: the new name made relative, a tab, the source.
-std::map<std::string, std::string> FileLines(const std::string& out, const std::string& folder) {
-    std::map<std::string, std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        std::string rest = line.substr(tab + 1);
-        if (rest.rfind(folder + "/", 0) == 0) rest.erase(0, folder.size() + 1);
-        lines[line.substr(folder.size() + 1, tab - folder.size() - 1)] = rest;
-    }
-    return lines;
-}
 
 std::string DryRun(const std::vector<std::string>& options, const std::string& src,
                    std::map<std::string, std::string>& lines) {

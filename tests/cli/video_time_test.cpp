@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "dry_run_lines.h"
 #include "process.h"
 #include "support/container_writer.h"
 #include "support/temp_tree.h"
@@ -14,6 +15,7 @@ namespace tolvane {
 namespace {
 
 using namespace media_fixture;
+using test::FileLines;
 using test::RunProcess;
 using test::TempTree;
 
@@ -25,21 +27,6 @@ constexpr std::int64_t kRecorded = 1692102605;
 constexpr std::time_t kWritten = kRecorded + 3600;
 
 std::string Content(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// Each "old<TAB>new[<TAB>source]" line of the output, by the old name
-// relative to folder: the rest of the line, the new name made relative too.
-std::map<std::string, std::string> FileLines(const std::string& out, const std::string& folder) {
-    std::map<std::string, std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        std::string rest = line.substr(tab + 1);
-        if (rest.rfind(folder + "/", 0) == 0) rest.erase(0, folder.size() + 1);
-        lines[line.substr(folder.size() + 1, tab - folder.size() - 1)] = rest;
-    }
-    return lines;
-}
 
 // One small file of each container family.
 void WriteVideos(const TempTree& tree) {

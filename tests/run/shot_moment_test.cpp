@@ -99,11 +99,12 @@ TEST(ShotMoments, JpgNameHoldingAnotherFormat) {
         SCOPED_TRACE(name);
         TempTree tree;
         const std::string path = tree.File(name, Content(content));
-        const ShotMoment more = ShotMomentOf(path, VideoTime::File, PhotoFormats::More);
-        EXPECT_EQ(more.text, "20210704_090533");
+        const ShotMoment more = ShotMomentOf(path, {VideoTime::File, PhotoFormats::More});
+        EXPECT_EQ(test::TextOf(more), "20210704_090533");
         EXPECT_EQ(more.source, MomentSource::Exif);
-        const ShotMoment common = ShotMomentOf(path, VideoTime::File, PhotoFormats::Common);
-        EXPECT_EQ(common.text, std::string(name) == "jpeg.jpg" ? "20210704_090533" : kFileMoment);
+        const ShotMoment common = ShotMomentOf(path, {VideoTime::File, PhotoFormats::Common});
+        EXPECT_EQ(test::TextOf(common),
+                  std::string(name) == "jpeg.jpg" ? "20210704_090533" : kFileMoment);
     }
 }
 

@@ -31,6 +31,13 @@ std::optional<std::int64_t> TakeNumber(std::string_view& text, std::size_t maxDi
     return value;
 }
 
+// Exactly two digits, as minutes and seconds are written.
+std::optional<std::int64_t> TakeTwoDigits(std::string_view& text) {
+    const std::size_t before = text.size();
+    const auto number = TakeNumber(text, 2);
+    return number && before - text.size() == 2 ? number : std::nullopt;
+}
+
 bool Take(std::string_view& text, char c) {
     if (text.empty() || text.front() != c) return false;
     text.remove_prefix(1);
@@ -57,11 +64,11 @@ std::optional<std::int64_t> ParseClockShift(std::string_view text) {
     }
     const std::int64_t hours = *first;
     if (!Take(text, ':')) return std::nullopt;
-    const auto minutes = TakeNumber(text, 2);
+    const auto minutes = TakeTwoDigits(text);
     if (!minutes || *minutes > 59) return std::nullopt;
     std::int64_t seconds = 0;
     if (Take(text, ':')) {
-        const auto taken = TakeNumber(text, 2);
+        const auto taken = TakeTwoDigits(text);
         if (!taken || *taken > 59) return std::nullopt;
         seconds = *taken;
     }
