@@ -33,8 +33,9 @@ inline constexpr std::string_view kStartFailedText = "开始重命名失败！";
 inline constexpr std::string_view kSameFolderText = "保存文件夹不能与源文件夹相同，请重新选择！";
 inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
 // A save folder that has gone, or is no folder, since it was chosen.
-inline constexpr std::string_view kSaveFolderMissingText = "保存目录不存在，请重新选择！";
-inline constexpr std::string_view kSaveFolderNotFolderText = "保存目录不是文件夹，请重新选择！";
+inline constexpr std::string_view kSaveFolderMissingText = "保存文件夹不存在，请重新选择！";
+inline constexpr std::string_view kSaveFolderNotFolderText =
+    "所选的保存文件夹已不是一个文件夹，请重新选择！";
 
 // A copy run's failure box, and its reason when the save folder is full
 // (%1 the save folder, %2 the reason).
@@ -70,6 +71,9 @@ inline constexpr std::string_view kLeftBehindLine =
 inline constexpr std::string_view kCompanionsLeftBehindLine =
     "有%1个同名的视频或照片没有随相片改名：可选用“同名文件一起改名”";
 
+// Beside a start number box that holds no digit at all.
+inline constexpr std::string_view kNoDigitHint = "开始序号中没有数字，将从0开始编号。";
+
 // The preview. %1: a count of files.
 inline constexpr std::string_view kPreviewMenuItem = "预览…";
 inline constexpr std::string_view kPreviewCaption = "重命名预览";
@@ -81,20 +85,22 @@ inline constexpr std::string_view kPreviewSourceColumn = "时间来源";
 inline constexpr std::string_view kMomentFromExif = "EXIF";
 inline constexpr std::string_view kMomentFromMedia = "媒体信息";
 inline constexpr std::string_view kMomentFromFile = "修改时间";
-inline constexpr std::string_view kPreviewSourceLabel = "源目录：";
-inline constexpr std::string_view kPreviewSaveLabel = "保存目录：";
+inline constexpr std::string_view kPreviewSourceLabel = "源文件夹：";
+inline constexpr std::string_view kPreviewSaveLabel = "保存文件夹：";
 inline constexpr std::string_view kPreviewProgressName = "列出进度";
 inline constexpr std::string_view kPreviewListingText = "正在列出新名字……已列出%1个文件";
 inline constexpr std::string_view kPreviewRenameCount =
     "共%1个文件，开始重命名后将得到下面列出的新名字。";
 inline constexpr std::string_view kPreviewCopyCount =
-    "共%1个文件，开始重命名后将以下面列出的新名字复制到保存目录。";
+    "共%1个文件，开始重命名后将以下面列出的新名字复制到保存文件夹。";
 inline constexpr std::string_view kPreviewFailedText = "列出%1个文件后出现异常，重命名将在此中断！";
 inline constexpr std::string_view kPreviewStoppedText = "已列出%1个文件，列出被中止。";
 inline constexpr std::string_view kPreviewCheckingText = "正在核对列出以后文件夹是否有变化……";
 inline constexpr std::string_view kPreviewChangedText =
     "列出以后文件夹有了变化（文件增加、删除或改动），没有开始重命名。\n"
     "将重新列出新名字，请核对后再开始。";
+// The mark of a row that differs from the listing before.
+inline constexpr std::string_view kPreviewRowChangedText = "列出以后有变化";
 inline constexpr std::string_view kCloseCaption = "关闭";
 
 // Undoing the last run. %1: its start in local time; %2: a count of files.
@@ -114,11 +120,11 @@ inline constexpr std::string_view kUndoRedoQuestion =
     "上次撤销（%1）重新改回了%2个文件的新名字，是否撤销这次撤销，恢复原来的名字？";
 // The lines under the question; %1: a naming mode, a folder or a line number.
 inline constexpr std::string_view kUndoModeLine = "命名方式：%1";
-inline constexpr std::string_view kUndoSourceLine = "源目录：%1";
+inline constexpr std::string_view kUndoSourceLine = "源文件夹：%1";
 inline constexpr std::string_view kUndoSaveLine =
-    "保存目录：%1（撤销时删除其中没有改动过的复制文件）";
+    "保存文件夹：%1（撤销时删除其中没有改动过的复制文件）";
 inline constexpr std::string_view kUndoSaveRecopyLine =
-    "保存目录：%1（撤销时重新复制被删除的复制文件）";
+    "保存文件夹：%1（撤销时重新复制被删除的复制文件）";
 inline constexpr std::string_view kUndoDamagedLine = "记录的第%1行无法读取，其后的文件不会撤销。";
 inline constexpr std::string_view kUndoingText = "正在撤销上次重命名……";
 inline constexpr std::string_view kUndoStopQuestion = "是否停止撤销？";
@@ -138,7 +144,8 @@ inline constexpr std::string_view kUndoCopiesMadePartlyText =
 inline constexpr std::string_view kUndoMissingText = "此文件已不存在";
 inline constexpr std::string_view kUndoChangedText = "此文件在重命名后已被修改或替换";
 inline constexpr std::string_view kUndoNameTakenText = "原来的名字已被另一个文件占用";
-inline constexpr std::string_view kUndoNotOfTheRunText = "不在这次重命名的目录中，或不是它起的名字";
+inline constexpr std::string_view kUndoNotOfTheRunText =
+    "不在这次重命名的文件夹中，或不是它起的名字";
 inline constexpr std::string_view kUndoJournalFailedText =
     "无法写入撤销记录，这次撤销将不能再撤销。";
 

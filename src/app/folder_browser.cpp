@@ -1,12 +1,17 @@
 #include "app/folder_browser.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -32,6 +37,53 @@ QString FreeFolderName(const QString& parent) {
     return name;
 }
 
+const QString kPathLabel = QStringLiteral("文件夹(&F)：");
+const QString kTreeName = QStringLiteral("文件夹");
+
+// A typed path as a full one: "~" and "~/..." from the home folder, any
+// other relative path from the home folder too.
+QString FullPath(const QString& text) {
+    const QString path = text.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    if (!path.isEmpty() && QDir::isRelativePath(path)) return QDir::home().filePath(path);
+    return path;
+}
+
+// The folder a typed path names; empty when it names none.
+QString TypedFolder(const QString& text) {
+    const QString path = FullPath(text);
+    if (path.isEmpty()) return QString();
+    const QFileInfo info(path);
+    return info.isDir() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
+}
+
+// Completes the folder names of a typed path, "~" included.
+class FolderCompleter : public QCompleter {
+public:
+    using QCompleter::QCompleter;
+
+    QStringList splitPath(const QString& path) const override {
+        return QCompleter::splitPath(FullPath(path));
+    }
+};
+
+// The folders' names only: the model's other columns (size, kind, date)
+// are no part of a folder tree, for the eye or for a screen reader.
+class NameColumnOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+            return kTreeName;
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
+};
+
 std::deque<QString>& QueuedFolders() {
     static std::deque<QString> folders;
     return folders;
@@ -55,19 +107,33 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, const QString& title, bool newSty
     m_model->setReadOnly(!newStyle);
     m_model->setRootPath(QDir::rootPath());
 
+    m_folders = new NameColumnOnly(this);
+    m_folders->setSourceModel(m_model);
     m_tree = new QTreeView(this);
-    m_tree->setModel(m_model);
+    m_tree->setModel(m_folders);
     m_tree->setHeaderHidden(true);
-    for (int column = 1; column < m_model->columnCount(); ++column) {
-        m_tree->hideColumn(column);
-    }
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_tree->setAccessibleName(kTreeName);
+    m_tree->installEventFilter(this);
+
+    m_path = new QLineEdit(this);
+    m_path->setAccessibleName(kTreeName);
+    auto* completer = new FolderCompleter(m_model, m_path);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    m_path->setCompleter(completer);
+    connect(m_path, &QLineEdit::textEdited, this, &CFolderBrowser::OnPathEdited);
 
     auto* layout = new QVBoxLayout(this);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setWordWrap(true);
     layout->addWidget(titleLabel);
+    auto* pathRow = new QHBoxLayout;
+    auto* pathLabel = new QLabel(kPathLabel, this);
+    pathLabel->setBuddy(m_path);
+    pathRow->addWidget(pathLabel);
+    pathRow->addWidget(m_path, 1);
+    layout->addLayout(pathRow);
     layout->addWidget(m_tree, 1);
     if (!newStyle) {
         m_status = new QLabel(this);
@@ -120,14 +186,15 @@ void CFolderBrowser::SetSelection(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         return;
     }
-    const QModelIndex index = m_model->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QModelIndex index = m_folders->mapFromSource(
+        m_model->index(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
     if (!index.isValid()) {
         return;
     }
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
         m_tree->expand(parent);
     }
-    m_scrollTarget = m_model->filePath(index);
+    m_scrollTarget = m_model->filePath(m_folders->mapToSource(index));
     m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
@@ -140,7 +207,7 @@ void CFolderBrowser::SetStatusText(const QString& text) {
 
 QString CFolderBrowser::SelectedPath() const {
     const QModelIndex index = m_tree->currentIndex();
-    return index.isValid() ? m_model->filePath(index) : QString();
+    return index.isValid() ? m_model->filePath(m_folders->mapToSource(index)) : QString();
 }
 
 QString CFolderBrowser::StatusText() const { return m_status ? m_status->text() : QString(); }
@@ -150,7 +217,9 @@ bool CFolderBrowser::MakeNewFolder() {
     if (!parent.isValid()) {
         return false;
     }
-    const QModelIndex made = m_model->mkdir(parent, FreeFolderName(m_model->filePath(parent)));
+    const QModelIndex source = m_folders->mapToSource(parent);
+    const QModelIndex made =
+        m_folders->mapFromSource(m_model->mkdir(source, FreeFolderName(m_model->filePath(source))));
     if (!made.isValid()) {
         MessageBox::Show(this, QStringLiteral("无法在此处新建文件夹。"));
         return false;
@@ -167,13 +236,54 @@ void CFolderBrowser::OnCurrentChanged() {
     if (path != m_scrollTarget) {
         m_scrollTarget.clear();  // the user has moved on
     }
-    m_ok->setEnabled(!path.isEmpty());
-    if (m_newFolder) {
-        m_newFolder->setEnabled(!path.isEmpty());
+    // A highlight moved in the tree shows its path; one that follows the
+    // typing leaves the typed text alone.
+    if (!m_followingPath) {
+        m_pathTyped = false;
+        m_path->setText(path);
     }
+    UpdateButtons();
     if (m_pfnCallback && !path.isEmpty()) {
         m_pfnCallback(*this, BrowseMessage::SelectionChanged, path);
     }
+}
+
+// A typed folder is highlighted as soon as it is one.
+void CFolderBrowser::OnPathEdited(const QString& text) {
+    m_pathTyped = true;
+    const QString folder = TypedFolder(text);
+    if (!folder.isEmpty() && folder != SelectedPath()) {
+        m_followingPath = true;
+        SetSelection(folder);
+        m_followingPath = false;
+    }
+    UpdateButtons();
+}
+
+// Until the typed text names the highlighted folder, the dialog cannot be
+// ended with OK, which would choose another folder.
+void CFolderBrowser::UpdateButtons() {
+    const QString path = SelectedPath();
+    const bool chosen = !path.isEmpty() && (!m_pathTyped || TypedFolder(m_path->text()) == path);
+    m_ok->setEnabled(chosen);
+    if (m_newFolder) {
+        m_newFolder->setEnabled(chosen);
+    }
+}
+
+// Typing a path in the tree ("/" or "~" first) goes on in the path field,
+// instead of jumping to a folder of that letter.
+bool CFolderBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text == QLatin1String("/") || text == QLatin1String("~")) {
+            m_path->setFocus(Qt::OtherFocusReason);
+            m_path->setText(text);
+            OnPathEdited(text);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CFolderBrowser::KeepSelectionVisible() {

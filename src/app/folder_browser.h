@@ -6,7 +6,9 @@
 
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTreeView;
 
 namespace tolvane::app {
@@ -25,9 +27,12 @@ enum class BrowseMessage {
 class CFolderBrowser;
 using BrowseCallback = int (*)(CFolderBrowser& browser, BrowseMessage message, const QString& path);
 
-// A modal browser over every folder of the file system. The classic style
-// has a status line under the tree and a fixed size; the new style has no
-// status line, can be resized and can make a new folder.
+// A modal browser over every folder of the file system. A path field above
+// the tree shows the highlighted folder; a folder typed or pasted there
+// ("~" for the home folder), with its names completed, is highlighted as
+// it is typed. The classic style has a status line under the tree and a
+// fixed size; the new style has no status line, can be resized and can
+// make a new folder.
 class CFolderBrowser : public QDialog {
     Q_OBJECT
 
@@ -50,17 +55,25 @@ public:
     bool MakeNewFolder();
 
     QTreeView* Tree() const { return m_tree; }
+    QLineEdit* PathField() const { return m_path; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCurrentChanged();
+    void OnPathEdited(const QString& text);
+    void UpdateButtons();
     void KeepSelectionVisible();
 
     BrowseCallback m_pfnCallback;
     QFileSystemModel* m_model;
+    QSortFilterProxyModel* m_folders;  // the model's name column, all the tree shows
     QTreeView* m_tree;
+    QLineEdit* m_path;
+    bool m_pathTyped = false;      // the field holds what the user typed, not the highlight
+    bool m_followingPath = false;  // the highlight moves to the typed folder
     QLabel* m_status = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_newFolder = nullptr;

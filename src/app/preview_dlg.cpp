@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -52,10 +54,17 @@ QString MomentSourceText(MomentSource source) {
 }
 
 // Cells that show their whole text (a whole path where one is kept) as a
-// tooltip, but only when the cell is too narrow for its text.
+// tooltip, but only when the cell is too narrow for its text. A new name too long for its cell is
+// cut at its start, so that the date and the counter at its end stay in view; the other cells in
+// the middle.
 class CutOffCellTips : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = index.column() == kNewColumn ? Qt::ElideLeft : Qt::ElideMiddle;
+    }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
@@ -197,7 +206,13 @@ void CPreviewDlg::FitToScreen() {
     const int sourceWidth = std::max(
         header->sectionSizeHint(kSourceColumn),
         m_list->fontMetrics().horizontalAdvance(Texted(kMomentFromMedia) + QStringLiteral("MM")));
-    const int names = std::max(0, m_list->viewport()->width() - sourceWidth);
+    // Room is kept for the vertical scroll bar that a long list brings, so
+    // that it brings no horizontal one with it.
+    const QScrollBar* vertical = m_list->verticalScrollBar();
+    const int bar = vertical->isVisible() ? 0
+                                          : m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
+                                                                         nullptr, vertical);
+    const int names = std::max(0, m_list->viewport()->width() - sourceWidth - bar);
     header->resizeSection(kOldColumn, names / 2);
     header->resizeSection(kNewColumn, names - names / 2);
     header->resizeSection(kSourceColumn, sourceWidth);
@@ -243,6 +258,11 @@ void CPreviewDlg::StartWorker(Pass pass) {
 }
 
 void CPreviewDlg::OnWorkerFinished(const RunResult& result) {
+    // A run that found nothing never sets the bar: it stops being busy.
+    if (m_progress->maximum() == 0) {
+        m_progress->setRange(0, 1);
+        m_progress->setValue(m_rows.empty() ? 0 : 1);
+    }
     if (m_pass == Pass::Listing) {
         OnListingFinished(result);
     } else {
@@ -282,6 +302,10 @@ void CPreviewDlg::OnCheckFinished(const RunResult& result) {
         return;
     }
     MessageBox::Show(this, Texted(kPreviewChangedText));
+    // The new listing marks the rows that differ from this one.
+    m_listedBefore.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_listedBefore.emplace(m_rows[i].from, Listed{m_rows[i], m_stamps[i]});
     m_list->clear();
     m_rows.clear();
     m_stamps.clear();
@@ -306,6 +330,22 @@ QWidget* CPreviewDlg::Control(int id) const {
     return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
 }
 
+bool CPreviewDlg::ChangedSinceListedBefore(const NamedFile& file) const {
+    if (m_listedBefore.empty()) return false;
+    const auto before = m_listedBefore.find(file.from);
+    return before == m_listedBefore.end() || before->second.row.to != file.to ||
+           before->second.row.source != file.source || !SameStamp(before->second.stamp, file.stamp);
+}
+
+void CPreviewDlg::MarkChanged(QTreeWidgetItem& item) {
+    for (int column = 0; column < kColumnCount; ++column) {
+        QFont font = m_list->font();
+        font.setBold(true);
+        item.setFont(column, font);
+        item.setData(column, Qt::AccessibleDescriptionRole, Texted(kPreviewRowChangedText));
+    }
+}
+
 QString CPreviewDlg::RowText(const std::string& path, const std::string& folder) const {
     // Paths below the folder the list is about are shown from there.
     if (!folder.empty() && path.size() > folder.size() + 1 && path.starts_with(folder) &&
@@ -328,6 +368,7 @@ void CPreviewDlg::AppendRows(const std::vector<NamedFile>& files) {
         // The whole paths, for a cell too narrow for its text.
         item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(file.from));
         item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(file.to));
+        if (ChangedSinceListedBefore(file)) MarkChanged(*item);
         items << item;
         m_rows.push_back(Row{file.from, file.to, file.source});
         m_stamps.push_back(file.stamp);

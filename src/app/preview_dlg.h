@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/worker_host.h"
@@ -16,6 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tolvane::app {
 
@@ -78,6 +80,10 @@ private:
     void OnListingFinished(const RunResult& result);
     void OnCheckFinished(const RunResult& result);
     void AppendRows(const std::vector<NamedFile>& files);
+    // Whether a file of a new listing differs from the listing before it:
+    // new, named otherwise, or changed itself.
+    bool ChangedSinceListedBefore(const NamedFile& file) const;
+    void MarkChanged(QTreeWidgetItem& item);
     QString RowText(const std::string& path, const std::string& folder) const;
 
     // WorkerSide: the dry run's calls, on the interface thread.
@@ -106,6 +112,12 @@ private:
     std::vector<Row> m_rows;
     // Each listed file as it was when it was listed, row by row.
     std::vector<FileIdentity> m_stamps;
+    // The listing before this one, when the folders changed since it.
+    struct Listed {
+        Row row;
+        FileIdentity stamp;
+    };
+    std::unordered_map<std::string, Listed> m_listedBefore;
     // What the checking pass found.
     std::vector<Row> m_checkedRows;
     std::vector<FileIdentity> m_checkedStamps;

@@ -3,16 +3,20 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextEdit>
 #include <iterator>
 
@@ -23,8 +27,10 @@
 #include "app/dialog_units.h"
 #include "app/folder_browser.h"
 #include "app/options_dlg.h"
+#include "app/read_only_box.h"
 #include "app/rename_app.h"
 #include "app/run_texts_shown.h"
+#include "app/start_number_text.h"
 #include "run/texts/run_texts.h"
 
 namespace tolvane::app {
@@ -92,25 +98,6 @@ void WidenToText(QWidget* control) {
     }
 }
 
-// A read-only box that centres each line and shows no scroll bars. Its text
-// can be selected and scrolled from the keyboard too, and with the focus it
-// shows the text cursor, as a box that can be typed in does.
-QTextEdit* MakeReadOnlyBox(QWidget* parent) {
-    auto* box = new QTextEdit(parent);
-    box->setReadOnly(true);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    box->setAcceptRichText(false);
-    box->setTabChangesFocus(true);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    box->document()->setDocumentMargin(2);
-    QTextOption option = box->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignHCenter);
-    box->document()->setDefaultTextOption(option);
-    return box;
-}
-
 QWidget* MakeControl(const ControlTemplate& tmpl, QWidget* parent) {
     const QString text = QString::fromUtf8(tmpl.text);
     switch (tmpl.kind) {
@@ -120,7 +107,7 @@ QWidget* MakeControl(const ControlTemplate& tmpl, QWidget* parent) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case Kind::ReadOnlyBox: return MakeReadOnlyBox(parent);
+    case Kind::ReadOnlyBox: return new ReadOnlyBox(parent);
     case Kind::Button: {
         auto* button = new QPushButton(text, parent);
         button->setAutoDefault(false);
@@ -238,6 +225,27 @@ void CRenameDlg::CreateControls() {
     }
     // The information box can hold more lines than it shows.
     qobject_cast<QTextEdit*>(Control(IDC_INFO))->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A folder dropped on a folder box is chosen, as the picker chooses it.
+    for (int id : {IDC_SOURCE_DIR, IDC_SAVE_DIR}) {
+        auto* box = qobject_cast<QTextEdit*>(Control(id));
+        box->setAcceptDrops(true);
+        box->viewport()->setAcceptDrops(true);
+        box->viewport()->installEventFilter(this);
+    }
+    // A start number without a digit starts at 0: a mark in the box says so
+    // before the run.
+    auto* startNo = qobject_cast<QLineEdit*>(Control(IDC_START_NO));
+    QAction* noDigit = startNo->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                          QLineEdit::TrailingPosition);
+    noDigit->setObjectName(QStringLiteral("noDigitHint"));
+    noDigit->setToolTip(Texted(kNoDigitHint));
+    const auto showHint = [startNo, noDigit](const QString& text) {
+        const bool none = !HoldsDigit(text);
+        noDigit->setVisible(none);
+        startNo->setAccessibleDescription(none ? Texted(kNoDigitHint) : QString());
+    };
+    connect(startNo, &QLineEdit::textChanged, this, showHint);
+    showHint(startNo->text());
 
     m_progress = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS));
     connect(qobject_cast<QPushButton*>(Control(IDC_SELECT_SOURCE)), &QPushButton::clicked, this,
@@ -360,11 +368,7 @@ void CRenameDlg::OnSelectSourceDir() {
     UpdateData(true);
     const QString folder =
         BrowseForFolder(this, m_strSourceDir, false, QString::fromUtf8(kBrowseTitle));
-    if (!folder.isEmpty()) {
-        m_strSourceDir = folder;
-        SetControlText(IDC_SOURCE_DIR, folder);
-        Control(IDC_START)->setEnabled(true);
-    }
+    if (!folder.isEmpty()) ChooseSourceFolder(folder);
     SetControlText(IDC_INFO, QString());
 }
 
@@ -372,12 +376,39 @@ void CRenameDlg::OnSelectSaveDir() {
     UpdateData(true);
     const QString folder =
         BrowseForFolder(this, m_strSaveDir, true, QString::fromUtf8(kBrowseTitle));
-    if (!folder.isEmpty()) {
-        m_strSaveDir = folder;
-        SetControlText(IDC_SAVE_DIR, folder);
-        SetControlText(IDC_INFO, QString());
-        m_saveEmptiedByRun = false;
+    if (!folder.isEmpty()) ChooseSaveFolder(folder);
+}
+
+void CRenameDlg::ChooseSourceFolder(const QString& folder) {
+    m_strSourceDir = folder;
+    SetControlText(IDC_SOURCE_DIR, folder);
+    Control(IDC_START)->setEnabled(true);
+}
+
+void CRenameDlg::ChooseSaveFolder(const QString& folder) {
+    m_strSaveDir = folder;
+    SetControlText(IDC_SAVE_DIR, folder);
+    SetControlText(IDC_INFO, QString());
+    m_saveEmptiedByRun = false;
+}
+
+// A drop of exactly one folder of this machine onto a folder box chooses it.
+bool CRenameDlg::DropOnFolderBox(int id, QEvent* event) {
+    const auto* drop = static_cast<QDropEvent*>(event);
+    const QList<QUrl> urls = drop->mimeData()->urls();
+    const QFileInfo dropped(urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile()
+                                                                      : QString());
+    if (dropped.filePath().isEmpty() || !dropped.isDir()) return false;
+    if (event->type() == QEvent::Drop) {
+        const QString folder = QDir::cleanPath(dropped.absoluteFilePath());
+        if (id == IDC_SOURCE_DIR) {
+            ChooseSourceFolder(folder);
+            SetControlText(IDC_INFO, QString());
+        } else {
+            ChooseSaveFolder(folder);
+        }
     }
+    return true;
 }
 
 void CRenameDlg::OnSysCommand(unsigned id) {
@@ -425,6 +456,19 @@ void CRenameDlg::OpenWindowMenu(const QPoint& globalPos) { CreateWindowMenu()->e
 void CRenameDlg::contextMenuEvent(QContextMenuEvent* event) { OpenWindowMenu(event->globalPos()); }
 
 bool CRenameDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        for (int id : {IDC_SOURCE_DIR, IDC_SAVE_DIR}) {
+            if (watched != qobject_cast<QTextEdit*>(Control(id))->viewport()) continue;
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (DropOnFolderBox(id, event)) {
+                drop->acceptProposedAction();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+    }
     auto* control = qobject_cast<QWidget*>(watched);
     if (control && control->parentWidget() == this) {
         if (AsksForMenu(event)) {

@@ -86,6 +86,11 @@ protected:
 private:
     void CreateControls();
     QAction* AddMenuItem(QMenu& menu, std::string_view text, unsigned id);
+    void ChooseSourceFolder(const QString& folder);
+    void ChooseSaveFolder(const QString& folder);
+    // A drag or drop on folder box id: true when it carries one folder,
+    // which a drop chooses.
+    bool DropOnFolderBox(int id, QEvent* event);
     void OpenWindowMenu(const QPoint& globalPos);
     void OnInitDialog();
     // true: controls into members; false: members into controls.
@@ -129,6 +134,7 @@ private:
     void ShowRunEnd(const RunReport& report);
     void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
     void NoteRunEnd(const RunReport& report);
+    void AnnounceInfo();
 
     // What the worker does; the start button starts a run without one and
     // stops the work with one.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QProgressBar>
+#include <QTextEdit>
 #include <QUrl>
 #include <cerrno>
 
@@ -16,6 +17,8 @@
 #include "app/reason_texts.h"
 #include "app/rename_dlg.h"
 #include "app/run_texts_shown.h"
+#include "app/screen_reader.h"
+#include "app/start_number_text.h"
 #include "platform/file_ops.h"
 #include "platform/folder_checks.h"
 #include "run/settings/run_settings.h"
@@ -117,7 +120,7 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
         m_saveEmptiedByRun = false;
     }
     m_nMode = mode;
-    m_nSequence = ParseStartNumber(m_strStartNo.toStdString());
+    m_nSequence = ParseStartNumber(StartNumberText(m_strStartNo));
 
     // The run works on its own copy: nothing done in the dialog during the
     // run changes what it renames.
@@ -342,6 +345,7 @@ void CRenameDlg::ShowRunEnd(const RunReport& report) {
     SetControlText(IDC_SAVE_DIR, QString());
     m_saveEmptiedByRun = copy;
     SetControlText(IDC_START, FromRun(kStartCaption));
+    AnnounceInfo();
     m_sinceRunEnded.start();
     // Nothing is opened for a dialog that the user is ending.
     const std::string& save = report.settings.saveDir;
@@ -362,6 +366,18 @@ void CRenameDlg::NoteRunEnd(const RunReport& report) {
     }
     if (m_runJournalProblem.isEmpty() && result.doneCount > 0)
         AppSettings().remove(kUnrecordedRunKey);
+}
+
+// A screen reader speaks what a run or an undo did only when it is in the
+// focus: the information box takes it from the start button, which it is
+// on whenever the user started the work from there.
+void CRenameDlg::AnnounceInfo() {
+    if (!ScreenReader::Listening()) return;
+    QWidget* focused = focusWidget();
+    if (focused && focused != Control(IDC_START)) return;
+    auto* info = qobject_cast<QTextEdit*>(Control(IDC_INFO));
+    info->moveCursor(QTextCursor::Start);
+    info->setFocus(Qt::OtherFocusReason);
 }
 
 // One line each under the summary; the unreadable folders also in a box,

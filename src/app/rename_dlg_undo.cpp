@@ -162,6 +162,7 @@ void CRenameDlg::OnUndoFinished(const UndoResult& result) {
                 m_undoJournalProblem;
     }
     SetControlText(IDC_INFO, info);
+    AnnounceInfo();
     // The start number goes back to where the undone run began.
     if (result.startNumber != 0) {
         m_strStartNo = QString::number(result.startNumber);

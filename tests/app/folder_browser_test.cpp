@@ -1,4 +1,7 @@
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,6 +110,70 @@ private slots:
         const QString second = tree.Path(QStringLiteral("a/新建文件夹 (2)"));
         QVERIFY(QFileInfo(second).isDir());
         QCOMPARE(browser.SelectedPath(), second);
+    }
+
+    // A path typed in the field ("~" for the home folder) highlights its
+    // folder as soon as it names one, and OK then chooses it; text that
+    // names no folder keeps OK from choosing another. Its names complete.
+    void typedPathChoosesFolder() {
+        FolderTree tree;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(tree.dir.path()));
+        QString chosen;
+        QString completed;
+        bool okForPartial = true;
+        WhenBrowserOpens([&](CFolderBrowser& browser) {
+            QLineEdit* field = browser.PathField();
+            QCOMPARE(field->text(), tree.Path(QStringLiteral("c")));
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("~/a/"));
+            QCOMPARE(browser.SelectedPath(), tree.Path(QStringLiteral("a")));
+            field->completer()->setCompletionPrefix(field->text());
+            QTRY_COMPARE_WITH_TIMEOUT(field->completer()->currentCompletion(),
+                                      tree.Path(QStringLiteral("a/b")), 10000);
+            completed = field->completer()->currentCompletion();
+            QTest::keyClick(field, Qt::Key_X);
+            okForPartial =
+                browser.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClick(field, Qt::Key_B);
+            QCOMPARE(browser.SelectedPath(), tree.Path(QStringLiteral("a/b")));
+            chosen = browser.SelectedPath();
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        const QString result =
+            BrowseForFolder(nullptr, tree.Path(QStringLiteral("c")), false, kTitle);
+        qputenv("HOME", home);
+        QCOMPARE(result, tree.Path(QStringLiteral("a/b")));
+        QCOMPARE(chosen, result);
+        QCOMPARE(completed, tree.Path(QStringLiteral("a/b")));
+        QVERIFY(!okForPartial);
+    }
+
+    // Typing "/" in the tree goes on in the path field.
+    void typingAPathInTheTreeGoesToTheField() {
+        FolderTree tree;
+        g_strInitialFolder = tree.Path(QStringLiteral("a"));
+        CFolderBrowser browser(nullptr, kTitle, true, BrowseCallbackProc);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowActive(&browser));
+        browser.Tree()->setFocus();
+        QTest::keyClick(browser.Tree(), Qt::Key_Slash);
+        QCOMPARE(QApplication::focusWidget(), browser.PathField());
+        QCOMPARE(browser.PathField()->text(), QStringLiteral("/"));
+        QCOMPARE(browser.SelectedPath(), QStringLiteral("/"));
+    }
+
+    // A screen reader finds the tree by its name, with the folder names as
+    // its only column; the file system's other columns are not there.
+    void treeHasANameAndOneColumn() {
+        CFolderBrowser browser(nullptr, kTitle, false, BrowseCallbackProc);
+        browser.show();
+        QTreeView* tree = browser.Tree();
+        QCOMPARE(tree->accessibleName(), QStringLiteral("文件夹"));
+        QCOMPARE(tree->model()->columnCount(tree->rootIndex()), 1);
+        QCOMPARE(tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("文件夹"));
+        QCOMPARE(browser.PathField()->accessibleName(), QStringLiteral("文件夹"));
     }
 
     void browseForFolderGivesChoiceOrNothing_data() {

@@ -2,8 +2,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
@@ -178,7 +180,7 @@ private slots:
             QVERIFY(save->geometry().bottom() < list->geometry().top());
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(source)->text(QAccessible::Name),
-                 QStringLiteral("源目录"));
+                 QStringLiteral("源文件夹"));
         QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
         QVERIFY(listed.wait(30000) || !preview.HasWorker());
     }
@@ -266,6 +268,30 @@ private slots:
         QCOMPARE(CountText(preview), QString::fromStdString(WithPlainLineBreaks(kNoFilesText)));
         QVERIFY(!Button(preview, IDC_PREVIEW_START)->isEnabled());
         QVERIFY(MessageBox::Answered().empty());
+        // The bar no longer shows work in progress.
+        auto* bar = qobject_cast<QProgressBar*>(preview.Control(IDC_PREVIEW_PROGRESS));
+        QVERIFY(bar->maximum() > bar->minimum());
+        QCOMPARE(bar->value(), bar->minimum());
+    }
+
+    // A long list brings a vertical scroll bar and no horizontal one: every
+    // column, the time source last, stays in view.
+    void longListScrollsDownOnly() {
+        RunFolders folders({});
+        for (int i = 0; i < 400; ++i)
+            folders.Add(QStringLiteral("f%1.png").arg(i, 3, 10, QLatin1Char('0')));
+        CPreviewDlg preview(DryRunOf(folders.source));
+        QSignalSpy listed(&preview, &CPreviewDlg::listingFinished);
+        preview.show();
+        QVERIFY(listed.wait(30000));
+        QCoreApplication::processEvents();
+        auto* list = qobject_cast<QTreeWidget*>(preview.Control(IDC_PREVIEW_LIST));
+        QCOMPARE(list->topLevelItemCount(), 400);
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QHeaderView* header = list->header();
+        QVERIFY(header->sectionViewportPosition(2) + header->sectionSize(2) <=
+                list->viewport()->width());
     }
 
     // Closed while it lists a larger tree, in any way and at any time, the

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,8 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "app/app_settings.h"
 #include "app/app_texts.h"
@@ -32,6 +35,7 @@
 #include "app/options_dlg.h"
 #include "app/preview_dlg.h"
 #include "app/rename_dlg.h"
+#include "app/screen_reader.h"
 #include "platform/file_ops.h"
 #include "run/texts/run_texts.h"
 #include "run_folders.h"
@@ -1197,8 +1201,8 @@ private slots:
         QVERIFY(!dlg.HasWorker());
         QCOMPARE(MessageBox::Answered().size(), size_t(1));
         QCOMPARE(MessageBox::Answered()[0].text,
-                 file ? QStringLiteral("保存目录不是文件夹，请重新选择！")
-                      : QStringLiteral("保存目录不存在，请重新选择！"));
+                 file ? QStringLiteral("所选的保存文件夹已不是一个文件夹，请重新选择！")
+                      : QStringLiteral("保存文件夹不存在，请重新选择！"));
         QCOMPARE(MessageBox::Answered()[0].detail, folders.save);
         QCOMPARE(Caption(dlg), Text(kStartCaption));
         QCOMPARE(folders.Tree(), chosen);
@@ -1325,6 +1329,154 @@ private slots:
         QVERIFY(with != without);
         QVERIFY(box->isReadOnly());
         QCOMPARE(box->toPlainText(), folder.path());
+    }
+
+    // Each read-only box has its whole frame, at any scale (this test also
+    // runs at 1.5): a dark pixel at the middle of each side's outermost
+    // line. With the focus, the frame is in the highlight colour.
+    void readOnlyBoxFrames_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("source") << int(IDC_SOURCE_DIR);
+        QTest::newRow("save") << int(IDC_SAVE_DIR);
+        QTest::newRow("information box") << int(IDC_INFO);
+    }
+
+    void readOnlyBoxFrames() {
+        QFETCH(int, id);
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* box = Ctl<QTextEdit>(dlg, id);
+        const QRgb base = box->palette().color(QPalette::Base).rgb();
+        const QRgb highlight = box->palette().color(QPalette::Highlight).rgb();
+        const auto edges = [&] {
+            const QImage image = box->grab().toImage();
+            const int w = image.width();
+            const int h = image.height();
+            return QList<QRgb>{image.pixel(0, h / 2), image.pixel(w - 1, h / 2),
+                               image.pixel(w / 2, 0), image.pixel(w / 2, h - 1)};
+        };
+        Ctl<QPushButton>(dlg, IDC_SELECT_SOURCE)->setFocus();
+        // A line plainly darker than the base, not a shade of it.
+        for (const QRgb edge : edges()) {
+            QVERIFY2(qGray(edge) < qGray(base) - 32, qPrintable(QString::number(edge, 16)));
+        }
+        box->setFocus(Qt::TabFocusReason);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(edges(), QList<QRgb>(4, highlight));
+    }
+
+    // A folder dragged from a file manager onto a folder box is chosen as
+    // the picker chooses it; a file, or more than one folder, is not taken.
+    void folderDroppedOnBox_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("dropped");  // "folder", "file" or "two"
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("folder on the source box") << int(IDC_SOURCE_DIR) << "folder" << true;
+        QTest::newRow("folder on the save box") << int(IDC_SAVE_DIR) << "folder" << true;
+        QTest::newRow("file on the source box") << int(IDC_SOURCE_DIR) << "file" << false;
+        QTest::newRow("two folders on the save box") << int(IDC_SAVE_DIR) << "two" << false;
+    }
+
+    void folderDroppedOnBox() {
+        QFETCH(int, id);
+        QFETCH(QString, dropped);
+        QFETCH(bool, taken);
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Ctl<QTextEdit>(dlg, IDC_INFO)->setPlainText(QStringLiteral("earlier"));
+        QMimeData data;
+        QList<QUrl> urls{QUrl::fromLocalFile(folders.source + QLatin1Char('/'))};
+        if (dropped == "file") urls = {QUrl::fromLocalFile(folders.source + "/a.png")};
+        if (dropped == "two") urls << QUrl::fromLocalFile(folders.save);
+        data.setUrls(urls);
+        QWidget* viewport = Ctl<QTextEdit>(dlg, id)->viewport();
+        const QPoint at = viewport->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+
+        QCOMPARE(Ctl<QTextEdit>(dlg, id)->toPlainText(), taken ? folders.source : QString());
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->isEnabled(), taken && id == IDC_SOURCE_DIR);
+        QCOMPARE(Info(dlg), taken ? QString() : QStringLiteral("earlier"));
+        if (taken && id == IDC_SOURCE_DIR) {
+            RunToEnd(dlg);
+            QCOMPARE(folders.Names(folders.source), QStringList{"20230815_143005001.png"});
+        }
+    }
+
+    // Full-width digits, as a Chinese input method types them, are read as
+    // digits; a box without any digit shows a mark beside its text, and the
+    // run starts at 0 as the ASCII reading gives.
+    void fullWidthStartNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << "P_12.png" << false;
+        QTest::newRow("full-width, ideographic space first")
+            << QStringLiteral("\u3000７") << "P_07.png" << false;
+        QTest::newRow("ASCII digits") << "7"
+                                      << "P_07.png" << false;
+        QTest::newRow("letters, then digits: 0 as specified") << "ab12"
+                                                              << "P_00.png" << false;
+        QTest::newRow("no digit at all") << "abc"
+                                         << "P_00.png" << true;
+        QTest::newRow("empty") << ""
+                               << "P_00.png" << true;
+    }
+
+    void fullWidthStartNumber() {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        QFETCH(bool, hint);
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        Prepare(dlg, folders.source, 2, "P", typed);
+        auto* startNo = Ctl<QLineEdit>(dlg, IDC_START_NO);
+        auto* mark = startNo->findChild<QAction*>(QStringLiteral("noDigitHint"));
+        QVERIFY(mark);
+        QCOMPARE(mark->isVisible(), hint);
+        QCOMPARE(startNo->accessibleDescription().isEmpty(), !hint);
+        if (hint) QCOMPARE(mark->toolTip(), QStringLiteral("开始序号中没有数字，将从0开始编号。"));
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.source), QStringList{first});
+        QVERIFY(!mark->isVisible());  // the next number is written back
+    }
+
+    // With a screen reader listening, the summary is said: the information
+    // box takes the focus from the start button at the end of a run; focus
+    // elsewhere stays, and without a screen reader nothing moves.
+    void summaryAnnounced_data() {
+        QTest::addColumn<bool>("screenReader");
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<int>("after");
+        QTest::newRow("screen reader, start button") << true << int(IDC_START) << int(IDC_INFO);
+        QTest::newRow("screen reader, prefix box") << true << int(IDC_PREFIX) << int(IDC_PREFIX);
+        QTest::newRow("no screen reader") << false << int(IDC_START) << int(IDC_START);
+    }
+
+    void summaryAnnounced() {
+        QFETCH(bool, screenReader);
+        QFETCH(int, focused);
+        QFETCH(int, after);
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 0, "", "1");
+        ScreenReader::SetListening(screenReader);
+        dlg.Control(focused)->setFocus(Qt::TabFocusReason);
+        RunToEnd(dlg);
+        ScreenReader::SetListening(std::nullopt);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(after));
+        QCOMPARE(Info(dlg), Summary(2, 1, folders.source));
+        if (after == IDC_INFO) QCOMPARE(Ctl<QTextEdit>(dlg, IDC_INFO)->textCursor().position(), 0);
     }
 
     // With a radio button focused the arrow keys move between the modes and
@@ -1930,6 +2082,7 @@ private slots:
 
         std::vector<CPreviewDlg::Row> listed;
         std::vector<CPreviewDlg::Row> relisted;
+        std::set<std::string> marked;  // the rows the new listing marks
         QMap<QString, QByteArray> changed;
         bool untouched = false;
         bool startedAfterChange = false;
@@ -1954,6 +2107,10 @@ private slots:
             startedAfterChange = dlg.HasWorker();
             untouched = folders.Tree() == changed;
             relisted = preview->Rows();
+            auto* list = qobject_cast<QTreeWidget*>(preview->Control(IDC_PREVIEW_LIST));
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->font(0).bold()) marked.insert(relisted[size_t(i)].from);
+            }
             start->click();
         });
         QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
@@ -1968,6 +2125,17 @@ private slots:
         const size_t now = change == "add" ? 7 : change == "remove" ? 5 : 6;
         QCOMPARE(relisted.size(), now);
         QCOMPARE(relisted == listed, change == "change");
+        // The new listing marks what differs from the one before: a new
+        // file, a new name, a file changed under its name.
+        std::set<std::string> differing;
+        for (const CPreviewDlg::Row& row : relisted) {
+            if (std::find(listed.begin(), listed.end(), row) == listed.end())
+                differing.insert(row.from);
+        }
+        if (change == "change")
+            differing.insert(QDir(folders.source).filePath("c.png").toStdString());
+        QCOMPARE(marked, differing);
+        QVERIFY(change == "remove" || !marked.empty());
         QCOMPARE(Contents(folders.Tree()), AfterActs(changed, relisted, copy, folders.root.path()));
         QCOMPARE(Info(dlg), Summary(int(now), 3, copy ? folders.save : folders.source));
     }
