@@ -20,6 +20,13 @@ inline constexpr char kVideoTimeKey[] = "videoTime";
 // true: runs also collect HEIC, camera raw and the like, and name them (and
 // PNG files) by their EXIF shot date.
 inline constexpr char kMorePhotoFormatsKey[] = "morePhotoFormats";
+// true: a file whose content gives no shot date takes one from XMP, a
+// Takeout JSON or its name before its last-write time.
+inline constexpr char kMoreDatesKey[] = "moreDates";
+// true: counters and numbers follow the order the files were shot in.
+inline constexpr char kShotOrderKey[] = "shotOrder";
+// The clock shift as typed ("+1:00"); empty: none.
+inline constexpr char kClockShiftKey[] = "clockShift";
 // Whether the files of a folder that share a name stem are named as one.
 inline constexpr char kKeepTogetherKey[] = "keepTogether";
 // When the last run that changed files kept no journal: its start in UTC

@@ -18,6 +18,12 @@ inline constexpr std::string_view kNumberingGroup = "编号";
 inline constexpr std::string_view kCopyingGroup = "复制";
 inline constexpr std::string_view kVideoTimeChoice = "视频按媒体信息中的拍摄时间命名";
 inline constexpr std::string_view kMorePhotoFormatsChoice = "包括HEIC、RAW等更多照片格式";
+inline constexpr std::string_view kMoreDatesChoice = "无拍摄日期时从XMP、导出记录和文件名中找日期";
+inline constexpr std::string_view kShotOrderChoice = "按拍摄先后编号";
+inline constexpr std::string_view kClockShiftLabel = "时间校正";
+inline constexpr std::string_view kClockShiftHint = "如 +1:00、-0:30、+1 2:00（天 时:分）";
+inline constexpr std::string_view kClockShiftProblem =
+    "时间校正的格式不对：请写成 +时:分、-时:分 或 +天 时:分，例如 +1:00。";
 inline constexpr std::string_view kKeepTogetherChoice =
     "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.

@@ -33,6 +33,9 @@ enum ControlId : int {
     IDC_OPT_MORE_PHOTO_FORMATS = 1031,
     IDC_OPT_KEEP_TOGETHER = 1032,
     IDC_OPT_VIDEO_TIME = 1033,
+    IDC_OPT_MORE_DATES = 1034,
+    IDC_OPT_SHOT_ORDER = 1035,
+    IDC_OPT_CLOCK_SHIFT = 1036,  // the clock shift's text field
 };
 
 // The number of a control that no code addresses (labels, group boxes).

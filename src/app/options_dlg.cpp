@@ -3,10 +3,15 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/app_texts.h"
+#include "app/control_ids.h"
+#include "app/message_box.h"
 #include "app/run_texts_shown.h"
 
 namespace tolvane::app {
@@ -30,16 +35,40 @@ COptionsDlg::COptionsDlg(const WindowOptions& options, QWidget* parent)
             check->setChecked(options.*choice.field);
             rows->addWidget(check);
         }
+        if (group == OptionGroup::ShotTime) AddClockShift(*rows, options.clockShift);
     }
     layout->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(Texted(kOkCaption));
     buttons->button(QDialogButtonBox::Cancel)->setText(Texted(kCancelButton));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::AcceptIfSound);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     // Its size follows its choices.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void COptionsDlg::AddClockShift(QVBoxLayout& rows, const std::string& shift) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(Texted(kClockShiftLabel), this);
+    auto* field = new QLineEdit(QString::fromStdString(shift), this);
+    field->setObjectName(QStringLiteral("ctl%1").arg(IDC_OPT_CLOCK_SHIFT));
+    field->setProperty("controlId", IDC_OPT_CLOCK_SHIFT);
+    field->setPlaceholderText(Texted(kClockShiftHint));
+    field->setAccessibleName(Texted(kClockShiftLabel));
+    label->setBuddy(field);
+    row->addWidget(label);
+    row->addWidget(field, 1);
+    rows.addLayout(row);
+}
+
+void COptionsDlg::AcceptIfSound() {
+    const std::string shift = Options().clockShift;
+    if (!shift.empty() && !ParseClockShift(shift)) {
+        MessageBox::Show(this, Texted(kClockShiftProblem));
+        return;
+    }
+    accept();
 }
 
 WindowOptions COptionsDlg::Options() const {
@@ -48,6 +77,8 @@ WindowOptions COptionsDlg::Options() const {
         if (const auto* check = qobject_cast<const QCheckBox*>(Control(choice.id)))
             options.*choice.field = check->isChecked();
     }
+    if (const auto* field = qobject_cast<const QLineEdit*>(Control(IDC_OPT_CLOCK_SHIFT)))
+        options.clockShift = field->text().trimmed().toStdString();
     return options;
 }
 

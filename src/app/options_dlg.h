@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QVBoxLayout>
+#include <string>
 
 #include "app/window_options.h"
 
@@ -21,6 +23,11 @@ public:
     QWidget* Control(int id) const;
 
 private:
+    // The clock shift's field, under the shot time's choices.
+    void AddClockShift(QVBoxLayout& rows, const std::string& shift);
+    // OK: keeps the choices, unless the clock shift cannot be read.
+    void AcceptIfSound();
+
     WindowOptions m_shown;
 };
 

@@ -17,6 +17,10 @@ constexpr CheckChoice kCheckChoices[] = {
      &WindowOptions::keepTogether, kKeepTogetherKey},
     {OptionGroup::ShotTime, IDC_OPT_VIDEO_TIME, kVideoTimeChoice, &WindowOptions::videoTimeMedia,
      kVideoTimeKey, "media", "file"},
+    {OptionGroup::ShotTime, IDC_OPT_MORE_DATES, kMoreDatesChoice, &WindowOptions::moreDates,
+     kMoreDatesKey},
+    {OptionGroup::Numbering, IDC_OPT_SHOT_ORDER, kShotOrderChoice, &WindowOptions::shotOrder,
+     kShotOrderKey},
 };
 
 }  // namespace
@@ -41,6 +45,8 @@ WindowOptions LoadOptions() {
         options.*choice.field =
             choice.onValue ? stored.toString() == QLatin1String(choice.onValue) : stored.toBool();
     }
+    options.clockShift = settings.value(kClockShiftKey).toString().toStdString();
+    if (!ParseClockShift(options.clockShift)) options.clockShift.clear();
     return options;
 }
 
@@ -55,12 +61,16 @@ void SaveOptions(const WindowOptions& options) {
             settings.setValue(choice.key, on);
         }
     }
+    settings.setValue(kClockShiftKey, QString::fromStdString(options.clockShift));
 }
 
 void ApplyOptions(const WindowOptions& options, RunSettings& settings) {
     settings.photoFormats = options.morePhotoFormats ? PhotoFormats::More : PhotoFormats::Common;
     settings.keepTogether = options.keepTogether;
     settings.videoTime = options.videoTimeMedia ? VideoTime::Media : VideoTime::File;
+    settings.moreDates = options.moreDates;
+    settings.shotOrder = options.shotOrder;
+    settings.shiftSeconds = ParseClockShift(options.clockShift).value_or(0);
 }
 
 }  // namespace tolvane::app

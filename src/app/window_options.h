@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "run/settings/run_settings.h"
@@ -13,6 +14,9 @@ struct WindowOptions {
     bool morePhotoFormats = false;  // HEIC, camera raw and the like collected too
     bool keepTogether = false;      // files sharing a stem named as one, sidecars following
     bool videoTimeMedia = false;    // videos named by their container's recording time
+    bool moreDates = false;         // dates from XMP, Takeout JSON and names before file times
+    bool shotOrder = false;         // counters and numbers in the order files were shot
+    std::string clockShift;         // the clock shift as typed; empty: none
 };
 
 // The groups of the options dialog, in the order it shows them.

@@ -2223,11 +2223,13 @@ private slots:
                         Choice(options, IDC_OPT_KEEP_TOGETHER)->setChecked(true);
                         options.reject();
                     });
-        QCOMPARE(groups, (QStringList{"照片格式", "拍摄时间"}));
+        QCOMPARE(groups, (QStringList{"照片格式", "拍摄时间", "编号"}));
         QCOMPARE(choices["照片格式"],
                  (QStringList{"包括HEIC、RAW等更多照片格式",
                               "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）"}));
-        QCOMPARE(choices["拍摄时间"], QStringList{"视频按媒体信息中的拍摄时间命名"});
+        QCOMPARE(choices["拍摄时间"], (QStringList{"视频按媒体信息中的拍摄时间命名",
+                                                   "无拍摄日期时从XMP、导出记录和文件名中找日期"}));
+        QCOMPARE(choices["编号"], QStringList{"按拍摄先后编号"});
         QVERIFY(!AppSettings().contains(kVideoTimeKey));
 
         WithOptions(
@@ -2253,6 +2255,68 @@ private slots:
         QVERIFY(on);
         OptionShown(restored, IDC_OPT_MORE_PHOTO_FORMATS, on);
         QVERIFY(!on);
+    }
+
+    // Dates from names, shot order and the clock shift: off and empty at
+    // first, remembered, a shift that cannot be read refused with the dialog
+    // left open, and the runs that follow take all three.
+    void datesOrderAndShiftRememberedAndUsed() {
+        RunFolders folders({});
+        const photo_fixture::Bytes named = {0xFF, 0xD8, 0xFF, 0xD9};
+        const photo_fixture::Bytes second = photo_fixture::DatedJpeg("2019:05:05 10:10:11");
+        const photo_fixture::Bytes third = photo_fixture::DatedJpeg("2019:05:05 10:10:12");
+        const auto write = [&](const QString& name, const photo_fixture::Bytes& bytes) {
+            QFile file(QDir(folders.source).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        };
+        // Named against the order they were shot in.
+        write(QStringLiteral("IMG_20190505_101010.jpg"), named);
+        write(QStringLiteral("b.jpg"), third);
+        write(QStringLiteral("a.jpg"), second);
+        {
+            CRenameDlg dlg;
+            WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                        [&](COptionsDlg& options) {
+                            QVERIFY(!Choice(options, IDC_OPT_MORE_DATES)->isChecked());
+                            QVERIFY(!Choice(options, IDC_OPT_SHOT_ORDER)->isChecked());
+                            auto* shift =
+                                qobject_cast<QLineEdit*>(options.Control(IDC_OPT_CLOCK_SHIFT));
+                            QVERIFY(shift && shift->text().isEmpty());
+                            Choice(options, IDC_OPT_MORE_DATES)->setChecked(true);
+                            Choice(options, IDC_OPT_SHOT_ORDER)->setChecked(true);
+                            shift->setText(QStringLiteral("14 hours"));
+                            MessageBox::SetNextAnswer(QMessageBox::Ok);
+                            QTest::keyClick(&options, Qt::Key_Return);
+                            QVERIFY(options.isVisible());
+                            QCOMPARE(MessageBox::Answered().back().text, Text(kClockShiftProblem));
+                            shift->setText(QStringLiteral("+14:00"));
+                            QTest::keyClick(&options, Qt::Key_Return);
+                        });
+            QVERIFY(AppSettings().value(kMoreDatesKey).toBool());
+            QVERIFY(AppSettings().value(kShotOrderKey).toBool());
+            QCOMPARE(AppSettings().value(kClockShiftKey).toString(), QStringLiteral("+14:00"));
+        }
+        // Mode 4: the date part shows the shift, the numbers the shot order.
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 3, "P", "1");
+        RunToEnd(dlg);
+        const QDir source(folders.source);
+        const auto bytesOf = [&](const QString& name) {
+            QFile file(source.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto asBytes = [](const photo_fixture::Bytes& bytes) {
+            return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        };
+        QCOMPARE(bytesOf(QStringLiteral("P_20190506_01.jpg")), asBytes(named));
+        QCOMPARE(bytesOf(QStringLiteral("P_20190506_02.jpg")), asBytes(second));
+        QCOMPARE(bytesOf(QStringLiteral("P_20190506_03.jpg")), asBytes(third));
+
+        CRenameDlg restored;
+        bool on = false;
+        OptionShown(restored, IDC_OPT_SHOT_ORDER, on);
+        QVERIFY(on);
     }
 
     // The video-time choice: off at first, remembered between sessions, and
