@@ -18,6 +18,9 @@
 #   scripts/bench.sh --together the tree with half its JPEGs given a second half and two
 #                               sidecars (NAME.xmp, STEM.xmp): tolvane-cli --video against
 #                               tolvane-cli --video --keep-together, per file of the tree
+#   scripts/bench.sh --options  --more-dates against without on the comparison tree and on
+#                               a tree whose files are all dated by a JSON or XMP sidecar;
+#                               --order shot against without on the ties' burst tree
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
 #
 # Options:
@@ -67,6 +70,7 @@ while (($#)); do
     --ties) ACTION=ties ;;
     --one-moment) ACTION=one-moment ;;
     --together) ACTION=together ;;
+    --options) ACTION=options ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
@@ -505,6 +509,8 @@ together() {
 
 # shellcheck source=scripts/bench_ties.sh
 source "$ROOT/scripts/bench_ties.sh"
+# shellcheck source=scripts/bench_options.sh
+source "$ROOT/scripts/bench_options.sh"
 
 install_tools
 build
@@ -515,4 +521,5 @@ case $ACTION in
   ties) ties ;;
   one-moment) one_moment_scaling ;;
   together) together ;;
+  options) options ;;
 esac
