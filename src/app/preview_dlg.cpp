@@ -243,6 +243,7 @@ void CPreviewDlg::OnStart() {
 void CPreviewDlg::StartWorker(Pass pass) {
     m_pass = pass;
     m_progress->setRange(0, 0);
+    m_cancel.Reset();
     const bool started = m_worker.Start<RunResult>(
         this,
         [this] {

@@ -206,6 +206,7 @@ void CRenameDlg::StartRun() {
     m_failedReason.clear();
     m_runJournalProblem.clear();
     m_runEnded = false;
+    m_hCancelEvent.Reset();
     const bool started = m_worker.Start<RunResult>(
         this,
         [this, settings = *settings] {

@@ -73,7 +73,6 @@ private:
 
 RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
                     RunHost& host) {
-    cancel.Reset();
     RunResult result;
     result.nextSequence = settings.sequence;
     NameIndex names;

@@ -13,7 +13,9 @@ namespace tolvane {
 // One whole rename run on the calling thread: collects the files below the
 // source folder into fileList (kept until the next run), gives each its new
 // name, and reports everything through host. The cancel event is tested
-// before each file.
+// before each file; it is the caller's, who clears it before the run: a
+// stop asked for before the run began is asked about at its first file. A
+// stop the user then declines is cleared, so that it is asked once.
 RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
                     RunHost& host);
 

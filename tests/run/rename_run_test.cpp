@@ -84,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.files) + "Files";
     });
 
+// The cancel event is the caller's: a stop asked for before the run began
+// (Ctrl+C while the run was being set up) is not dropped, but asked about
+// before the first file; declined, it is asked once and the run goes on.
+TEST(RenameRun, AStopAskedBeforeTheRunIsAskedAtItsFirstFile) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        TempTree tree;
+        MakePhotos(tree, 3);
+        RecordingHost host;
+        host.stopAnswer = stop;
+        CancelEvent cancel;
+        cancel.Set();
+        CFileList list;
+        const RunResult result = RunRename(InPlace(tree), cancel, list, host);
+        EXPECT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(result.end, stop ? RunEnd::Stopped : RunEnd::Completed);
+        EXPECT_EQ(result.doneCount, stop ? 0u : 3u);
+    }
+}
+
 TEST(RenameRun, WholeRunRenamesEveryFileAndReportsInOrder) {
     TempTree tree;
     MakePhotos(tree, 3);
