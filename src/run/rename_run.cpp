@@ -10,7 +10,7 @@
 #include "run/collect/file_groups.h"
 #include "run/journal/dry_run_strategy.h"
 #include "run/journal/group_settling.h"
-#include "run/journal/journal_pruning.h"
+#include "run/journal/journal_folder.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
 #include "run/moment/moment_lookahead.h"
