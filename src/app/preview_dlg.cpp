@@ -31,14 +31,6 @@ namespace tolvane::app {
 
 namespace {
 
-// Whether a file is still as it was: the same file, of the same size and
-// last-write time.
-bool SameStamp(const FileIdentity& listed, const FileIdentity& now) {
-    return listed.device == now.device && listed.inode == now.inode && listed.size == now.size &&
-           listed.mtimeSeconds == now.mtimeSeconds &&
-           listed.mtimeNanoseconds == now.mtimeNanoseconds && listed.regular == now.regular;
-}
-
 enum Column { kOldColumn, kNewColumn, kSourceColumn, kColumnCount };
 
 // A cell's whole text, where it is more than the cell shows.
@@ -298,7 +290,7 @@ void CPreviewDlg::OnCheckFinished(const RunResult& result) {
     }
     if (result.end == RunEnd::Completed && m_checkedRows == m_rows &&
         std::equal(m_stamps.begin(), m_stamps.end(), m_checkedStamps.begin(), m_checkedStamps.end(),
-                   SameStamp)) {
+                   SameFile)) {
         QDialog::done(QDialog::Accepted);
         return;
     }

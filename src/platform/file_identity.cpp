@@ -31,6 +31,16 @@ bool StatAt(const std::string& path, int flags, FileIdentity& identity) {
 
 }  // namespace
 
+bool SameStamp(const FileIdentity& a, const FileIdentity& b) {
+    return a.regular == b.regular && a.size == b.size && a.mtimeSeconds == b.mtimeSeconds &&
+           a.mtimeNanoseconds == b.mtimeNanoseconds;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;
+}
+
 int IdentityAt(int folder, const std::string& name, FileIdentity& identity) {
     struct stat st;
     if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;

@@ -16,6 +16,14 @@ struct FileIdentity {
     bool regular = false;  // a regular file, not a link or anything else
 };
 
+// Whether the two are one file, unchanged: the same device and inode (and so
+// the same kind of file), size and last-write time.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
+// Whether the two carry the same stamp of their content: the same kind,
+// size and last-write time (a copy carries its source's), whatever files
+// they are.
+bool SameStamp(const FileIdentity& a, const FileIdentity& b);
+
 // Both take paths of any length (see Locate).
 // The identity of whatever has this name (a link itself, not what it points
 // to); false when nothing has it.

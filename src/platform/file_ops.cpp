@@ -32,14 +32,14 @@ void Step(ScratchStep step) {
     if (g_forced.onStep) g_forced.onStep(step);
 }
 
-// Tells the watch the identity of the file it was told would be created;
+// Tells the notes the identity of the file they were told would be created;
 // the errno of why it could not be told, 0 when it was.
-int Tell(ScratchWatch* watch, int fd, const std::string& name) {
-    if (watch) {
+int Tell(const NotedAct& noted, int fd, const std::string& name) {
+    if (noted.notes) {
         FileIdentity identity;
         const int error = IdentityOfOpen(fd, identity);
         if (error != 0) return error;
-        if (!watch->Created(name, identity)) return EIO;
+        if (!noted.Created(name, identity)) return EIO;
     }
     Step(ScratchStep::Told);
     return 0;
@@ -108,16 +108,16 @@ bool PathExists(const std::string& path) {
 }
 
 ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
-                            const std::string& to, ScratchWatch* watch) {
+                            const std::string& to, const NotedAct& noted) {
     if (g_forced.claimRenames)
-        return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to, watch);
+        return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to, noted);
     if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
         return Done();
     const int error = errno;
     if (!NoReplaceUnsupported(error)) return FromErrno(error);
     const ActResult linked = RenameNoReplaceByLinkAt(fromFolder, from, toFolder, to);
     if (linked.status != ActStatus::Failed || !LinkUnsupported(linked.error)) return linked;
-    return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to, watch);
+    return RenameNoReplaceByClaimAt(fromFolder, from, toFolder, to, noted);
 }
 
 ActResult RenameNoReplace(const std::string& from, const std::string& to) {
@@ -140,13 +140,13 @@ ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int t
 }
 
 ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int toFolder,
-                                   const std::string& to, ScratchWatch* watch) {
-    if (watch && !watch->Creating(to)) return {ActStatus::Failed, EIO};
+                                   const std::string& to, const NotedAct& noted) {
+    if (!noted.Creating(to)) return {ActStatus::Failed, EIO};
     const int claim =
         openat(toFolder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (claim < 0) return FromErrno(errno);
     Step(ScratchStep::Created);
-    const int untold = Tell(watch, claim, to);
+    const int untold = Tell(noted, claim, to);
     // Closed before it is replaced: a file system in user space keeps a
     // replaced file that is still open under a hidden name of its own.
     close(claim);
@@ -236,14 +236,14 @@ int CompareContent(int a, int b, bool& same) {
 }
 
 ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folder,
-                            PendingKind preferred, ScratchWatch* watch) {
+                            PendingKind preferred, const NotedAct& noted) {
     Discard();
     m_folder = folder;
     if (preferred == PendingKind::Unnamed && !g_forced.hiddenCopies && ProcFdAvailable()) {
         const ActResult made = MakeUnnamed(source, sourceStat);
         if (made.status == ActStatus::Done || !UnnamedUnsupported(made.error)) return made;
     }
-    return MakeHidden(source, sourceStat, watch);
+    return MakeHidden(source, sourceStat, noted);
 }
 
 ActResult PendingCopy::MakeUnnamed(int source, const struct stat& sourceStat) {
@@ -253,11 +253,12 @@ ActResult PendingCopy::MakeUnnamed(int source, const struct stat& sourceStat) {
     return Fill(source, sourceStat);
 }
 
-ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat, ScratchWatch* watch) {
+ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat,
+                                  const NotedAct& noted) {
     m_kind = PendingKind::Hidden;
     for (;;) {
         std::string name = HiddenCandidate();
-        if (watch && !watch->Creating(name)) {
+        if (!noted.Creating(name)) {
             Discard();
             return {ActStatus::Failed, EIO};
         }
@@ -266,7 +267,7 @@ ActResult PendingCopy::MakeHidden(int source, const struct stat& sourceStat, Scr
         if (m_fd.IsOpen()) {
             m_hiddenName = std::move(name);
             Step(ScratchStep::Created);
-            const int untold = Tell(watch, m_fd.Get(), m_hiddenName);
+            const int untold = Tell(noted, m_fd.Get(), m_hiddenName);
             if (untold != 0) {
                 Discard();
                 return {ActStatus::Failed, untold};
@@ -293,8 +294,16 @@ ActResult PendingCopy::Fill(int source, const struct stat& sourceStat) {
     return {ActStatus::Failed, error};
 }
 
-ActResult PendingCopy::Publish(const std::string& name, ScratchWatch* watch) {
+ActResult PendingCopy::Publish(const std::string& name, const NotedAct& noted) {
     if (!m_fd.IsOpen()) return {ActStatus::Failed, EBADF};
+    // The copy's identity is on record before the name shows it, so that it
+    // can be told from any other file however the process ends.
+    if (noted.notes) {
+        FileIdentity identity;
+        if (const int error = IdentityOfOpen(m_fd.Get(), identity); error != 0)
+            return {ActStatus::Failed, error};
+        if (!noted.Naming(identity)) return {ActStatus::Failed, EIO};
+    }
     ActResult result;
     if (m_kind == PendingKind::Unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(m_fd.Get());
@@ -302,7 +311,7 @@ ActResult PendingCopy::Publish(const std::string& name, ScratchWatch* watch) {
                      ? Done()
                      : FromErrno(errno);
     } else {
-        result = RenameNoReplaceAt(m_folder, m_hiddenName, m_folder, name, watch);
+        result = RenameNoReplaceAt(m_folder, m_hiddenName, m_folder, name, noted);
         if (result.status == ActStatus::Done) m_hiddenName.clear();
     }
     if (result.status == ActStatus::Done) {
@@ -310,10 +319,6 @@ ActResult PendingCopy::Publish(const std::string& name, ScratchWatch* watch) {
         Discard();
     }
     return result;
-}
-
-int PendingCopy::Identity(FileIdentity& identity) const {
-    return m_fd.IsOpen() ? IdentityOfOpen(m_fd.Get(), identity) : EBADF;
 }
 
 void PendingCopy::Discard() {

@@ -22,24 +22,49 @@ struct ActResult {
     int error = 0;  // errno of a failure
 };
 
-// Told of each file a fallback below creates under a name of its own (the
-// claim on a rename's target, the temporary name of a hidden copy), so that
-// a journal names it before it exists and knows which file it is once it
-// does. Names are those in the folder the fallback works in.
-class ScratchWatch {
+// Told of each file an act creates before it shows under the act's target
+// name, so that a journal knows it however the process ends: each name a
+// fallback below creates a file under (the claim on a rename's target, the
+// temporary name of a hidden copy) before it is created, and which file it
+// is once it exists; and each copy just before it gets its name. target is
+// the act's target as its caller spells it, copy whether the act is a copy;
+// names are those in the folder the act works in.
+class ScratchNotes {
 public:
-    virtual ~ScratchWatch() = default;
+    virtual ~ScratchNotes() = default;
     // The name is about to be created; false: it must not be.
-    virtual bool Creating(const std::string& name) = 0;
+    virtual bool Creating(const std::string& target, bool copy, const std::string& name) = 0;
     // The name was created, with this identity; false: it is removed again,
     // and the act fails.
-    virtual bool Created(const std::string& name, const FileIdentity& identity) = 0;
+    virtual bool Created(const std::string& target, bool copy, const std::string& name,
+                         const FileIdentity& identity) = 0;
+    // A copy (unnamed, or under a hidden name) is about to get the target's
+    // name, with this identity; false: it must not, and the act fails.
+    virtual bool Naming(const std::string& target, const FileIdentity& copy) = 0;
+};
+
+// One act whose files are told to notes; with no notes, to nobody, and
+// every call here answers true.
+struct NotedAct {
+    ScratchNotes* notes = nullptr;
+    std::string target;
+    bool copy = false;
+
+    bool Creating(const std::string& name) const {
+        return !notes || notes->Creating(target, copy, name);
+    }
+    bool Created(const std::string& name, const FileIdentity& identity) const {
+        return !notes || notes->Created(target, copy, name, identity);
+    }
+    bool Naming(const FileIdentity& identity) const {
+        return !notes || notes->Naming(target, identity);
+    }
 };
 
 // The steps of a file a fallback creates under a name of its own.
 enum class ScratchStep {
-    Created,  // it exists; its watch does not know it yet
-    Told,     // its watch was told its identity
+    Created,  // it exists; its notes do not know it yet
+    Told,     // its notes were told its identity
     Filled,   // a hidden copy's bytes are all written; it has no visible name yet
     Named,    // a copy (hidden or unnamed) has just got its visible name
 };
@@ -64,9 +89,9 @@ bool PathExists(const std::string& path);
 // Uses the kernel's no-replace rename, and one of the two fallbacks below
 // where the file system lacks it. Names are relative to the open folders
 // fromFolder and toFolder (AT_FDCWD: the current folder, or absolute paths).
-// A claim the fallback creates is told to the watch, when there is one.
+// A claim the fallback creates is told to the act's notes.
 ActResult RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder,
-                            const std::string& to, ScratchWatch* watch = nullptr);
+                            const std::string& to, const NotedAct& noted = {});
 ActResult RenameNoReplace(const std::string& from, const std::string& to);
 
 // Fallback: a hard link claims the target atomically, then the old name goes.
@@ -76,9 +101,9 @@ ActResult RenameNoReplaceByLinkAt(int fromFolder, const std::string& from, int t
 // Fallback where hard links are unsupported too: an exclusive create claims
 // the target name, and the rename then replaces only that claim. A process
 // that dies between the two leaves the claim, an empty file, which only
-// the watch's record can tell from one of the user's.
+// the notes' record can tell from one of the user's.
 ActResult RenameNoReplaceByClaimAt(int fromFolder, const std::string& from, int toFolder,
-                                   const std::string& to, ScratchWatch* watch = nullptr);
+                                   const std::string& to, const NotedAct& noted = {});
 
 // The ways to copy a file's bytes, each falling back to the next one where
 // the file systems do not support it.
@@ -115,9 +140,10 @@ enum class PendingKind {
 // however the process ends. Writing the copies to disk is left to one
 // flush of each folder's file system (syncfs) at the end of a run: a flush
 // per copy made copying four times slower. A process that dies leaves a
-// hidden copy under its temporary name; the watches given to Make and
-// Publish are told of every such name and of the claims of a fallback
-// rename, before they are created.
+// hidden copy under its temporary name; the notes of the acts given to Make
+// and Publish are told of every such name and of the claims of a fallback
+// rename, before they are created, and of the copy's identity before it
+// gets each name it is offered.
 class PendingCopy {
 public:
     PendingCopy() = default;
@@ -129,24 +155,21 @@ public:
     // which must stay open while the copy is pending. Unnamed falls back to
     // Hidden where the file system or the kernel cannot make unnamed files.
     ActResult Make(int source, const struct stat& sourceStat, int folder,
-                   PendingKind preferred = PendingKind::Unnamed, ScratchWatch* watch = nullptr);
+                   PendingKind preferred = PendingKind::Unnamed, const NotedAct& noted = {});
     // The same from paths. The source must be a regular file, not a link.
     ActResult Make(const std::string& from, const std::string& folder,
                    PendingKind preferred = PendingKind::Unnamed);
     // Gives the copy the name in its folder; Taken leaves it pending.
-    ActResult Publish(const std::string& name, ScratchWatch* watch = nullptr);
+    ActResult Publish(const std::string& name, const NotedAct& noted = {});
     // Drops a copy that has no name yet.
     void Discard();
 
     bool IsPending() const { return m_fd.IsOpen(); }
-    // The identity of the pending copy, which its name will have; the errno
-    // of why not, 0 when it was read.
-    int Identity(FileIdentity& identity) const;
     PendingKind Kind() const { return m_kind; }
 
 private:
     ActResult MakeUnnamed(int source, const struct stat& sourceStat);
-    ActResult MakeHidden(int source, const struct stat& sourceStat, ScratchWatch* watch);
+    ActResult MakeHidden(int source, const struct stat& sourceStat, const NotedAct& noted);
     ActResult Fill(int source, const struct stat& sourceStat);
 
     UniqueFd m_fd;

@@ -12,7 +12,7 @@
 #include "run/formats/file_formats.h"
 #include "run/journal/dry_run_strategy.h"
 #include "run/journal/group_settling.h"
-#include "run/journal/journal_pruning.h"
+#include "run/journal/journal_folder.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
 #include "run/moment/dated_sidecars.h"

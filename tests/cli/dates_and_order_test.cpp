@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -242,6 +243,25 @@ TEST(KeptTogether, NoStemIsSharedAndASecondRunRenamesNothing) {
     EXPECT_EQ(tree.Files(), first);
     for (const auto& [from, to] : FileLines(second.out, tree.Path("src")))
         EXPECT_EQ(tree.Path("src/" + from), tree.Path("src/" + to)) << from;
+}
+
+// A link is never renamed, so a stem a link shares is a pair the run would
+// split: the photo is left alone and counted.
+TEST(KeptTogether, ALinkAsTheOtherHalfLeavesThePairAlone) {
+    TempTree tree;
+    const std::string date = "2020:07:07 07:07:07";
+    tree.File("src/IMG_3.JPG", Content(photo_fixture::DatedJpeg(date)));
+    tree.File("elsewhere/raw.CR2", Content(photo_fixture::DatedTiff(date)));
+    std::filesystem::create_symlink(tree.Path("elsewhere/raw.CR2"), tree.Path("src/IMG_3.CR2"));
+    tree.File("src/IMG_4.JPG", Content(photo_fixture::DatedJpeg(date)));
+    const auto result = RunProcess(kCli, {"--keep-together", "--more-formats", tree.Path("src")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(tree.Path("src/IMG_3.JPG")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("src/IMG_3.CR2")));
+    EXPECT_TRUE(std::filesystem::exists(tree.Path("src/20200707_070707001.JPG")));
+    EXPECT_NE((result.out + result.err).find("1个文件因同名的相片或视频未在本次处理之列而没有改名"),
+              std::string::npos)
+        << result.out << result.err;
 }
 
 }  // namespace

@@ -77,17 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.index == 0 ? "Kernel" : info.index == 1 ? "Link" : "Claim");
     });
 
-// Watches one folder: whether each name was taken when it was announced,
-// and whether its identity, once told, is the file's under that name.
-class FolderWatch : public ScratchWatch {
+// Notes of one folder: whether each name was taken when it was announced,
+// and whether its identity, once told, is the file's under that name; the
+// targets the copies were about to be named, and whether each identity
+// told then is the one the name then shows.
+class FolderNotes : public ScratchNotes {
 public:
-    explicit FolderWatch(std::string folder) : m_folder(std::move(folder)) {}
-    bool Creating(const std::string& name) override {
+    explicit FolderNotes(std::string folder) : m_folder(std::move(folder)) {}
+    bool Creating(const std::string& target, bool copy, const std::string& name) override {
+        EXPECT_EQ(copy, copyActs) << target;
         taken.push_back(PathExists(m_folder + "/" + name));
         announced.push_back(name);
         return true;
     }
-    bool Created(const std::string& name, const FileIdentity& identity) override {
+    bool Created(const std::string&, bool, const std::string& name,
+                 const FileIdentity& identity) override {
         EXPECT_EQ(name, announced.back());
         FileIdentity found;
         EXPECT_TRUE(IdentityOf(m_folder + "/" + name, found)) << name;
@@ -96,9 +100,19 @@ public:
         told.push_back(name);
         return true;
     }
+    bool Naming(const std::string& target, const FileIdentity& copy) override {
+        namedTaken.push_back(PathExists(m_folder + "/" + target));
+        named.push_back(target);
+        namedAs.push_back(copy);
+        return true;
+    }
+    bool copyActs = false;
     std::vector<std::string> announced;
     std::vector<bool> taken;
     std::vector<std::string> told;
+    std::vector<std::string> named;
+    std::vector<bool> namedTaken;  // whether the name was there when the copy was about to get it
+    std::vector<FileIdentity> namedAs;
 
 private:
     std::string m_folder;
@@ -106,32 +120,39 @@ private:
 
 // A file a fallback creates under a name of its own is announced before it
 // exists and told once it does: a claim on a rename's target, and a hidden
-// copy, then the claim on the name it is published under.
-TEST(ScratchWatch, HearsOfEachFileAFallbackCreates) {
+// copy, then the claim on the name it is published under. A copy's identity
+// is told before each name it is offered, and is the one the name shows.
+TEST(ScratchNotes, HearOfEachFileAnActCreates) {
     TempTree tree;
     const std::string from = tree.File("a.jpg", "picture");
     const UniqueFd folder(open(tree.Root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    FolderWatch renames(tree.Root());
-    ASSERT_EQ(RenameNoReplaceAt(folder.Get(), "a.jpg", folder.Get(), "b.jpg", &renames).status,
-              ActStatus::Done);
+    FolderNotes renames(tree.Root());
+    ASSERT_EQ(
+        RenameNoReplaceAt(folder.Get(), "a.jpg", folder.Get(), "b.jpg", {&renames, "b.jpg", false})
+            .status,
+        ActStatus::Done);
     // The kernel's no-replace rename creates nothing of its own.
     EXPECT_TRUE(renames.announced.empty());
-    ASSERT_EQ(
-        RenameNoReplaceByClaimAt(folder.Get(), "b.jpg", folder.Get(), "c.jpg", &renames).status,
-        ActStatus::Done);
+    ASSERT_EQ(RenameNoReplaceByClaimAt(folder.Get(), "b.jpg", folder.Get(), "c.jpg",
+                                       {&renames, "c.jpg", false})
+                  .status,
+              ActStatus::Done);
     EXPECT_EQ(renames.announced, std::vector<std::string>{"c.jpg"});
     EXPECT_EQ(renames.taken, std::vector<bool>{false});
     EXPECT_EQ(renames.told, renames.announced);
+    EXPECT_TRUE(renames.named.empty());
 
     ForceFallbacks({true, true, nullptr});
-    FolderWatch copies(tree.Root());
+    FolderNotes copies(tree.Root());
+    copies.copyActs = true;
     PendingCopy copy;
     const UniqueFd source(open(tree.Path("c.jpg").c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     ASSERT_EQ(fstat(source.Get(), &st), 0);
-    const ActResult made = copy.Make(source.Get(), st, folder.Get(), PendingKind::Unnamed, &copies);
-    const ActResult taken = copy.Publish("c.jpg", &copies);
-    const ActResult published = copy.Publish("d.jpg", &copies);
+    const ActResult made =
+        copy.Make(source.Get(), st, folder.Get(), PendingKind::Unnamed, {&copies, "c.jpg", true});
+    const ActResult taken = copy.Publish("c.jpg", {&copies, "c.jpg", true});
+    const ActResult published = copy.Publish("d.jpg", {&copies, "d.jpg", true});
     ForceFallbacks({});
     ASSERT_EQ(made.status, ActStatus::Done);
     EXPECT_EQ(taken.status, ActStatus::Taken);
@@ -144,6 +165,12 @@ TEST(ScratchWatch, HearsOfEachFileAFallbackCreates) {
     EXPECT_EQ(copies.told, (std::vector<std::string>{copies.announced[0], "d.jpg"}));
     EXPECT_EQ(tree.Files(), (std::set<std::string>{"c.jpg", "d.jpg"}));
     EXPECT_EQ(TempTree::Read(tree.Path("d.jpg")), "picture");
+    EXPECT_EQ(copies.named, (std::vector<std::string>{"c.jpg", "d.jpg"}));
+    EXPECT_EQ(copies.namedTaken, (std::vector<bool>{true, false}));
+    FileIdentity named;
+    ASSERT_TRUE(IdentityOf(tree.Path("d.jpg"), named));
+    ASSERT_EQ(copies.namedAs.size(), 2u);
+    EXPECT_TRUE(SameFile(copies.namedAs[1], named));
 }
 
 // Every way of copying bytes gives the same bytes, across several buffers

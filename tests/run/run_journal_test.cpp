@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "run/journal/journal_pruning.h"
+#include "run/journal/journal_folder.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -19,11 +19,12 @@ JournalAct Rename(const std::string& from, const std::string& to, std::uint64_t 
     act.kind = ActKind::Rename;
     act.from = from;
     act.to = to;
-    act.device = 2049;
-    act.inode = inode;
-    act.size = 4096;
-    act.mtimeSeconds = -1;
-    act.mtimeNanoseconds = 999999999;
+    act.identity.device = 2049;
+    act.identity.inode = inode;
+    act.identity.size = 4096;
+    act.identity.mtimeSeconds = -1;
+    act.identity.mtimeNanoseconds = 999999999;
+    act.identity.regular = true;
     return act;
 }
 
@@ -32,16 +33,15 @@ JournalAct Copy(const std::string& from, const std::string& to) {
     act.kind = ActKind::Copy;
     act.from = from;
     act.to = to;
-    act.size = 123456789012ull;
-    act.mtimeSeconds = 1692102605;
-    act.mtimeNanoseconds = 5;
+    act.identity.size = 123456789012ull;
+    act.identity.mtimeSeconds = 1692102605;
+    act.identity.mtimeNanoseconds = 5;
+    act.identity.regular = true;
     return act;
 }
 
 bool operator==(const JournalAct& a, const JournalAct& b) {
-    return a.kind == b.kind && a.from == b.from && a.to == b.to && a.device == b.device &&
-           a.inode == b.inode && a.size == b.size && a.mtimeSeconds == b.mtimeSeconds &&
-           a.mtimeNanoseconds == b.mtimeNanoseconds;
+    return a.kind == b.kind && a.from == b.from && a.to == b.to && SameFile(a.identity, b.identity);
 }
 
 Journal ReadBack(const std::string& path) {

@@ -12,25 +12,6 @@ namespace {
 
 ActResult Failed(int error) { return {ActStatus::Failed, error}; }
 
-// Tells the notes of the files a fallback creates for one act.
-class ActWatch : public ScratchWatch {
-public:
-    ActWatch(ScratchNotes* notes, const std::string& target, bool copy)
-        : m_notes(notes), m_target(target), m_copy(copy) {}
-    ScratchWatch* Get() { return m_notes ? this : nullptr; }
-    bool Creating(const std::string& name) override {
-        return m_notes->Creating(m_target, m_copy, name);
-    }
-    bool Created(const std::string& name, const FileIdentity& identity) override {
-        return m_notes->Created(m_target, m_copy, name, identity);
-    }
-
-private:
-    ScratchNotes* m_notes;
-    const std::string& m_target;
-    bool m_copy;
-};
-
 }  // namespace
 
 ActResult DiskActions::Rename(const std::string& from, const std::string& to) {
@@ -38,15 +19,15 @@ ActResult DiskActions::Rename(const std::string& from, const std::string& to) {
     if (source.error != 0) return Failed(source.error);
     const PathPlace target = m_source.Locate(to);
     if (target.error != 0) return Failed(target.error);
-    ActWatch watch(m_notes, to, false);
-    return RenameNoReplaceAt(source.folder, source.name, target.folder, target.name, watch.Get());
+    return RenameNoReplaceAt(source.folder, source.name, target.folder, target.name,
+                             {m_notes, to, false});
 }
 
 ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
     const PathPlace target = m_save.Locate(to);
     if (target.error != 0) return Failed(target.error);
     const std::string targetFolder = SplitPath(to).folder;
-    ActWatch watch(m_notes, to, true);
+    const NotedAct noted{m_notes, to, true};
     if (!m_pending.IsPending() || from != m_pendingFrom || targetFolder != m_pendingFolder) {
         const PathPlace source = m_source.Locate(from);
         if (source.error != 0) return Failed(source.error);
@@ -61,23 +42,12 @@ ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
         struct stat st;
         if (fstat(in.Get(), &st) != 0) return Failed(errno);
         if (!S_ISREG(st.st_mode)) return Failed(EINVAL);
-        const ActResult made =
-            m_pending.Make(in.Get(), st, folder, PendingKind::Unnamed, watch.Get());
+        const ActResult made = m_pending.Make(in.Get(), st, folder, PendingKind::Unnamed, noted);
         if (made.status != ActStatus::Done) return made;
         m_pendingFrom = from;
         m_pendingFolder = targetFolder;
     }
-    // The copy's identity is on record before the name shows it, so an undo
-    // can tell it from any other file however the process ends.
-    if (m_notes) {
-        FileIdentity copy;
-        const int unread = m_pending.Identity(copy);
-        if (unread != 0 || !m_notes->Naming(to, copy)) {
-            m_pending.Discard();
-            return Failed(unread != 0 ? unread : EIO);
-        }
-    }
-    const ActResult published = m_pending.Publish(target.name, watch.Get());
+    const ActResult published = m_pending.Publish(target.name, noted);
     if (published.status == ActStatus::Failed) m_pending.Discard();
     return published;
 }

@@ -7,7 +7,6 @@
 #include "platform/unique_fd.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/root_folder.h"
-#include "run/acts/scratch_notes.h"
 
 namespace tolvane {
 

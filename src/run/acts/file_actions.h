@@ -5,7 +5,6 @@
 
 #include "platform/file_identity.h"
 #include "platform/file_ops.h"
-#include "run/acts/scratch_notes.h"
 
 namespace tolvane {
 

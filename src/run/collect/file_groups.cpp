@@ -76,6 +76,12 @@ public:
         for (const std::string& path : files.Companions()) AddHalf(path);
         for (const std::string& path : files.Companions()) AddSidecar(path);
         AddTakeoutJsons(files.Companions());
+        // A link is never renamed: a stem it shares is a split pair.
+        for (const std::string& path : files.LinkedHalves()) {
+            const std::size_t at = NameStart(path);
+            if (Draft* draft = Find(path, at, StemOf(std::string_view(path).substr(at))))
+                draft->split = true;
+        }
     }
 
     std::vector<Draft>& All() { return m_drafts; }

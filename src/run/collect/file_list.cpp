@@ -47,6 +47,7 @@ bool CFileList::MatchesFilter(const std::string& name, const std::string& filter
 void CFileList::Clear() {
     std::vector<std::string>().swap(m_paths);
     std::vector<std::string>().swap(m_companions);
+    std::vector<std::string>().swap(m_linkedHalves);
     std::vector<UnreadableFolder>().swap(m_unreadable);
     std::vector<FolderListing>().swap(m_listings);
     m_keepListings = false;
@@ -87,6 +88,8 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
             break;
         case EntryKind::LinkToFile:
             if (filter.empty() || MatchesList(entry.name, filter)) ++m_linksLeftOut;
+            if (MemberKindOf(entry.name) != MemberKind::Other)
+                m_linkedHalves.push_back(folder + entry.name);
             break;
         case EntryKind::Other: break;
         }

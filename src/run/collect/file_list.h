@@ -54,6 +54,9 @@ public:
     // but may belong with them: photos and videos, and sidecars by their
     // extension. Their paths read like the collected ones.
     const std::vector<std::string>& Companions() const { return m_companions; }
+    // The links met beside the collected files whose names are of photos
+    // or videos: never acted on, they may still be the other half of one.
+    const std::vector<std::string>& LinkedHalves() const { return m_linkedHalves; }
     // Links to matching files that were not collected.
     std::uint32_t LinksLeftOut() const { return m_linksLeftOut; }
     // Folders that could not be read, in the order they were met.
@@ -73,6 +76,7 @@ private:
 
     std::vector<std::string> m_paths;
     std::vector<std::string> m_companions;
+    std::vector<std::string> m_linkedHalves;
     std::uint32_t m_linksLeftOut = 0;
     std::vector<UnreadableFolder> m_unreadable;
     std::optional<FolderId> m_leftOut;

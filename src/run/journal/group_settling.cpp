@@ -15,12 +15,6 @@ namespace tolvane {
 
 namespace {
 
-bool IsFileOf(const FileIdentity& file, const JournalAct& act) {
-    return file.regular && file.device == act.device && file.inode == act.inode &&
-           file.size == act.size && file.mtimeSeconds == act.mtimeSeconds &&
-           file.mtimeNanoseconds == act.mtimeNanoseconds;
-}
-
 // The length of the file's whole lines: a last line without its line end was
 // cut off while being written.
 std::uint64_t WholeLinesLength(const std::string& path) {
@@ -83,12 +77,12 @@ private:
     // a name an act of the run gave it.
     Standing RenameStanding(const JournalAct& act) {
         FileIdentity file;
-        if (m_disk.Identity(act.from, file) == 0 && IsFileOf(file, act)) return {true, {}};
+        if (m_disk.Identity(act.from, file) == 0 && SameFile(file, act.identity)) return {true, {}};
         for (const JournalAct& moved : m_journal.acts) {
-            if (moved.kind != ActKind::Rename || moved.device != act.device ||
-                moved.inode != act.inode || moved.to == act.from)
+            if (moved.kind != ActKind::Rename || moved.identity.device != act.identity.device ||
+                moved.identity.inode != act.identity.inode || moved.to == act.from)
                 continue;
-            if (m_disk.Identity(moved.to, file) == 0 && IsFileOf(file, act)) {
+            if (m_disk.Identity(moved.to, file) == 0 && SameFile(file, act.identity)) {
                 JournalAct back = act;
                 back.from = moved.to;
                 back.to = act.from;
@@ -106,7 +100,7 @@ private:
         for (const JournalAct& copy : m_journal.acts) {
             if (copy.kind != ActKind::Copy || copy.from != act.from || !copy.published) continue;
             FileIdentity file;
-            if (m_disk.Identity(copy.to, file) != 0 || !IsFileOf(file, copy)) continue;
+            if (m_disk.Identity(copy.to, file) != 0 || !SameFile(file, copy.identity)) continue;
             JournalAct removal = copy;
             removal.kind = ActKind::Uncopy;
             removal.group = 0;

@@ -12,13 +12,12 @@ ActResult JournaledActions::Stamp(JournalAct& act, const FileIdentity* opened) {
     } else if (const int error = m_disk.Identity(removal ? act.to : act.from, file); error != 0) {
         return {ActStatus::Failed, error};
     }
-    if (act.kind != ActKind::Copy) {
-        act.device = file.device;
-        act.inode = file.inode;
+    act.identity = file;
+    // A copy is not its source: only the content's stamp is the copy's too.
+    if (act.kind == ActKind::Copy) {
+        act.identity.device = 0;
+        act.identity.inode = 0;
     }
-    act.size = file.size;
-    act.mtimeSeconds = file.mtimeSeconds;
-    act.mtimeNanoseconds = file.mtimeNanoseconds;
     return {ActStatus::Done, 0};
 }
 

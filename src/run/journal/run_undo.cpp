@@ -11,6 +11,7 @@
 #include "run/acts/disk_actions.h"
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
+#include "run/journal/act_batches.h"
 #include "run/journal/group_settling.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
@@ -18,22 +19,6 @@
 namespace tolvane {
 
 namespace {
-
-// The acts an undo lists and forces to the disk together: the first batch
-// is small, so a short undo is quick to begin, and each next one twice as
-// large, up to the last.
-constexpr std::size_t kFirstBatch = 64;
-constexpr std::size_t kLastBatch = 4096;
-
-bool SameFile(const FileIdentity& file, const JournalAct& act) {
-    return file.device == act.device && file.inode == act.inode && file.size == act.size &&
-           file.mtimeSeconds == act.mtimeSeconds && file.mtimeNanoseconds == act.mtimeNanoseconds;
-}
-
-bool SameContentStamp(const FileIdentity& file, const JournalAct& act) {
-    return file.regular && file.size == act.size && file.mtimeSeconds == act.mtimeSeconds &&
-           file.mtimeNanoseconds == act.mtimeNanoseconds;
-}
 
 // A name a run gives or collects, with any of its options: one with an
 // extension of photos or videos, or of the sidecar files that follow them.
@@ -69,7 +54,7 @@ public:
         if (!m_acts) return Preview();
         const std::vector<JournalAct>& acts = m_journal.acts;
         const auto range = static_cast<std::uint32_t>(acts.size());
-        std::size_t batchSize = kFirstBatch;
+        std::size_t batchSize = kFirstActBatch;
         auto next = acts.rbegin();
         while (next != acts.rend() && !m_ended) {
             std::vector<JournalAct> batch;
@@ -104,7 +89,7 @@ public:
                 if (m_acts->Broken()) return JournalBroke();
                 Progress(range);
             }
-            batchSize = std::min(batchSize * 2, kLastBatch);
+            batchSize = std::min(batchSize * kActBatchGrowth, kLargestActBatch);
         }
     }
 
@@ -133,13 +118,7 @@ private:
 
     // The names as the act back leaves them.
     void Model(const JournalAct& back) {
-        FileIdentity file;
-        file.device = back.device;
-        file.inode = back.inode;
-        file.size = back.size;
-        file.mtimeSeconds = back.mtimeSeconds;
-        file.mtimeNanoseconds = back.mtimeNanoseconds;
-        file.regular = true;
+        FileIdentity file = back.identity;
         switch (back.kind) {
         case ActKind::Rename:
             m_model[back.from] = std::nullopt;
@@ -228,7 +207,7 @@ private:
 
     Reversal RenameBack(const JournalAct& act) {
         const Found moved = Find(act.to);
-        if (moved.error == 0 && SameFile(moved.file, act)) {
+        if (moved.error == 0 && SameFile(moved.file, act.identity)) {
             JournalAct back = act;
             back.from = act.to;
             back.to = act.from;
@@ -237,7 +216,7 @@ private:
         // The file still under its old name: the act never happened, or it
         // was reverted already.
         const Found old = Find(act.from);
-        if (old.error == 0 && SameFile(old.file, act)) return {};
+        if (old.error == 0 && SameFile(old.file, act.identity)) return {};
         if (moved.Missing()) return Leave(act.to, UndoProblem::Missing);
         if (moved.error != 0) return Unreachable(act.to, moved.error);
         return Leave(act.to, UndoProblem::Changed);
@@ -254,38 +233,38 @@ private:
             if (m_journal.version >= 3) return {};
             // The first journals kept no identity of a copy: it is the run's
             // only while it holds the source's very bytes.
-            if (m_journal.version != 1 || !SameContentStamp(copy.file, act))
+            if (m_journal.version != 1 || !SameStamp(copy.file, act.identity))
                 return Leave(act.to, UndoProblem::Changed);
             bool same = false;
             if (const int error = m_disk.SameContent(act.from, act.to, same); error != 0)
                 return Unreachable(error == ENOENT ? act.from : act.to, error);
             if (!same) return Leave(act.to, UndoProblem::Changed);
-        } else if (!copy.file.regular || !SameFile(copy.file, act)) {
+        } else if (!copy.file.regular || !SameFile(copy.file, act.identity)) {
             return Leave(act.to, UndoProblem::Changed);
         }
         JournalAct removal = act;
         removal.kind = ActKind::Uncopy;
-        removal.device = copy.file.device;
-        removal.inode = copy.file.inode;
+        removal.identity.device = copy.file.device;
+        removal.identity.inode = copy.file.inode;
         return {removal, std::nullopt};
     }
 
     Reversal CopyAgain(const JournalAct& act) {
         const Found removed = Find(act.to);
         // The removed copy still there: the removal never happened.
-        if (removed.error == 0 && removed.file.device == act.device &&
-            removed.file.inode == act.inode)
+        if (removed.error == 0 && removed.file.device == act.identity.device &&
+            removed.file.inode == act.identity.inode)
             return {};
         const Found source = Find(act.from);
         if (source.Missing()) return Leave(act.from, UndoProblem::Missing);
         if (source.error != 0) return Unreachable(act.from, source.error);
-        if (!SameContentStamp(source.file, act)) return Leave(act.from, UndoProblem::Changed);
+        if (!SameStamp(source.file, act.identity)) return Leave(act.from, UndoProblem::Changed);
         if (removed.error == 0) return Leave(act.to, UndoProblem::NameTaken);
         if (!removed.Missing()) return Unreachable(act.to, removed.error);
         JournalAct copy = act;
         copy.kind = ActKind::Copy;
-        copy.device = 0;
-        copy.inode = 0;
+        copy.identity.device = 0;
+        copy.identity.inode = 0;
         copy.published = false;
         return {copy, std::nullopt};
     }
@@ -296,7 +275,7 @@ private:
         const std::string& checked = back.kind == ActKind::Rename ? back.from : back.to;
         if (back.kind != ActKind::Copy) {
             const Found file = Find(checked);
-            if (file.error != 0 || !SameFile(file.file, back)) {
+            if (file.error != 0 || !SameFile(file.file, back.identity)) {
                 m_acts->Drop(back);
                 m_result.left.push_back(
                     {checked, file.Missing() ? UndoProblem::Missing : UndoProblem::Changed, {}});
