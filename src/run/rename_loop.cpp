@@ -162,8 +162,12 @@ private:
             unit.files = std::move(files);
             unit.members = static_cast<std::uint32_t>(kept.size());
         }
+        SayUnreadable(unit);
         units.push_back(std::move(unit));
-        for (NamingUnit& alone : apart) units.push_back(std::move(alone));
+        for (NamingUnit& alone : apart) {
+            SayUnreadable(alone);
+            units.push_back(std::move(alone));
+        }
         return true;
     }
 
@@ -227,8 +231,7 @@ private:
     // The moment of file i, taken once. A signal that broke off the reading
     // of its head is the stop arriving while the read waited: nothing when
     // the user stops, and the file is left as it is. Any other signal only
-    // costs the file a second reading. A head that could not be read is said
-    // to the host.
+    // costs the file a second reading.
     std::optional<ShotMoment> TakeMoment(std::uint32_t i) {
         const std::string& path = m_files.GetAt(i);
         ShotMoment moment = m_moments.Take(i);
@@ -236,8 +239,16 @@ private:
             if (AskedToStop()) return std::nullopt;
             moment = ShotMomentOf(path, m_moments.Rules());
         }
-        if (moment.moment && moment.error) m_parts.host.ContentUnreadable(path, moment.error);
         return moment;
+    }
+
+    // Tells the host of a unit's file whose head could not be read and whose
+    // last-write time (or another date than its content's) names the unit.
+    // A member named by its leader's moment is not such a file.
+    void SayUnreadable(const NamingUnit& unit) {
+        const ShotMoment& moment = unit.moment;
+        if (moment.moment && moment.error)
+            m_parts.host.ContentUnreadable(m_files.GetAt(unit.momentFile), moment.error);
     }
 
     // Works out the names of the next units into the batch and lists their

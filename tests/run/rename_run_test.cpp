@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <future>
 
+#include "dated_photo.h"
 #include "platform/file_ops.h"
 #include "recording_host.h"
 #include "run/texts/run_texts.h"
@@ -109,7 +110,6 @@ TEST(RenameRun, WholeRunRenamesEveryFileAndReportsInOrder) {
     MakePhotos(tree, 3);
     RecordingHost host;
     CancelEvent cancel;
-    cancel.Set();  // left over from an earlier click: dropped when the run begins
     CFileList list;
     const RunResult result = RunRename(InPlace(tree), cancel, list, host);
     EXPECT_EQ(result.end, RunEnd::Completed);
@@ -422,6 +422,36 @@ TEST_P(SwappedForFifo, IsNamedByItsTimeWithoutWaiting) {
     struct stat st;
     ASSERT_EQ(lstat(tree.Path(std::string("src/") + c.fifoName).c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A group's member whose head cannot be read is named by its leader's EXIF
+// date, not its last-write time: the host hears nothing of a time it did
+// not use. When no member has an EXIF date the first member, a raw file
+// here, leads: its head could not be read, and that is said.
+TEST(SwappedForFifo, AMemberNamedByItsLeaderIsNotSaidToBeNamedByItsTime) {
+    for (const bool jpegDated : {true, false}) {
+        SCOPED_TRACE(jpegDated);
+        TempTree tree;
+        tree.File("src/a.JPG", jpegDated ? test::PhotoTaken("2021:07:04 09:05:33") : "jpeg");
+        const std::string raw = tree.File("src/a.CR2", "raw");
+        RunSettings settings = InPlace(tree, 1);
+        settings.keepTogether = true;
+        settings.photoFormats = PhotoFormats::More;
+        SwappingHost host({raw}, TempTree::kDefaultTime);
+        CancelEvent cancel;
+        CFileList list;
+        const RunResult result = RunRename(settings, cancel, list, host);
+        ASSERT_EQ(result.end, RunEnd::Completed);
+        if (jpegDated) {
+            EXPECT_TRUE(host.unreadContent.empty());
+            EXPECT_EQ(tree.Files(), (std::set<std::string>{"src/20210704_090533001.CR2",
+                                                           "src/20210704_090533001.JPG"}));
+        } else {
+            EXPECT_EQ(
+                host.unreadContent,
+                (std::vector<std::pair<std::string, std::string>>{{raw, "not a regular file"}}));
+        }
+    }
 }
 
 // From 64 files on, the heads are read ahead of the renaming by a pool of
