@@ -10,9 +10,12 @@
 #include "support/container_writer.h"
 #include "support/photo_writer.h"
 #include "support/temp_tree.h"
+#include "support/tool_path.h"
 
 namespace tolvane {
 namespace {
+
+using test::ToolPath;
 
 using namespace photo_fixture;
 using test::FileLines;
@@ -113,16 +116,6 @@ TEST(MoreFormats, RunAndUndo) {
     const auto undo = RunProcess(kCli, {"--undo"});
     ASSERT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(access((src + "/a.HEIC").c_str(), F_OK), 0);
-}
-
-std::string ToolPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string program = folder + "/" + name;
-        if (!folder.empty() && access(program.c_str(), X_OK) == 0) return program;
-    }
-    return {};
 }
 
 struct ToolFile {

@@ -13,9 +13,12 @@
 #include "cli/process.h"
 #include "support/photo_writer.h"
 #include "support/temp_tree.h"
+#include "support/tool_path.h"
 
 namespace tolvane {
 namespace {
+
+using test::ToolPath;
 
 // "YYYY-MM-DD hh:mm:ss", then ".digits" for sub-seconds and " +mmm" for an
 // offset in minutes when the moment has them; "none" when the packet holds
@@ -39,16 +42,6 @@ std::string Read(const std::string& packet) { return Text(XmpShotMoment(packet))
 std::string FileContent(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ToolPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string program = folder + "/" + name;
-        if (!folder.empty() && access(program.c_str(), X_OK) == 0) return program;
-    }
-    return {};
 }
 
 // Tags as exiftool takes them, and the moment the packet it writes must give.
