@@ -41,6 +41,7 @@ public:
         header.sourceDir = settings.sourceDir;
         header.saveDir = settings.saveDir;
         if (IsNumbered(settings.mode)) header.startNumber = settings.sequence;
+        header.shiftSeconds = settings.shiftSeconds;
         const std::string folder = RunsFolder();
         SweepScratch(folder, settings.sourceDir, settings.saveDir);
         m_groupsSettled = SettleKilledGroups(folder, settings.sourceDir, settings.saveDir);

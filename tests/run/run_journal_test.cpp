@@ -58,6 +58,26 @@ void WriteText(const std::string& path, const std::string& text) {
 // Paths come back byte for byte, whatever bytes their names hold.
 class JournalPaths : public testing::TestWithParam<std::string> {};
 
+// A run's clock shift is kept with its header, back or forward; a run
+// without one writes no line for it.
+TEST(Journal, ClockShiftComesBack) {
+    for (const std::int64_t shift :
+         {std::int64_t{0}, std::int64_t{-86400 - 90}, std::int64_t{3600}}) {
+        SCOPED_TRACE(shift);
+        TempTree tree;
+        JournalHeader header;
+        header.sourceDir = "/photos";
+        header.shiftSeconds = shift;
+        JournalWriter writer(header, tree.Path("runs"), nullptr);
+        writer.Intend(Rename("/photos/a.jpg", "/photos/b.jpg", 7));
+        writer.Finish();
+        const Journal journal = ReadBack(writer.Path());
+        EXPECT_EQ(journal.header.shiftSeconds, shift);
+        EXPECT_EQ(journal.damagedLine, 0u);
+        EXPECT_EQ(TempTree::Read(writer.Path()).find("shift\t") != std::string::npos, shift != 0);
+    }
+}
+
 TEST_P(JournalPaths, ComeBackByteExact) {
     TempTree tree;
     const std::string name = GetParam();

@@ -115,6 +115,8 @@ bool ParseHeaderField(const std::vector<std::string_view>& fields, JournalHeader
     if (key == "mode") return ParseNumber(fields[1], header.mode);
     if (key == "start") return ParseNumber(fields[1], header.startNumber);
     if (key == "depth") return ParseNumber(fields[1], header.undoDepth) && header.undoDepth > 0;
+    if (key == "shift")
+        return ParseNumber(fields[1], header.shiftSeconds) && header.shiftSeconds != 0;
     std::string* target = key == "source"    ? &header.sourceDir
                           : key == "save"    ? &header.saveDir
                           : key == "undo-of" ? &header.undoOf
@@ -283,6 +285,7 @@ std::string JournalHeaderText(const JournalHeader& header) {
     text += "source\t" + Encode(header.sourceDir) + '\n';
     text += "save\t" + Encode(header.saveDir) + '\n';
     if (header.startNumber != 0) text += "start\t" + std::to_string(header.startNumber) + '\n';
+    if (header.shiftSeconds != 0) text += "shift\t" + std::to_string(header.shiftSeconds) + '\n';
     if (!header.undoOf.empty()) text += "undo-of\t" + Encode(header.undoOf) + '\n';
     if (header.undoDepth > 0) text += "depth\t" + std::to_string(header.undoDepth) + '\n';
     return text;

@@ -67,6 +67,9 @@ struct JournalHeader {
     // for an undo that put old names back (and removed copies), even for one
     // that gave the run's names again (and made its copies again).
     int undoDepth = 0;
+    // The clock shift the run's moments took, in seconds (0: none). The
+    // undo needs none of it; it tells what names the run gave.
+    std::int64_t shiftSeconds = 0;
 };
 
 struct Journal {
