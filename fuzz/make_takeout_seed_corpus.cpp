@@ -2,18 +2,12 @@
 // fuzz_takeout_json into the folder given as the only argument: the taken
 // time as a string and as a number, and a file with only a creation time.
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
-namespace {
+#include "text_seeds.h"
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
+namespace {
 
 std::string Json(const std::string& taken) {
     return "{\n  \"title\": \"IMG_20230815_143005.jpg\",\n  \"description\": \"\",\n"
@@ -34,21 +28,10 @@ std::string Taken(const std::string& timestamp) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
     const std::pair<const char*, std::string> files[] = {
         {"string.json", Json(Taken("\"1692081005\""))},
         {"number.json", Json(Taken("1692081005"))},
         {"created.json", Json("")},
     };
-    for (const auto& [name, text] : files) {
-        if (!WriteFile(folder + "/" + name, text)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), name);
-            return 1;
-        }
-    }
-    return 0;
+    return tolvane::fuzz::WriteTextSeeds(argc, argv, files);
 }

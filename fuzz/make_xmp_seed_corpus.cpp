@@ -2,18 +2,12 @@
 // given as the only argument: each way a packet states a date, and a
 // packet with a document type.
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
-namespace {
+#include "text_seeds.h"
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
+namespace {
 
 std::string Packet(const std::string& description) {
     return "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
@@ -27,11 +21,6 @@ std::string Packet(const std::string& description) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
     const std::pair<const char*, std::string> files[] = {
         {"element.xmp", Packet(" <rdf:Description rdf:about=''\n"
                                "  xmlns:exif='http://ns.adobe.com/exif/1.0/'>\n"
@@ -52,11 +41,5 @@ int main(int argc, char** argv) {
                             Packet(" <rdf:Description xmlns:exif='http://ns.adobe.com/exif/1.0/'"
                                    " exif:DateTimeOriginal='&d;'/>")},
     };
-    for (const auto& [name, text] : files) {
-        if (!WriteFile(folder + "/" + name, text)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), name);
-            return 1;
-        }
-    }
-    return 0;
+    return tolvane::fuzz::WriteTextSeeds(argc, argv, files);
 }
