@@ -40,6 +40,9 @@ QString MomentSourceText(MomentSource source) {
     switch (source) {
     case MomentSource::Exif: return Texted(kMomentFromExif);
     case MomentSource::Media: return Texted(kMomentFromMedia);
+    case MomentSource::Xmp: return Texted(kMomentFromXmp);
+    case MomentSource::Json: return Texted(kMomentFromJson);
+    case MomentSource::Name: return Texted(kMomentFromName);
     case MomentSource::File: return Texted(kMomentFromFile);
     }
     return QString();

@@ -106,6 +106,15 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
     DrawProgress();
 }
 
+void CliHost::CopiedBefore(const std::string& path, const std::string& copy) {
+    if (!m_listFiles || m_listing != Listing::Lines) return;
+    EraseProgress();
+    std::fprintf(m_out, "%s\t%s\tcopied\n", m_outStyle.Path(path).c_str(),
+                 m_outStyle.Path(copy).c_str());
+    NoteOutputResult();
+    DrawProgress();
+}
+
 // On standard error, so that a listing on standard output stays clean.
 void CliHost::ContentUnreadable(const std::string& path, const Error& error) {
     PrintLine(m_err, "tolvane-cli: " + m_errStyle.Path(path) + ": " +

@@ -28,6 +28,8 @@ public:
     void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
     void ContentUnreadable(const std::string& path, const Error& error) override;
+    // Listed as "path<TAB>copy<TAB>copied": nothing was done to it.
+    void CopiedBefore(const std::string& path, const std::string& copy) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
     // The summary, what the collection left out, the sidecar files left
     // behind and the next start number, after the progress bar's line; when

@@ -166,6 +166,16 @@ std::optional<CliOptions> ParseCliOptions(int argc, const char* const* argv, std
         return std::nullopt;
     }
     options.settings.sourceDir = *source;
+    const RunSettings& settings = options.settings;
+    if (settings.saveDir.empty() && (settings.dateFolders || settings.skipCopied)) {
+        error = std::string(settings.dateFolders ? "--folders" : "--skip-copied") +
+                " works only when copying: give a save folder with --save";
+        return std::nullopt;
+    }
+    if (options.dayBeginsGiven && !settings.dateFolders) {
+        error = "--day-begins works only with --folders";
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -13,9 +13,10 @@ struct CliOptions {
     bool nullSeparated = false;  // --null: the listing as "old\0new\0" per file
     bool help = false;
     bool version = false;
-    bool undo = false;      // revert a run instead of running one
-    std::string undoRun;    // the journal to revert; empty: the last
-    bool listRuns = false;  // list the journals instead of running
+    bool dayBeginsGiven = false;  // --day-begins was given, which needs --folders
+    bool undo = false;            // revert a run instead of running one
+    std::string undoRun;          // the journal to revert; empty: the last
+    bool listRuns = false;        // list the journals instead of running
 };
 
 // Reads the arguments (without the program name). On a problem, returns

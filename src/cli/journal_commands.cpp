@@ -160,7 +160,9 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
                      ErrorText(result.journalError).c_str());
     if (result.end == UndoEnd::Stopped && !dryRun)
         std::fprintf(err, "tolvane-cli: undo stopped; tolvane-cli --undo reverts the rest\n");
-    const std::size_t needed = journal->acts.size() - result.notNeeded;
+    std::size_t fileActs = 0;
+    for (const JournalAct& act : journal->acts) fileActs += IsFolderAct(act.kind) ? 0 : 1;
+    const std::size_t needed = fileActs - result.notNeeded;
     const char* reverted = dryRun ? "would be reverted" : "reverted";
     if (result.notNeeded == 0)
         std::fprintf(out, "%u of %zu files %s (%s)\n", result.reverted, needed, reverted,
@@ -169,6 +171,17 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
         std::fprintf(out, "%u of %zu files %s, %u %s nothing (%s)\n", result.reverted, needed,
                      reverted, result.notNeeded, dryRun ? "need" : "needed",
                      outStyle.Path(NameOf(path)).c_str());
+    if (result.foldersRemoved > 0)
+        std::fprintf(out, "%u %s the run made %s\n", result.foldersRemoved,
+                     result.foldersRemoved == 1 ? "folder" : "folders",
+                     dryRun ? "would be removed" : "removed");
+    if (result.foldersMade > 0)
+        std::fprintf(out, "%u %s made again\n", result.foldersMade,
+                     result.foldersMade == 1 ? "folder" : "folders");
+    if (result.foldersKept > 0)
+        std::fprintf(out, "%u %s the run made kept: %s files the run did not put there\n",
+                     result.foldersKept, result.foldersKept == 1 ? "folder" : "folders",
+                     result.foldersKept == 1 ? "it holds" : "they hold");
     if (result.startNumber != 0) std::fprintf(out, "next start number: %u\n", result.startNumber);
     if (dryRun) std::fputs("dry run: nothing was changed\n", err);
     if (result.end == UndoEnd::Stopped) return 128 + stopSignal.load();

@@ -22,6 +22,17 @@ std::optional<unsigned> ParseJobs(std::string_view text) {
     return jobs;
 }
 
+std::optional<int> ParseHour(std::string_view text) {
+    if (text.empty() || text.size() > 2) return std::nullopt;
+    int hour = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        hour = hour * 10 + (c - '0');
+    }
+    if (hour > 23) return std::nullopt;
+    return hour;
+}
+
 std::optional<NamingMode> ParseMode(std::string_view text) {
     if (text.size() != 1) return std::nullopt;
     return NamingModeOf(text[0] - '0');
@@ -170,6 +181,46 @@ std::vector<CliOption> MakeTable() {
              if (!shift)
                  return "--shift takes [+|-]H:MM[:SS] or [+|-]D H:MM[:SS], not \"" + text + "\"";
              options.settings.shiftSeconds = *shift;
+             return std::nullopt;
+         }},
+        {"--folders", kRun, OptionValue::Required, "PATTERN",
+         "with --save: put each copy into the folder below DIR that its\n"
+         "shot date gives (after --shift), made as needed: YYYY, YY, MM\n"
+         "and DD stand for the date, anything else for itself, \"/\"\n"
+         "separates levels (e.g. YYYY/MM/DD, YYYY/YYYY-MM-DD,\n"
+         "YYYY/YYYYMMDD, YYYY-MM); names and counters work per folder;\n"
+         "--undo removes the folders the run made once they are empty",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             auto folders = DateFolders::Parse(text);
+             if (!folders)
+                 return "--folders takes a pattern of folders below the save folder, such as "
+                        "YYYY/MM/DD: no empty level, no \"..\", no level beginning with \".\", "
+                        "not \"" +
+                        text + "\"";
+             options.settings.dateFolders = std::move(folders);
+             return std::nullopt;
+         }},
+        {"--day-begins", kRun, OptionValue::Required, "H",
+         "with --folders: a photo taken before hour H (0-23, default 0)\n"
+         "goes to the folder of the day before, so that a night stays\n"
+         "with its evening; its name keeps the real time",
+         [](CliOptions& options, const std::string& text) -> Problem {
+             const auto hour = ParseHour(text);
+             if (!hour) return "--day-begins takes an hour from 0 to 23, not \"" + text + "\"";
+             options.settings.dayBeginsHour = *hour;
+             options.dayBeginsGiven = true;
+             return std::nullopt;
+         }},
+        {"--skip-copied",
+         kRun,
+         OptionValue::None,
+         {},
+         "with --save: do not copy a file again that an earlier run\n"
+         "copied into DIR, while that copy is still there unchanged and\n"
+         "holds the same bytes (compared in full), nor one whose bytes\n"
+         "already lie under the name it would get",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.skipCopied = true;
              return std::nullopt;
          }},
         {"--dry-run",

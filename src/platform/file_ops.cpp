@@ -235,6 +235,33 @@ int CompareContent(int a, int b, bool& same) {
     }
 }
 
+namespace {
+
+// The regular file at path (not a link), open to be read, and its size.
+UniqueFd OpenRegularFile(const std::string& path, off_t& size) {
+    const LocatedPath located = Locate(path);
+    if (located.error != 0) return UniqueFd();
+    UniqueFd file(openat(located.Folder(), located.name.c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!file.IsOpen() || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
+    size = st.st_size;
+    return file;
+}
+
+}  // namespace
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    off_t sizeA = 0;
+    off_t sizeB = 0;
+    const UniqueFd first = OpenRegularFile(a, sizeA);
+    if (!first.IsOpen()) return false;
+    const UniqueFd second = OpenRegularFile(b, sizeB);
+    if (!second.IsOpen() || sizeA != sizeB) return false;
+    bool same = false;
+    return CompareContent(first.Get(), second.Get(), same) == 0 && same;
+}
+
 ActResult PendingCopy::Make(int source, const struct stat& sourceStat, int folder,
                             PendingKind preferred, const NotedAct& noted) {
     Discard();

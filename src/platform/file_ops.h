@@ -125,6 +125,11 @@ bool CopyContent(int in, int out, ContentCopy& way, std::uint64_t size);
 // when same was set.
 int CompareContent(int a, int b, bool& same);
 
+// Whether the regular files (not links) at the two paths hold the same
+// bytes; false when either cannot be read. Their sizes are compared before
+// any byte is read.
+bool SameBytes(const std::string& a, const std::string& b);
+
 // How a copy is held until it gets its name.
 enum class PendingKind {
     Unnamed,  // a file without a name (O_TMPFILE), named with linkat

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/path_parts.h"
 #include "run/acts/planning_actions.h"
 #include "run/acts/take_back.h"
@@ -14,6 +16,7 @@
 #include "run/journal/journaled_actions.h"
 #include "run/moment/shot_moment.h"
 #include "run/naming/group_name_builder.h"
+#include "run/naming/name_parts.h"
 #include "run/naming/naming_unit.h"
 
 namespace tolvane {
@@ -27,11 +30,19 @@ struct UnitOutcome {
     std::vector<std::string> newPaths;
     std::string failedPath;
     Error error;
+    bool present = false;  // copying: its bytes lie under its names already
 };
 
 struct PlannedFile {
     NamingUnit unit;
-    UnitOutcome outcome;           // as planned
+    std::string target;  // the folder its copies go to; empty in place
+    // The folders below the save folder its copies need that the run makes
+    // first, outermost first.
+    std::vector<JournalAct> folders;
+    UnitOutcome outcome;  // as planned
+    // Copying with skipCopied: the copy of each member already in the save
+    // folder; none when the unit is to be copied.
+    std::vector<std::string> copiedAs;
     std::vector<JournalAct> acts;  // listed; none: the files keep their names, or naming failed
     int unlisted = 0;              // the errno of why its acts could not be listed: they fail
     std::string unlistedPath;      // the file that could not be reached
@@ -195,6 +206,33 @@ private:
         return true;
     }
 
+    // The copy an earlier run made of each member, or none when one member
+    // has none: a group is left out only as a whole.
+    std::vector<std::string> EarlierCopiesOf(const NamingUnit& unit) const {
+        std::vector<std::string> copies;
+        if (!m_parts.earlierCopies) return copies;
+        const std::string& momentPath = m_files.GetAt(unit.momentFile);
+        for (std::uint32_t k = 0; k < unit.members; ++k) {
+            const std::string& path = unit.files[k].path;
+            const bool own = path == momentPath;
+            std::string copy = m_parts.earlierCopies->CopyOf(
+                path, own ? unit.moment : ShotMoment(), m_moments.Rules(),
+                own ? unit.moment.opened : std::nullopt);
+            if (copy.empty()) return {};
+            copies.push_back(std::move(copy));
+        }
+        return copies;
+    }
+
+    // A unit whose members are in the save folder already: not copied.
+    void CopiedBefore(const NamingUnit& unit, const std::vector<std::string>& copies) {
+        for (std::uint32_t k = 0; k < unit.members; ++k) {
+            ++m_result.copiedBefore;
+            m_bar.FileDone(m_result.doneCount + m_result.copiedBefore);
+            m_parts.host.CopiedBefore(unit.files[k].path, copies[k]);
+        }
+    }
+
     void Finished(const NamingUnit& unit, const UnitOutcome& outcome) {
         if (!outcome.ok) {
             m_parts.host.ShowFailure(outcome.failedPath, outcome.error);
@@ -213,7 +251,7 @@ private:
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (k < members) {
                 ++m_result.doneCount;
-                m_bar.FileDone(m_result.doneCount);
+                m_bar.FileDone(m_result.doneCount + m_result.copiedBefore);
             } else {
                 ++m_result.sidecarsMoved;
             }
@@ -221,11 +259,45 @@ private:
         }
     }
 
-    UnitOutcome NameUnit(const NamingUnit& unit, FileActions& acts) {
-        GroupOutcome group =
-            RenameGroup(unit.files, unit.hasPhoto, unit.moment, m_rules, &m_sequence,
-                        m_parts.settings.saveDir, m_parts.names, acts);
-        return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error};
+    // The folder a unit's copies go to: the save folder, or the folder below
+    // it that its shot date gives; empty in place.
+    std::string TargetOf(const NamingUnit& unit) const {
+        const RunSettings& settings = m_parts.settings;
+        if (settings.saveDir.empty() || !settings.dateFolders || !unit.moment.moment)
+            return settings.saveDir;
+        return WithoutTrailingSlashes(settings.saveDir) + '/' +
+               settings.dateFolders->FolderOf(*unit.moment.moment, settings.dayBeginsHour);
+    }
+
+    // The acts that make the levels of a date folder not there yet, each
+    // level once a run. The name index takes a folder to be made as an empty
+    // one.
+    std::vector<JournalAct> FoldersToMake(const std::string& target) {
+        std::vector<JournalAct> folders;
+        if (!m_parts.settings.dateFolders || target.empty()) return folders;
+        const std::string save = WithoutTrailingSlashes(m_parts.settings.saveDir);
+        for (std::size_t end = target.find('/', save.size() + 1);;
+             end = target.find('/', end + 1)) {
+            const std::string level = target.substr(0, end);
+            if (m_foldersKnown.insert(level).second && !PathExists(level)) {
+                JournalAct act;
+                act.kind = ActKind::MakeFolder;
+                act.from = level;
+                act.to = level;
+                folders.push_back(std::move(act));
+                m_parts.names.Seed(level, {});
+            }
+            if (end == std::string::npos) break;
+        }
+        return folders;
+    }
+
+    UnitOutcome NameUnit(const NamingUnit& unit, const std::string& target, FileActions& acts) {
+        const bool samePresent = m_parts.settings.skipCopied && !m_parts.settings.saveDir.empty();
+        GroupOutcome group = RenameGroup(unit.files, unit.hasPhoto, unit.moment, m_rules,
+                                         &m_sequence, target, m_parts.names, acts, samePresent);
+        return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error,
+                group.present};
     }
 
     // The moment of file i, taken once. A signal that broke off the reading
@@ -270,7 +342,19 @@ private:
             PlannedFile file;
             file.unit = std::move(m_ready.front());
             m_ready.pop_front();
-            file.outcome = NameUnit(file.unit, planner);
+            file.copiedAs = EarlierCopiesOf(file.unit);
+            if (!file.copiedAs.empty()) {
+                file.sequenceAfter = m_sequence;
+                batch.push_back(std::move(file));
+                continue;
+            }
+            file.target = TargetOf(file.unit);
+            file.folders = FoldersToMake(file.target);
+            file.outcome = NameUnit(file.unit, file.target, planner);
+            if (file.outcome.present) {
+                file.outcome.newPaths.resize(file.unit.members);
+                file.copiedAs = std::move(file.outcome.newPaths);
+            }
             const ShotMoment& moment = file.unit.moment;
             const std::string& momentPath = m_files.GetAt(file.unit.momentFile);
             for (PlannedAct& planned : planner.TakeActs()) {
@@ -286,7 +370,13 @@ private:
                 }
                 file.acts.push_back(std::move(act));
             }
+            // Folders no act goes into are not made, and not yet known.
+            if (file.acts.empty()) {
+                for (const JournalAct& folder : file.folders) m_foldersKnown.erase(folder.to);
+                file.folders.clear();
+            }
             bool listed = true;
+            for (const JournalAct& act : file.folders) listed = listed && m_parts.acts.List(act);
             if (file.acts.size() > 1) m_parts.acts.ListGroup(file.acts.size());
             for (const JournalAct& act : file.acts) listed = listed && m_parts.acts.List(act);
             if (!listed) break;  // Sync says the journal broke
@@ -311,6 +401,10 @@ private:
             // Each file's numbers follow the ones before it; they wrap past
             // 4294967295 to 0, so the later number is not the larger one.
             m_used = file.sequenceAfter;
+            if (!file.copiedAs.empty()) {
+                CopiedBefore(file.unit, file.copiedAs);
+                continue;
+            }
             const ActResult act = Act(file, live);
             if (act.status == ActStatus::Taken) {
                 again.push_back(&file);
@@ -326,10 +420,13 @@ private:
         }
         for (const PlannedFile* file : again) {
             if (AskedToStop()) return;
-            const UnitOutcome outcome = NameUnit(file->unit, live);
+            const UnitOutcome outcome = NameUnit(file->unit, file->target, live);
             if (m_parts.acts.Broken()) return JournalBroke();
             m_used = m_sequence;
-            Finished(file->unit, outcome);
+            if (outcome.present)
+                CopiedBefore(file->unit, outcome.newPaths);
+            else
+                Finished(file->unit, outcome);
             if (m_ended) return;
         }
     }
@@ -344,6 +441,14 @@ private:
         if (file.unlisted != 0) {
             m_failedPath = file.unlistedPath;
             return {ActStatus::Failed, file.unlisted};
+        }
+        for (const JournalAct& folder : file.folders) {
+            // A folder something else made since is used as it is.
+            const ActResult made = m_parts.acts.Perform(folder);
+            if (made.status != ActStatus::Failed) continue;
+            m_failedPath = folder.to;
+            for (const JournalAct& act : file.acts) m_parts.acts.Drop(act);
+            return made;
         }
         for (std::size_t k = 0; k < file.acts.size(); ++k) {
             const JournalAct& act = file.acts[k];
@@ -384,8 +489,10 @@ private:
     }
 
     void RefuseFrom(const std::vector<PlannedFile>& batch, std::size_t first) {
-        for (std::size_t k = first; k < batch.size(); ++k)
+        for (std::size_t k = first; k < batch.size(); ++k) {
+            for (const JournalAct& act : batch[k].folders) m_parts.acts.Drop(act);
             for (const JournalAct& act : batch[k].acts) m_parts.acts.Drop(act);
+        }
     }
 
     const RenameLoopParts& m_parts;
@@ -405,6 +512,8 @@ private:
     // The units planned and listed, not yet acted on; kept from batch to
     // batch, so that its memory is not asked for again each time.
     std::vector<PlannedFile> m_batch;
+    // The folders below the save folder known to be there, or to be made.
+    std::unordered_set<std::string> m_foldersKnown;
     bool m_ended = false;
 };
 

@@ -10,6 +10,7 @@
 #include "run/collect/file_list.h"
 #include "run/journal/act_batches.h"
 #include "run/journal/act_strategy.h"
+#include "run/journal/earlier_copies.h"
 #include "run/moment/moment_lookahead.h"
 #include "run/progress_bar.h"
 #include "run/run_host.h"
@@ -30,6 +31,8 @@ struct RenameLoopParts {
     // Keeping files together: the groups of the list, each named as one.
     // Else each file's sidecars, counted when the file is renamed without them.
     const FileGroups& groups;
+    // Copying with skipCopied: the copies earlier runs made; none otherwise.
+    const EarlierCopies* earlierCopies = nullptr;
 };
 
 // Gives the collected files their names, in order, asking the stop question

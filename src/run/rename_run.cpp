@@ -11,6 +11,7 @@
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
 #include "run/journal/dry_run_strategy.h"
+#include "run/journal/earlier_copies.h"
 #include "run/journal/group_settling.h"
 #include "run/journal/journal_folder.h"
 #include "run/journal/journaled_actions.h"
@@ -113,7 +114,16 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
             rules.now = FileTime{static_cast<std::int64_t>(std::time(nullptr))};
         }
         MomentLookahead moments(fileList, rules, MomentLookahead::JobsFor(settings.jobs, n));
-        const RenameLoopParts parts{settings, cancel, host, names, actions.Strategy(), groups};
+        std::optional<EarlierCopies> earlier;
+        if (settings.skipCopied && !settings.saveDir.empty())
+            earlier.emplace(RunsFolder(), settings.saveDir);
+        const RenameLoopParts parts{settings,
+                                    cancel,
+                                    host,
+                                    names,
+                                    actions.Strategy(),
+                                    groups,
+                                    earlier ? &*earlier : nullptr};
         RenameCollected(parts, fileList, moments, bar, result);
         // The copies are on disk before the run says it is done.
         const ActResult flushed = actions.Acts().Flush();

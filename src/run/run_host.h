@@ -36,6 +36,13 @@ public:
         (void)source;
     }
 
+    // A file was not copied: copy, in the save folder, holds its bytes
+    // already. A host that shows nothing per file leaves it.
+    virtual void CopiedBefore(const std::string& path, const std::string& copy) {
+        (void)path;
+        (void)copy;
+    }
+
     // The content of a file, where its shot moment is first sought, could
     // not be read (error says why): the file is named by its last-write
     // time. Said before the file is renamed; a host that shows nothing per

@@ -34,6 +34,9 @@ struct RunResult {
     // Groups that runs which did not come to their end left half done, taken
     // back before this run began.
     std::uint32_t groupsSettled = 0;
+    // Copying with skipCopied: files not copied, since an earlier copy of
+    // theirs is in the save folder.
+    std::uint32_t copiedBefore = 0;
 };
 
 }  // namespace tolvane

@@ -79,6 +79,21 @@ ActResult DiskActions::Remove(const std::string& path) {
     return {ActStatus::Done, 0};
 }
 
+ActResult DiskActions::MakeFolder(const std::string& path) {
+    const PathPlace place = m_save.Locate(path);
+    if (place.error != 0) return Failed(place.error);
+    if (mkdirat(place.folder, place.name.c_str(), 0777) == 0) return {ActStatus::Done, 0};
+    if (errno == EEXIST) return {ActStatus::Taken, 0};
+    return Failed(errno);
+}
+
+ActResult DiskActions::RemoveFolder(const std::string& path) {
+    const PathPlace place = m_save.Locate(path);
+    if (place.error != 0) return Failed(place.error);
+    if (unlinkat(place.folder, place.name.c_str(), AT_REMOVEDIR) != 0) return Failed(errno);
+    return {ActStatus::Done, 0};
+}
+
 int DiskActions::Identity(const std::string& path, FileIdentity& identity) {
     const PathPlace place = Locate(path);
     if (place.error != 0) return place.error;

@@ -32,6 +32,10 @@ public:
     ActResult Flush() override;
     // Removes a file below the save folder (only a copy is ever removed).
     ActResult Remove(const std::string& path) override;
+    // Makes a folder below the save folder (Taken when the name is in use),
+    // or removes one there while it is empty.
+    ActResult MakeFolder(const std::string& path) override;
+    ActResult RemoveFolder(const std::string& path) override;
     int Identity(const std::string& path, FileIdentity& identity) override;
     // Whether the regular files (not links) a and b, below the roots, hold
     // the same bytes; the errno of why they could not be compared, 0 when

@@ -1,6 +1,7 @@
 #include "run/acts/dry_run_actions.h"
 
 #include "platform/file_identity.h"
+#include "platform/file_ops.h"
 #include "platform/path_parts.h"
 
 namespace tolvane {
@@ -22,10 +23,14 @@ ActResult DryRunActions::WouldTake(const std::string& to) {
     // system, or in a folder this process may not change: so is this one.
     // Each folder is checked once, as the act reaches it, "/" kept: the
     // index's key of the root folder is empty.
+    // A folder the run is to make is checked where it would be made.
     auto checked = m_folders.find(folder);
-    if (checked == m_folders.end())
-        checked = m_folders.emplace(folder, CheckFolder(folder.empty() ? std::string("/") : folder))
-                      .first;
+    if (checked == m_folders.end()) {
+        std::string made = folder;
+        while (!made.empty() && m_save.Holds(made) && !PathExists(made)) made = FolderOf(made);
+        checked =
+            m_folders.emplace(folder, CheckFolder(made.empty() ? std::string("/") : made)).first;
+    }
     return CanCreateIn(checked->second, name);
 }
 

@@ -26,6 +26,16 @@ public:
         (void)path;
         return {ActStatus::Failed, ENOTSUP};
     }
+    // Makes the folder; Taken when something has its name already.
+    virtual ActResult MakeFolder(const std::string& path) {
+        (void)path;
+        return {ActStatus::Failed, ENOTSUP};
+    }
+    // Removes the folder while it is empty.
+    virtual ActResult RemoveFolder(const std::string& path) {
+        (void)path;
+        return {ActStatus::Failed, ENOTSUP};
+    }
     // The identity of whatever has the name (a link itself); the errno of
     // why not, 0 when it was read. Acts that do not reach the disk know none.
     virtual int Identity(const std::string& path, FileIdentity& identity) {

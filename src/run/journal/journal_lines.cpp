@@ -11,6 +11,7 @@ namespace tolvane {
 
 namespace {
 
+constexpr std::string_view kFirstLineVersion3 = "tolvane journal 3";
 constexpr std::string_view kFirstLineVersion2 = "tolvane journal 2";
 constexpr std::string_view kFirstLineVersion1 = "tolvane journal 1";
 
@@ -92,6 +93,10 @@ std::optional<JournalAct> ParseAct(const std::vector<std::string_view>& fields,
         act.kind = ActKind::Copy;
     } else if (fields[0] == "uncopy") {
         act.kind = ActKind::Uncopy;
+    } else if (fields[0] == "folder") {
+        act.kind = ActKind::MakeFolder;
+    } else if (fields[0] == "unfolder") {
+        act.kind = ActKind::RemoveFolder;
     } else {
         return std::nullopt;
     }
@@ -99,7 +104,7 @@ std::optional<JournalAct> ParseAct(const std::vector<std::string_view>& fields,
     auto from = Decode(fields[1]);
     auto to = Decode(fields[2]);
     if (!from || !to || from->empty() || to->empty()) return std::nullopt;
-    act.from = JoinedPath(header.sourceDir, *from);
+    act.from = JoinedPath(IsFolderAct(act.kind) ? header.saveDir : header.sourceDir, *from);
     act.to = JoinedPath(act.kind == ActKind::Rename ? header.sourceDir : header.saveDir, *to);
     return act;
 }
@@ -216,6 +221,7 @@ bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal, Gro
         return ParseNumber(fields[1], groups.actsLeft) && groups.actsLeft > 0;
     }
     auto act = ParseAct(fields, journal.version == 1 ? JournalHeader() : journal.header);
+    if (act && IsFolderAct(act->kind) && journal.version < 4) act.reset();
     if (!act) return false;
     if (groups.actsLeft > 0) {
         act->group = groups.group;
@@ -269,6 +275,8 @@ const char* ActKindName(ActKind kind) {
     case ActKind::Rename: return "rename";
     case ActKind::Copy: return "copy";
     case ActKind::Uncopy: return "uncopy";
+    case ActKind::MakeFolder: return "folder";
+    case ActKind::RemoveFolder: return "unfolder";
     }
     return "";
 }
@@ -308,6 +316,8 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
         return std::nullopt;
     }
     if (line == kJournalFirstLine) {
+        journal.version = 4;
+    } else if (line == kFirstLineVersion3) {
         journal.version = 3;
     } else if (line == kFirstLineVersion2) {
         journal.version = 2;

@@ -12,12 +12,14 @@
 namespace tolvane {
 
 // A journal is a text of lines ending in "\n", fields separated by tabs:
-//   tolvane journal 3
+//   tolvane journal 4
 //   started <UTC time>  mode <1-4>  source <folder>  save <folder>  [start <number>]
 //   [undo-of <name>  depth <undos back to the run>]
 //   rename    <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
 //   copy      <source> <copy> 0 0 <size> <seconds>.<nanoseconds>
 //   uncopy    <source> <copy> <device> <inode> <size> <seconds>.<nanoseconds>
+//   folder    <folder> <folder> 0 0 0 0.000000000
+//   unfolder  <folder> <folder> 0 0 0 0.000000000
 //   refused   <target of a listed act that did not happen>
 //   published <copy> <device> <inode> <size> <seconds>.<nanoseconds>
 //   scratch   <target of a listed act> <name>
@@ -28,7 +30,8 @@ namespace tolvane {
 //   settled
 // (one header field per line). The folders are absolute; every path of an
 // act is relative to the folder it lies below: the save folder for a copy's
-// target, else the source. A scratch line names a file a fallback of the
+// target and for a folder made (folder) or removed (unfolder) below it,
+// else the source. A scratch line names a file a fallback of the
 // act creates in its target's folder, before it is created, and again with
 // its identity once it is. A published line is written just before the copy
 // gets its name (in version 2: once it had it). A group line comes before
@@ -36,14 +39,14 @@ namespace tolvane {
 // stopped an undo before its last act. settled: a later run or undo took back
 // the groups a run that did not end left half done; it goes after the lines
 // of the acts that took them back. Version 2 has no group, stopped or
-// settled lines; version 1
+// settled lines; version 3 no folder or unfolder lines; version 1
 // has no published, scratch, end or start lines, and holds paths as the run
 // was given them. Paths are byte-exact: every
 // byte outside printable ASCII, the space and "%" are written as "%" and two
 // hex digits.
 
 // The first line of the journals written now.
-inline constexpr std::string_view kJournalFirstLine = "tolvane journal 3";
+inline constexpr std::string_view kJournalFirstLine = "tolvane journal 4";
 
 // Appends the bytes as a journal's field spells them.
 void AppendEncoded(std::string& text, std::string_view bytes);

@@ -13,7 +13,15 @@ enum class ActKind {
     Rename,  // from was renamed to
     Copy,    // from was copied to
     Uncopy,  // the copy "to" of from was removed
+    // A folder below the save folder that copies go to, "to", was made, or
+    // (by an undo) removed; from names it too.
+    MakeFolder,
+    RemoveFolder,
 };
+
+inline bool IsFolderAct(ActKind kind) {
+    return kind == ActKind::MakeFolder || kind == ActKind::RemoveFolder;
+}
 
 // One act as a journal lists it, with the identity of the file it acts on.
 // A rename keeps the moved file's device, inode, size and last-write time,
@@ -74,7 +82,7 @@ struct JournalHeader {
 
 struct Journal {
     std::string path;
-    int version = 3;
+    int version = 4;
     JournalHeader header;
     std::vector<JournalAct> acts;      // in the order they were acted on, paths in full
     std::vector<ScratchFile> scratch;  // in the order they were named

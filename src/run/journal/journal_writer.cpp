@@ -94,7 +94,7 @@ bool JournalWriter::Intend(const JournalAct& act) {
     const bool copy = act.kind != ActKind::Rename;
     m_pending += ActKindName(act.kind);
     m_pending += '\t';
-    AppendRelative(act.from, false);
+    AppendRelative(act.from, IsFolderAct(act.kind));
     m_pending += '\t';
     AppendRelative(act.to, copy);
     AppendIdentity(m_pending, act.identity);

@@ -5,6 +5,8 @@
 namespace tolvane {
 
 ActResult JournaledActions::Stamp(JournalAct& act, const FileIdentity* opened) {
+    // A folder is made or removed only while empty: nothing in it to keep.
+    if (IsFolderAct(act.kind)) return {ActStatus::Done, 0};
     FileIdentity file;
     const bool removal = act.kind == ActKind::Uncopy;
     if (opened && !removal) {
@@ -28,6 +30,8 @@ ActResult JournaledActions::Perform(const JournalAct& act) {
     case ActKind::Rename: result = m_disk.Rename(act.from, act.to); break;
     case ActKind::Copy: result = m_disk.Copy(act.from, act.to); break;
     case ActKind::Uncopy: result = m_disk.Remove(act.to); break;
+    case ActKind::MakeFolder: result = m_disk.MakeFolder(act.to); break;
+    case ActKind::RemoveFolder: result = m_disk.RemoveFolder(act.to); break;
     }
     if (result.status != ActStatus::Done) m_journal.Refused(act.to);
     return result;

@@ -31,6 +31,7 @@ bool IsRunName(const std::string& path) {
 // Whether a run could have made the act: names of photos or videos, a
 // rename within its folder, a copy only in a run with a save folder.
 bool CouldBeOfTheRun(const JournalAct& act, const JournalHeader& header) {
+    if (IsFolderAct(act.kind)) return !header.saveDir.empty() && act.from == act.to;
     if (!IsRunName(act.from) || !IsRunName(act.to)) return false;
     if (act.kind != ActKind::Rename) return !header.saveDir.empty();
     return FolderOf(act.from) == FolderOf(act.to);
@@ -68,7 +69,7 @@ public:
                 if (reversal.left) {
                     m_result.left.push_back(*reversal.left);
                 } else if (!reversal.back) {
-                    ++m_result.notNeeded;
+                    if (!IsFolderAct(next->kind)) ++m_result.notNeeded;
                 } else {
                     if (!m_acts->List(*reversal.back)) break;
                     changing.insert(reversal.back->from);
@@ -103,9 +104,9 @@ private:
             if (reversal.left) {
                 m_result.left.push_back(*reversal.left);
             } else if (!reversal.back) {
-                ++m_result.notNeeded;
+                if (!IsFolderAct(next->kind)) ++m_result.notNeeded;
             } else if (reversal.back->kind != ActKind::Uncopy &&
-                       !Find(reversal.back->to).Missing()) {
+                       !IsFolderAct(reversal.back->kind) && !Find(reversal.back->to).Missing()) {
                 // The act back would find its name taken.
                 m_result.left.push_back({reversal.back->to, UndoProblem::NameTaken, {}});
             } else {
@@ -124,7 +125,9 @@ private:
             m_model[back.from] = std::nullopt;
             m_model[back.to] = file;
             break;
-        case ActKind::Uncopy: m_model[back.to] = std::nullopt; break;
+        case ActKind::Uncopy:
+        case ActKind::RemoveFolder: m_model[back.to] = std::nullopt; break;
+        case ActKind::MakeFolder: m_model[back.to] = FileIdentity(); break;
         case ActKind::Copy:
             // A new file: no identity is known of it yet.
             file.device = 0;
@@ -135,6 +138,14 @@ private:
     }
 
     void Count(const JournalAct& back) {
+        if (back.kind == ActKind::RemoveFolder) {
+            ++m_result.foldersRemoved;
+            return;
+        }
+        if (back.kind == ActKind::MakeFolder) {
+            ++m_result.foldersMade;
+            return;
+        }
         ++m_result.reverted;
         if (back.kind == ActKind::Uncopy) ++m_result.copiesRemoved;
         if (back.kind == ActKind::Copy) ++m_result.copiesMade;
@@ -201,6 +212,8 @@ private:
             // revert. An undo's removals are made again.
             if (m_journal.header.undoOf.empty()) return {};
             return CopyAgain(act);
+        case ActKind::MakeFolder: return RemoveFolder(act);
+        case ActKind::RemoveFolder: return MakeFolderAgain(act);
         }
         return {};
     }
@@ -269,11 +282,31 @@ private:
         return {copy, std::nullopt};
     }
 
+    // A folder made by the run is removed once the copies in it are; one
+    // that is gone needs nothing.
+    Reversal RemoveFolder(const JournalAct& act) {
+        const Found folder = Find(act.to);
+        if (folder.Missing()) return {};
+        if (folder.error != 0) return Unreachable(act.to, folder.error);
+        JournalAct removal = act;
+        removal.kind = ActKind::RemoveFolder;
+        return {removal, std::nullopt};
+    }
+
+    Reversal MakeFolderAgain(const JournalAct& act) {
+        const Found folder = Find(act.to);
+        if (folder.error == 0) return {};
+        if (!folder.Missing()) return Unreachable(act.to, folder.error);
+        JournalAct made = act;
+        made.kind = ActKind::MakeFolder;
+        return {made, std::nullopt};
+    }
+
     // Performs a listed act back, once more making sure that what it moves
     // or removes is still what the run left.
     void Perform(const JournalAct& back) {
         const std::string& checked = back.kind == ActKind::Rename ? back.from : back.to;
-        if (back.kind != ActKind::Copy) {
+        if (back.kind != ActKind::Copy && !IsFolderAct(back.kind)) {
             const Found file = Find(checked);
             if (file.error != 0 || !SameFile(file.file, back.identity)) {
                 m_acts->Drop(back);
@@ -283,6 +316,14 @@ private:
             }
         }
         const ActResult result = m_acts->Perform(back);
+        // A folder that holds files the run did not put there is kept.
+        if (back.kind == ActKind::RemoveFolder && result.status == ActStatus::Failed &&
+            (result.error == ENOTEMPTY || result.error == EEXIST)) {
+            ++m_result.foldersKept;
+            return;
+        }
+        // A folder something else made since serves as well.
+        if (back.kind == ActKind::MakeFolder && result.status == ActStatus::Taken) return;
         switch (result.status) {
         case ActStatus::Done: Count(back); break;
         case ActStatus::Taken:

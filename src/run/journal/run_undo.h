@@ -37,6 +37,12 @@ struct UndoResult {
     std::uint32_t reverted = 0;  // every act reverted; of them:
     std::uint32_t copiesRemoved = 0;
     std::uint32_t copiesMade = 0;
+    // Date folders the run made that were removed (or made again), and those
+    // kept because they hold files the run did not put there. Not acts
+    // reverted: those count files.
+    std::uint32_t foldersRemoved = 0;
+    std::uint32_t foldersMade = 0;
+    std::uint32_t foldersKept = 0;
     // Acts that need nothing: they never happened, or they were reverted
     // already (by an undo that was stopped), or the copy is gone.
     std::uint32_t notNeeded = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_ops.h"
 #include "platform/path_parts.h"
 #include "run/acts/take_back.h"
 #include "run/naming/name_parts.h"
@@ -24,8 +25,8 @@ struct DoneAct {
 class GroupNaming {
 public:
     GroupNaming(const std::vector<GroupFile>& files, const std::string& saveDir, NameIndex& names,
-                FileActions& actions)
-        : m_files(files), m_inPlace(saveDir.empty()),
+                FileActions& actions, bool samePresent)
+        : m_files(files), m_inPlace(saveDir.empty()), m_samePresent(samePresent && !m_inPlace),
           m_folder(m_inPlace ? FolderOf(files.front().path) : WithoutTrailingSlashes(saveDir)),
           m_names(names), m_actions(actions) {
         for (const GroupFile& file : files) m_own.push_back(m_inPlace ? NameOf(file.path) : "");
@@ -45,13 +46,19 @@ public:
     // Tries the stem: Done when every file has its name, Taken when one is
     // taken (nothing changed), Failed with the file and reason otherwise.
     ActResult Try(const std::string& stem, GroupOutcome& outcome) {
-        if (m_names.TracksStems() && m_names.StemTaken(m_folder, stem, OwnUses(stem)))
-            return {ActStatus::Taken, 0};
+        bool taken = m_names.TracksStems() && m_names.StemTaken(m_folder, stem, OwnUses(stem));
         std::vector<std::string> wanted;
         for (std::size_t i = 0; i < m_files.size(); ++i) {
             wanted.push_back(stem + m_files[i].tail);
-            if (!Keeps(i, wanted[i]) && m_names.IsTaken(m_folder, wanted[i]))
-                return {ActStatus::Taken, 0};
+            taken = taken || (!Keeps(i, wanted[i]) && m_names.IsTaken(m_folder, wanted[i]));
+        }
+        if (taken) {
+            if (!m_samePresent || !Present(wanted)) return {ActStatus::Taken, 0};
+            outcome.ok = true;
+            outcome.present = true;
+            for (const std::string& name : wanted)
+                outcome.newPaths.push_back(m_folder + '/' + name);
+            return {ActStatus::Done, 0};
         }
         std::vector<DoneAct> done;
         for (std::size_t i = 0; i < m_files.size(); ++i) {
@@ -85,6 +92,13 @@ public:
     }
 
 private:
+    // Whether each file's bytes lie under its wanted name.
+    bool Present(const std::vector<std::string>& wanted) const {
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (!SameBytes(m_files[i].path, m_folder + '/' + wanted[i])) return false;
+        return true;
+    }
+
     // How many of the group's own names use the stem where it is named.
     std::uint32_t OwnUses(std::string_view stem) const {
         std::uint32_t uses = 0;
@@ -112,6 +126,7 @@ private:
 
     const std::vector<GroupFile>& m_files;
     const bool m_inPlace;
+    const bool m_samePresent;
     const std::string m_folder;
     std::vector<std::string> m_own;  // in place: each file's name now
     NameIndex& m_names;
@@ -122,13 +137,14 @@ private:
 
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
                          const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
-                         const std::string& saveDir, NameIndex& names, FileActions& actions) {
+                         const std::string& saveDir, NameIndex& names, FileActions& actions,
+                         bool samePresent) {
     const std::string& leaderPath = files.front().path;
     if (!moment.moment) return Failure(leaderPath, moment.error);
     if (!NamingModeOf(NumberOf(rules.mode)) || PrefixProblem(rules.mode, rules.prefix))
         return Failure(leaderPath, Error::Of(Error::Kind::BadSettings));
 
-    GroupNaming naming(files, saveDir, names, actions);
+    GroupNaming naming(files, saveDir, names, actions, samePresent);
     const std::string& folder = naming.Folder();
     const StemParts parts(rules, *moment.moment, hasPhoto);
     const bool numbered = IsNumbered(rules.mode);

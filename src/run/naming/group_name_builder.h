@@ -26,6 +26,9 @@ struct GroupOutcome {
     std::vector<std::string> newPaths;
     std::string failedPath;
     Error error;
+    // Copying with samePresent: every file's bytes lie already under the
+    // name it would be given (newPaths); nothing was copied.
+    bool present = false;
 };
 
 // What names a run gives: its mode, and the prefix of modes 2 to 4.
@@ -49,9 +52,12 @@ struct NameRules {
 // itself refuses a taken name, atomically. When an act meets a taken name,
 // or fails, the acts of the group already done are taken back (renamed
 // back, copies removed) through the same acts; a taken name moves the whole
-// group to the next candidate, a failure ends it.
+// group to the next candidate, a failure ends it. Copying with samePresent,
+// a candidate whose names are taken by files that hold the group's files'
+// very bytes, each under its own name, ends the search: the group is there.
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
                          const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
-                         const std::string& saveDir, NameIndex& names, FileActions& actions);
+                         const std::string& saveDir, NameIndex& names, FileActions& actions,
+                         bool samePresent = false);
 
 }  // namespace tolvane

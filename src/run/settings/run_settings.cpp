@@ -93,6 +93,11 @@ bool PrefixRefusedByCardFileSystems(int mode, std::string_view prefix) {
 }
 
 std::optional<SettingsProblem> SettingsProblemOf(const RunSettings& settings) {
+    if (settings.saveDir.empty() && settings.dateFolders)
+        return SettingsProblem::DateFoldersInPlace;
+    if (settings.saveDir.empty() && settings.skipCopied) return SettingsProblem::SkipCopiedInPlace;
+    if (settings.dayBeginsHour < 0 || settings.dayBeginsHour > 23)
+        return SettingsProblem::DayBeginsOutOfRange;
     return PrefixProblem(settings.mode, settings.prefix);
 }
 

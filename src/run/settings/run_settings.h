@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/naming/date_folders.h"
 #include "run/settings/naming_mode.h"
 
 namespace tolvane {
@@ -44,6 +45,15 @@ struct RunSettings {
     // Within each target folder, files are numbered in the order they were
     // shot (sub-seconds included), not in the order they were collected.
     bool shotOrder = false;
+    // Copying: each copy goes to the folder below the save folder that its
+    // shot date gives; a moment before dayBeginsHour counts for the day
+    // before (for the folder only).
+    std::optional<DateFolders> dateFolders;
+    int dayBeginsHour = 0;
+    // Copying: a file an earlier run copied into the save folder, whose copy
+    // is still there unchanged with the same bytes, or whose bytes already lie
+    // under the name this run would give it, is not copied again.
+    bool skipCopied = false;
     // Threads that work out shot moments ahead of the run; none: as many as
     // fit the machine. Small runs use none.
     std::optional<unsigned> jobs;
@@ -63,6 +73,9 @@ std::optional<std::int64_t> ParseClockShift(std::string_view text);
 enum class SettingsProblem {
     PrefixWithSlash,       // the names would reach into other folders
     PrefixWithLeadingDot,  // the names would be hidden, and every later run would skip them
+    DateFoldersInPlace,    // date folders are made below a save folder only
+    SkipCopiedInPlace,     // only a copy run copies, and skips what it copied before
+    DayBeginsOutOfRange,   // the hour a day begins at is 0 to 23
 };
 
 // Why a prefix cannot be used in a naming mode, or nothing when it can.

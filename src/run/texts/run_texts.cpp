@@ -16,6 +16,11 @@ std::string_view SettingsProblemText(SettingsProblem problem) {
     switch (problem) {
     case SettingsProblem::PrefixWithSlash: return "前缀不能包含“/”，请修改前缀！";
     case SettingsProblem::PrefixWithLeadingDot: return "前缀不能以“.”开头，请修改前缀！";
+    case SettingsProblem::DateFoldersInPlace:
+        return "只有复制到保存文件夹时才能按日期放入子文件夹！";
+    case SettingsProblem::SkipCopiedInPlace:
+        return "只有复制到保存文件夹时才能跳过以前已复制的文件！";
+    case SettingsProblem::DayBeginsOutOfRange: return "一天开始的时刻须在0到23点之间！";
     }
     return {};
 }
@@ -55,6 +60,10 @@ std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) 
 
 std::string FormatNotShotTogether(std::uint32_t files) {
     return std::to_string(files) + "个文件与同名文件的拍摄时间相差一分钟以上，已单独改名";
+}
+
+std::string FormatCopiedBefore(std::uint32_t files) {
+    return std::to_string(files) + "个文件以前已复制，跳过";
 }
 
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars) {

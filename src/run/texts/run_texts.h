@@ -43,5 +43,7 @@ std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone);
 std::string FormatNotShotTogether(std::uint32_t files);
 // The line that tells of sidecar files left behind by renamed files.
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
+// Files not copied, since the save folder holds their copies already.
+std::string FormatCopiedBefore(std::uint32_t files);
 
 }  // namespace tolvane
