@@ -27,6 +27,14 @@ inline constexpr char kMoreDatesKey[] = "moreDates";
 inline constexpr char kShotOrderKey[] = "shotOrder";
 // The clock shift as typed ("+1:00"); empty: none.
 inline constexpr char kClockShiftKey[] = "clockShift";
+// Copying: true puts each copy into a folder of its shot date, by the
+// pattern kept under kFolderPatternKey ("YYYY/MM/DD"), a day's folder
+// beginning at the hour kept under kDayBeginsKey (0-23).
+inline constexpr char kDateFoldersKey[] = "dateFolders";
+inline constexpr char kFolderPatternKey[] = "folderPattern";
+inline constexpr char kDayBeginsKey[] = "dayBegins";
+// Copying: true leaves out the files copied into the save folder before.
+inline constexpr char kSkipCopiedKey[] = "skipCopied";
 // Whether the files of a folder that share a name stem are named as one.
 inline constexpr char kKeepTogetherKey[] = "keepTogether";
 // When the last run that changed files kept no journal: its start in UTC

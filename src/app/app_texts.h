@@ -24,6 +24,10 @@ inline constexpr std::string_view kClockShiftLabel = "时间校正";
 inline constexpr std::string_view kClockShiftHint = "如 +1:00、-0:30、+1 2:00（天 时:分）";
 inline constexpr std::string_view kClockShiftProblem =
     "时间校正的格式不对：请写成 +时:分、-时:分 或 +天 时:分，例如 +1:00。";
+inline constexpr std::string_view kDateFoldersChoice = "按日期放入子文件夹";
+inline constexpr std::string_view kDayBeginsLabel = "一天开始于";
+inline constexpr std::string_view kDayBeginsSuffix = " 点";
+inline constexpr std::string_view kSkipCopiedChoice = "跳过以前已复制的文件";
 inline constexpr std::string_view kKeepTogetherChoice =
     "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.
@@ -150,6 +154,9 @@ inline constexpr std::string_view kUndoCopiesRemovedPartlyText =
 inline constexpr std::string_view kUndoCopiesMadeText = "撤销完成：重新复制了%1个文件。";
 inline constexpr std::string_view kUndoCopiesMadePartlyText =
     "撤销完成：重新复制了%1个文件，%2个文件保持不变。";
+// %1: date folders the run made that hold other files now.
+inline constexpr std::string_view kUndoFoldersKeptText =
+    "%1个按日期建立的子文件夹中有其他文件，已保留。";
 inline constexpr std::string_view kUndoMissingText = "此文件已不存在";
 inline constexpr std::string_view kUndoChangedText = "此文件在重命名后已被修改或替换";
 inline constexpr std::string_view kUndoNameTakenText = "原来的名字已被另一个文件占用";

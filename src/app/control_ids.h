@@ -36,6 +36,10 @@ enum ControlId : int {
     IDC_OPT_MORE_DATES = 1034,
     IDC_OPT_SHOT_ORDER = 1035,
     IDC_OPT_CLOCK_SHIFT = 1036,  // the clock shift's text field
+    IDC_OPT_DATE_FOLDERS = 1037,
+    IDC_OPT_FOLDER_PATTERN = 1038,  // the date folders' pattern, one of the presets
+    IDC_OPT_DAY_BEGINS = 1039,      // the hour a day's folder begins at
+    IDC_OPT_SKIP_COPIED = 1040,
 };
 
 // The number of a control that no code addresses (labels, group boxes).

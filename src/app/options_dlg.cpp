@@ -1,12 +1,14 @@
 #include "app/options_dlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/app_texts.h"
@@ -34,6 +36,7 @@ COptionsDlg::COptionsDlg(const WindowOptions& options, QWidget* parent)
             check->setProperty("controlId", choice.id);
             check->setChecked(options.*choice.field);
             rows->addWidget(check);
+            if (choice.id == IDC_OPT_DATE_FOLDERS) AddDateFolders(*rows, options);
         }
         if (group == OptionGroup::ShotTime) AddClockShift(*rows, options.clockShift);
     }
@@ -62,6 +65,40 @@ void COptionsDlg::AddClockShift(QVBoxLayout& rows, const std::string& shift) {
     rows.addLayout(row);
 }
 
+void COptionsDlg::AddDateFolders(QVBoxLayout& rows, const WindowOptions& options) {
+    auto* row = new QHBoxLayout;
+    auto* pattern = new QComboBox(this);
+    pattern->setObjectName(QStringLiteral("ctl%1").arg(IDC_OPT_FOLDER_PATTERN));
+    pattern->setProperty("controlId", IDC_OPT_FOLDER_PATTERN);
+    pattern->setAccessibleName(Texted(kDateFoldersChoice));
+    for (const std::string_view preset : kDateFolderPresets) pattern->addItem(Texted(preset));
+    pattern->setCurrentText(QString::fromStdString(options.folderPattern));
+    auto* label = new QLabel(Texted(kDayBeginsLabel), this);
+    auto* hour = new QSpinBox(this);
+    hour->setObjectName(QStringLiteral("ctl%1").arg(IDC_OPT_DAY_BEGINS));
+    hour->setProperty("controlId", IDC_OPT_DAY_BEGINS);
+    hour->setRange(0, 23);
+    hour->setSuffix(Texted(kDayBeginsSuffix));
+    hour->setValue(options.dayBegins);
+    hour->setAccessibleName(Texted(kDayBeginsLabel));
+    label->setBuddy(hour);
+    // The pattern and the hour matter only with date folders.
+    if (auto* check = qobject_cast<QCheckBox*>(Control(IDC_OPT_DATE_FOLDERS))) {
+        const auto follow = [pattern, label, hour](bool on) {
+            pattern->setEnabled(on);
+            label->setEnabled(on);
+            hour->setEnabled(on);
+        };
+        follow(check->isChecked());
+        connect(check, &QCheckBox::toggled, this, follow);
+    }
+    row->addSpacing(20);
+    row->addWidget(pattern, 1);
+    row->addWidget(label);
+    row->addWidget(hour);
+    rows.addLayout(row);
+}
+
 void COptionsDlg::AcceptIfSound() {
     const std::string shift = Options().clockShift;
     if (!shift.empty() && !ParseClockShift(shift)) {
@@ -79,6 +116,10 @@ WindowOptions COptionsDlg::Options() const {
     }
     if (const auto* field = qobject_cast<const QLineEdit*>(Control(IDC_OPT_CLOCK_SHIFT)))
         options.clockShift = field->text().trimmed().toStdString();
+    if (const auto* pattern = qobject_cast<const QComboBox*>(Control(IDC_OPT_FOLDER_PATTERN)))
+        options.folderPattern = pattern->currentText().toStdString();
+    if (const auto* hour = qobject_cast<const QSpinBox*>(Control(IDC_OPT_DAY_BEGINS)))
+        options.dayBegins = hour->value();
     return options;
 }
 

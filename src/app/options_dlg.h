@@ -25,6 +25,8 @@ public:
 private:
     // The clock shift's field, under the shot time's choices.
     void AddClockShift(QVBoxLayout& rows, const std::string& shift);
+    // The date folders' pattern and the hour a day begins at, beside their choice.
+    void AddDateFolders(QVBoxLayout& rows, const WindowOptions& options);
     // OK: keeps the choices, unless the clock shift cannot be read.
     void AcceptIfSound();
 

@@ -36,7 +36,7 @@ QString UndoQuestion(const Journal& journal) {
     const std::string_view question = header.undoDepth == 0       ? kUndoQuestion
                                       : header.undoDepth % 2 == 1 ? kUndoUndoQuestion
                                                                   : kUndoRedoQuestion;
-    return Texted(question).arg(LocalStart(header.started)).arg(journal.acts.size());
+    return Texted(question).arg(LocalStart(header.started)).arg(journal.FileActCount());
 }
 
 // The run's settings, one per line, and what the undo cannot reach.
@@ -78,8 +78,11 @@ QString UndoDoneText(const UndoResult& result) {
         text = whole ? kUndoCopiesMadeText : kUndoCopiesMadePartlyText;
         count = result.copiesMade;
     }
-    const QString said = Texted(text).arg(count);
-    return whole ? said : said.arg(result.left.size());
+    QString said = Texted(text).arg(count);
+    if (!whole) said = said.arg(result.left.size());
+    if (result.foldersKept > 0)
+        said += QLatin1Char('\n') + Texted(kUndoFoldersKeptText).arg(result.foldersKept);
+    return said;
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ void CRenameDlg::OnUndoLastRun() {
     const QString question = lastRunNotKept ? Texted(kLastRunNotKeptText) + QLatin1Char('\n') +
                                                   Texted(kUndoOlderQuestion)
                                                       .arg(LocalStart(journal->header.started))
-                                                      .arg(journal->acts.size())
+                                                      .arg(journal->FileActCount())
                                             : UndoQuestion(*journal);
     if (MessageBox::Show(this, question, QMessageBox::Ok | QMessageBox::Cancel, std::nullopt,
                          UndoQuestionDetail(*journal)) != QMessageBox::Ok) {

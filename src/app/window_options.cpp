@@ -21,6 +21,10 @@ constexpr CheckChoice kCheckChoices[] = {
      kMoreDatesKey},
     {OptionGroup::Numbering, IDC_OPT_SHOT_ORDER, kShotOrderChoice, &WindowOptions::shotOrder,
      kShotOrderKey},
+    {OptionGroup::Copying, IDC_OPT_DATE_FOLDERS, kDateFoldersChoice, &WindowOptions::dateFolders,
+     kDateFoldersKey},
+    {OptionGroup::Copying, IDC_OPT_SKIP_COPIED, kSkipCopiedChoice, &WindowOptions::skipCopied,
+     kSkipCopiedKey},
 };
 
 }  // namespace
@@ -47,6 +51,11 @@ WindowOptions LoadOptions() {
     }
     options.clockShift = settings.value(kClockShiftKey).toString().toStdString();
     if (!ParseClockShift(options.clockShift)) options.clockShift.clear();
+    const std::string pattern = settings.value(kFolderPatternKey).toString().toStdString();
+    for (const std::string_view preset : kDateFolderPresets)
+        if (pattern == preset) options.folderPattern = pattern;
+    const int dayBegins = settings.value(kDayBeginsKey, 0).toInt();
+    if (dayBegins >= 0 && dayBegins <= 23) options.dayBegins = dayBegins;
     return options;
 }
 
@@ -62,6 +71,8 @@ void SaveOptions(const WindowOptions& options) {
         }
     }
     settings.setValue(kClockShiftKey, QString::fromStdString(options.clockShift));
+    settings.setValue(kFolderPatternKey, QString::fromStdString(options.folderPattern));
+    settings.setValue(kDayBeginsKey, options.dayBegins);
 }
 
 void ApplyOptions(const WindowOptions& options, RunSettings& settings) {
@@ -71,6 +82,13 @@ void ApplyOptions(const WindowOptions& options, RunSettings& settings) {
     settings.moreDates = options.moreDates;
     settings.shotOrder = options.shotOrder;
     settings.shiftSeconds = ParseClockShift(options.clockShift).value_or(0);
+    // The copying choices have nothing to do in place.
+    const bool copying = !settings.saveDir.empty();
+    settings.dateFolders.reset();
+    if (copying && options.dateFolders)
+        settings.dateFolders = DateFolders::Parse(options.folderPattern);
+    settings.dayBeginsHour = settings.dateFolders ? options.dayBegins : 0;
+    settings.skipCopied = copying && options.skipCopied;
 }
 
 }  // namespace tolvane::app

@@ -17,6 +17,13 @@ struct WindowOptions {
     bool moreDates = false;         // dates from XMP, Takeout JSON and names before file times
     bool shotOrder = false;         // counters and numbers in the order files were shot
     std::string clockShift;         // the clock shift as typed; empty: none
+    // Copying: copies go into folders of their shot date, by one of the
+    // presets, a day beginning at dayBegins o'clock; files copied before are
+    // left out.
+    bool dateFolders = false;
+    std::string folderPattern{kDateFolderPresets[0]};
+    int dayBegins = 0;
+    bool skipCopied = false;
 };
 
 // The groups of the options dialog, in the order it shows them.

@@ -160,9 +160,7 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
                      ErrorText(result.journalError).c_str());
     if (result.end == UndoEnd::Stopped && !dryRun)
         std::fprintf(err, "tolvane-cli: undo stopped; tolvane-cli --undo reverts the rest\n");
-    std::size_t fileActs = 0;
-    for (const JournalAct& act : journal->acts) fileActs += IsFolderAct(act.kind) ? 0 : 1;
-    const std::size_t needed = fileActs - result.notNeeded;
+    const std::size_t needed = journal->FileActCount() - result.notNeeded;
     const char* reverted = dryRun ? "would be reverted" : "reverted";
     if (result.notNeeded == 0)
         std::fprintf(out, "%u of %zu files %s (%s)\n", result.reverted, needed, reverted,

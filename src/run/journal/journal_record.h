@@ -105,6 +105,12 @@ struct Journal {
 
     // Whether every act it meant to take was taken, or tried.
     bool Finished() const { return complete && !stopped; }
+    // The acts on files, without the folders made or removed.
+    std::size_t FileActCount() const {
+        std::size_t count = 0;
+        for (const JournalAct& act : acts) count += IsFolderAct(act.kind) ? 0 : 1;
+        return count;
+    }
 };
 
 }  // namespace tolvane
