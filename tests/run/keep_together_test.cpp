@@ -44,7 +44,7 @@ std::string LocalMoment(std::time_t t) {
 
 // The acts of the disk; the n-th act (from 1) fails, or finds its name taken
 // by another process that writes a file there just before it.
-class InjectedActions : public FileActions {
+class InjectedActions : public Disk {
 public:
     InjectedActions(const RunSettings& settings) : m_disk(settings.sourceDir, settings.saveDir) {}
     ActResult Rename(const std::string& from, const std::string& to) override {
@@ -53,12 +53,8 @@ public:
     ActResult Copy(const std::string& from, const std::string& to) override {
         return Next(to) ? m_disk.Copy(from, to) : ActResult{ActStatus::Failed, EIO};
     }
-    ActResult RemoveCopy(const std::string& from, const std::string& to) override {
-        ++m_acts;
-        return m_disk.RemoveCopy(from, to);
-    }
-    ActResult Flush() override { return m_disk.Flush(); }
     ActResult Remove(const std::string& path) override { return m_disk.Remove(path); }
+    ActResult Flush() override { return m_disk.Flush(); }
     int Identity(const std::string& path, FileIdentity& identity) override {
         return m_disk.Identity(path, identity);
     }
@@ -90,7 +86,7 @@ struct Loop {
 
 // Collects, groups and names the source's files as a run keeping them
 // together does; a dry run when acts is null.
-Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::string& runs) {
+Loop RunTogether(const RunSettings& settings, Disk* acts, const std::string& runs) {
     Loop loop;
     CFileList files;
     files.LeaveOut(settings.saveDir);

@@ -28,7 +28,7 @@ using test::TempTree;
 // The disk's acts, each first checked against the journal: the act may
 // happen only once the journal's line for it is on disk. beforeAct runs
 // just before the n-th act (counting from 1), to play another process.
-class WatchedActions : public FileActions {
+class WatchedActions : public Disk {
 public:
     WatchedActions(const JournalWriter& journal, const RunSettings& settings)
         : m_journal(journal), m_disk(settings.sourceDir, settings.saveDir) {}
@@ -41,9 +41,9 @@ public:
         Check(to);
         return Count(m_disk.Copy(from, to));
     }
-    ActResult RemoveCopy(const std::string& from, const std::string& to) override {
-        Check(to);
-        return Count(m_disk.RemoveCopy(from, to));
+    ActResult Remove(const std::string& path) override {
+        Check(path);
+        return Count(m_disk.Remove(path));
     }
     ActResult Flush() override { return m_disk.Flush(); }
     int Identity(const std::string& path, FileIdentity& identity) override {
@@ -81,7 +81,7 @@ private:
 
 // Collects the source folder's files and gives them their names, as a run
 // does, through acts and a journal; the journal's last lines are then forced.
-RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter& journal,
+RunResult RunLoop(const RunSettings& settings, Disk& acts, JournalWriter& journal,
                   RecordingHost& host, CancelEvent& cancel, CFileList& files) {
     files.LeaveOut(settings.saveDir);
     const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
