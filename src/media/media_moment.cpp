@@ -1,11 +1,12 @@
 #include "media/media_moment.h"
 
-#include <array>
-#include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "bytes/byte_source.h"
 #include "bytes/byte_view.h"
+#include "bytes/head_format.h"
 #include "media/container_readers.h"
 #include "media/moment_values.h"
 
@@ -13,40 +14,33 @@ namespace tolvane {
 
 namespace {
 
-enum class Container { Unknown, IsoMedia, Matroska, Asf, Avi };
+using MomentRead = std::optional<MediaMoment> (*)(BoundedReader& reader);
 
-constexpr std::array<std::uint8_t, 16> kAsfHeaderGuid = {
-    0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+// The ASF header object's GUID.
+constexpr std::string_view kAsfHeaderGuid(
+    "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
 
-// The box types an ISO base media or QuickTime file begins with.
-constexpr std::array<std::string_view, 7> kFirstIsoBoxes = {"ftyp", "moov", "mdat", "free",
-                                                            "skip", "wide", "pnot"};
-
-// The container family, from the file's first sixteen bytes.
-Container Sniff(ByteView head) {
-    if (head.StartsWith("\x1A\x45\xDF\xA3")) return Container::Matroska;
-    if (head.size() >= kAsfHeaderGuid.size() &&
-        std::memcmp(head.data(), kAsfHeaderGuid.data(), kAsfHeaderGuid.size()) == 0) {
-        return Container::Asf;
-    }
-    if (head.StartsWith("RIFF") && head.From(8).StartsWith("AVI ")) return Container::Avi;
-    for (const std::string_view type : kFirstIsoBoxes) {
-        if (head.From(4).StartsWith(type)) return Container::IsoMedia;
-    }
-    return Container::Unknown;
-}
+// The video containers, told from the file's first sixteen bytes. An ISO
+// base media or QuickTime file begins with one of the box types listed.
+constexpr HeadFormat<MomentRead> kContainers[] = {
+    {.mark = {0, "\x1A\x45\xDF\xA3"}, .read = ReadMatroskaMoment},
+    {.mark = {0, kAsfHeaderGuid}, .read = ReadAsfMoment},
+    {.mark = {0, "RIFF"}, .also = {8, "AVI "}, .read = ReadAviMoment},
+    {.mark = {4, "ftyp"}, .read = ReadIsoMediaMoment},
+    {.mark = {4, "moov"}, .read = ReadIsoMediaMoment},
+    {.mark = {4, "mdat"}, .read = ReadIsoMediaMoment},
+    {.mark = {4, "free"}, .read = ReadIsoMediaMoment},
+    {.mark = {4, "skip"}, .read = ReadIsoMediaMoment},
+    {.mark = {4, "wide"}, .read = ReadIsoMediaMoment},
+    {.mark = {4, "pnot"}, .read = ReadIsoMediaMoment},
+};
 
 std::optional<MediaMoment> ReadStoredMoment(BoundedReader& reader) {
     auto head = reader.ReadUpTo(0, 16);
     if (!head) return std::nullopt;
-    switch (Sniff(ByteView{head->data(), head->size()})) {
-    case Container::IsoMedia: return ReadIsoMediaMoment(reader);
-    case Container::Matroska: return ReadMatroskaMoment(reader);
-    case Container::Asf: return ReadAsfMoment(reader);
-    case Container::Avi: return ReadAviMoment(reader);
-    case Container::Unknown: break;
-    }
-    return std::nullopt;
+    const MomentRead* read = ReaderOf(ByteView{head->data(), head->size()},
+                                      std::span<const HeadFormat<MomentRead>>(kContainers));
+    return read ? (*read)(reader) : std::nullopt;
 }
 
 // The local clock's reading of a stored moment.

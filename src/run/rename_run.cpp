@@ -6,7 +6,6 @@
 
 #include "run/acts/disk_actions.h"
 #include "run/acts/dry_run_actions.h"
-#include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
@@ -30,13 +29,13 @@ namespace {
 // the disk, listed in the run's journal first.
 class RunActions {
 public:
-    RunActions(const RunSettings& settings, const NameIndex& names, RunHost& host) {
+    RunActions(const RunSettings& settings, const NameIndex& names, RunHost& host, Disk* disk)
+        : m_disk(disk) {
         if (settings.dryRun) {
-            m_acts = std::make_unique<DryRunActions>(names, settings.sourceDir, settings.saveDir);
-            m_strategy = std::make_unique<DryRunStrategy>(*m_acts);
+            m_model = std::make_unique<DryRunActions>(names, settings.sourceDir, settings.saveDir);
+            m_strategy = std::make_unique<DryRunStrategy>(*m_model);
             return;
         }
-        auto disk = std::make_unique<DiskActions>(settings.sourceDir, settings.saveDir);
         JournalHeader header;
         header.mode = NumberOf(settings.mode);
         header.sourceDir = settings.sourceDir;
@@ -53,11 +52,11 @@ public:
             std::move(header), folder, [this, &host](const std::string& path, const Error& error) {
                 if (m_journal->Path().empty()) host.JournalUnavailable(path, error);
             });
-        m_acts = std::move(disk);
-        m_strategy = std::make_unique<JournaledActions>(*m_acts, *m_journal);
+        m_strategy = std::make_unique<JournaledActions>(*m_disk, *m_journal);
     }
-    FileActions& Acts() { return *m_acts; }
     ActStrategy& Strategy() { return *m_strategy; }
+    // Puts the copies made on disk; a dry run made none.
+    ActResult Flush() { return m_model ? ActResult{ActStatus::Done, 0} : m_disk->Flush(); }
     // Forces the journal's last lines to the disk.
     void Finish() {
         if (m_journal) m_journal->Finish();
@@ -66,21 +65,20 @@ public:
 
 private:
     std::uint32_t m_groupsSettled = 0;
+    Disk* m_disk;
+    std::unique_ptr<DryRunActions> m_model;
     std::unique_ptr<JournalWriter> m_journal;
-    std::unique_ptr<FileActions> m_acts;
     std::unique_ptr<ActStrategy> m_strategy;
 };
 
-}  // namespace
-
-RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
-                    RunHost& host) {
+RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
+                  RunHost& host, Disk* disk) {
     RunResult result;
     result.nextSequence = settings.sequence;
     NameIndex names;
     // Files kept together share a stem: no other file may take one in use.
     if (settings.keepTogether) names.TrackStems();
-    RunActions actions(settings, names, host);
+    RunActions actions(settings, names, host, disk);
     result.groupsSettled = actions.GroupsSettled();
 
     const std::string filter =
@@ -126,7 +124,7 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
                                     earlier ? &*earlier : nullptr};
         RenameCollected(parts, fileList, moments, bar, result);
         // The copies are on disk before the run says it is done.
-        const ActResult flushed = actions.Acts().Flush();
+        const ActResult flushed = actions.Flush();
         if (flushed.status != ActStatus::Done && result.end != RunEnd::Failed) {
             host.ShowFailure(settings.saveDir, Error::System(flushed.error));
             result.end = RunEnd::Failed;
@@ -139,6 +137,20 @@ RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList&
     result.unreadableFolders = fileList.UnreadableFolders().size();
     host.RunEnded(RunReport{result, settings, fileList.UnreadableFolders()});
     return result;
+}
+
+}  // namespace
+
+RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
+                    RunHost& host) {
+    if (settings.dryRun) return RunWith(settings, cancel, fileList, host, nullptr);
+    DiskActions disk(settings.sourceDir, settings.saveDir);
+    return RunWith(settings, cancel, fileList, host, &disk);
+}
+
+RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
+                    RunHost& host, Disk& disk) {
+    return RunWith(settings, cancel, fileList, host, &disk);
 }
 
 }  // namespace tolvane

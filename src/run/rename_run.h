@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/cancel_event.h"
+#include "run/acts/disk.h"
 #include "run/collect/file_list.h"
 #include "run/run_host.h"
 #include "run/run_result.h"
@@ -18,5 +19,10 @@ namespace tolvane {
 // stop the user then declines is cleared, so that it is asked once.
 RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
                     RunHost& host);
+// The same acting on disk, which acts below the run's source and save
+// folders as the real disk's acts do; a dry run changes nothing and only
+// reads the disk as it is.
+RunResult RunRename(const RunSettings& settings, CancelEvent& cancel, CFileList& fileList,
+                    RunHost& host, Disk& disk);
 
 }  // namespace tolvane

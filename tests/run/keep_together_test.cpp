@@ -1,6 +1,6 @@
-// Files that share a stem, named as one: the loop over folder layouts of
-// cameras, phones and photo editors, with the collection a run makes when
-// raw and HEIF photos are among the formats collected.
+// Files that share a stem, named as one: whole runs over folder layouts of
+// cameras, phones and photo editors, with raw and HEIF photos among the
+// formats collected.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,17 +13,11 @@
 #include "dated_photo.h"
 #include "platform/path_parts.h"
 #include "recording_host.h"
-#include "run/acts/disk_actions.h"
-#include "run/acts/dry_run_actions.h"
-#include "run/collect/file_groups.h"
-#include "run/formats/file_formats.h"
-#include "run/journal/dry_run_strategy.h"
-#include "run/journal/journaled_actions.h"
 #include "run/journal/run_undo.h"
-#include "run/rename_loop.h"
 #include "run/rename_run.h"
 #include "run/texts/run_texts.h"
 #include "support/temp_tree.h"
+#include "watched_disk.h"
 
 namespace tolvane {
 namespace {
@@ -31,8 +25,7 @@ namespace {
 using test::PhotoTaken;
 using test::RecordingHost;
 using test::TempTree;
-
-constexpr std::string_view kMoreFormats = ";*.cr2;*.CR2;*.heic;*.HEIC";
+using test::WatchedDisk;
 
 std::string LocalMoment(std::time_t t) {
     std::tm tm{};
@@ -44,25 +37,15 @@ std::string LocalMoment(std::time_t t) {
 
 // The acts of the disk; the n-th act (from 1) fails, or finds its name taken
 // by another process that writes a file there just before it.
-class InjectedActions : public FileActions {
+class InjectedActions : public WatchedDisk {
 public:
-    InjectedActions(const RunSettings& settings) : m_disk(settings.sourceDir, settings.saveDir) {}
+    using WatchedDisk::WatchedDisk;
     ActResult Rename(const std::string& from, const std::string& to) override {
-        return Next(to) ? m_disk.Rename(from, to) : ActResult{ActStatus::Failed, EIO};
+        return Next(to) ? WatchedDisk::Rename(from, to) : ActResult{ActStatus::Failed, EIO};
     }
     ActResult Copy(const std::string& from, const std::string& to) override {
-        return Next(to) ? m_disk.Copy(from, to) : ActResult{ActStatus::Failed, EIO};
+        return Next(to) ? WatchedDisk::Copy(from, to) : ActResult{ActStatus::Failed, EIO};
     }
-    ActResult RemoveCopy(const std::string& from, const std::string& to) override {
-        ++m_acts;
-        return m_disk.RemoveCopy(from, to);
-    }
-    ActResult Flush() override { return m_disk.Flush(); }
-    ActResult Remove(const std::string& path) override { return m_disk.Remove(path); }
-    int Identity(const std::string& path, FileIdentity& identity) override {
-        return m_disk.Identity(path, identity);
-    }
-    void NoteScratchIn(ScratchNotes* notes) override { m_disk.NoteScratchIn(notes); }
 
     int failAct = 0;
     int takeAct = 0;
@@ -78,7 +61,6 @@ private:
         return m_acts != failAct;
     }
 
-    DiskActions m_disk;
     int m_acts = 0;
 };
 
@@ -88,37 +70,22 @@ struct Loop {
     std::string journal;
 };
 
-// Collects, groups and names the source's files as a run keeping them
-// together does; a dry run when acts is null.
-Loop RunTogether(const RunSettings& settings, FileActions* acts, const std::string& runs) {
+// A whole run keeping files together over the source's files, with raw and
+// HEIF photos among the formats collected, acting on disk; a dry run when
+// disk is null.
+Loop RunTogether(const RunSettings& settings, InjectedActions* disk) {
+    RunSettings run = settings;
+    run.photoFormats = PhotoFormats::More;
+    run.dryRun = disk == nullptr;
     Loop loop;
     CFileList files;
-    files.LeaveOut(settings.saveDir);
-    files.Collect(settings.sourceDir,
-                  BuildFilterText(settings.renameVideo) + std::string(kMoreFormats), true);
-    const FileGroups groups = GroupTogether(files);
-    loop.result.leftAlone = groups.leftAlone;
-    NameIndex names;
-    MomentLookahead moments(files, settings.videoTime, 0);
-    ProgressBar bar(loop.host, static_cast<std::uint32_t>(files.GetSize()));
     CancelEvent cancel;
-    if (!acts) {
-        DryRunActions dry(names, settings.sourceDir, settings.saveDir);
-        DryRunStrategy strategy(dry);
-        RenameCollected({settings, cancel, loop.host, names, strategy, groups}, files, moments, bar,
-                        loop.result);
+    if (!disk) {
+        loop.result = RunRename(run, cancel, files, loop.host);
         return loop;
     }
-    JournalHeader header;
-    header.mode = NumberOf(settings.mode);
-    header.sourceDir = settings.sourceDir;
-    header.saveDir = settings.saveDir;
-    JournalWriter journal(std::move(header), runs, nullptr);
-    JournaledActions journaled(*acts, journal);
-    RenameCollected({settings, cancel, loop.host, names, journaled, groups}, files, moments, bar,
-                    loop.result);
-    journal.Finish();
-    loop.journal = journal.Path();
+    loop.result = RunRename(run, cancel, files, loop.host, *disk);
+    loop.journal = disk->journalPath;
     return loop;
 }
 
@@ -179,10 +146,10 @@ TEST_P(KeptTogether, EveryGroupEndsUnderOneStem) {
     settings.keepTogether = true;
     const auto before = Contents(tree, "src/");
 
-    const Loop dry = RunTogether(settings, nullptr, "");
+    const Loop dry = RunTogether(settings, nullptr);
     EXPECT_EQ(Contents(tree, ""), before);
     InjectedActions acts(settings);
-    const Loop run = RunTogether(settings, &acts, tree.Path("runs"));
+    const Loop run = RunTogether(settings, &acts);
     ASSERT_EQ(run.result.end, RunEnd::Completed) << run.host.failureReason;
     EXPECT_EQ(run.result.doneCount, c.members);
     EXPECT_EQ(run.result.sidecarsMoved, c.sidecars);
@@ -230,7 +197,7 @@ TEST_P(KeptTogether, EveryGroupEndsUnderOneStem) {
     if (!c.copy) {
         const auto named = Contents(tree, "src/");
         InjectedActions again(settings);
-        const Loop rerun = RunTogether(settings, &again, tree.Path("runs"));
+        const Loop rerun = RunTogether(settings, &again);
         EXPECT_EQ(rerun.result.end, RunEnd::Completed);
         if (c.mode <= 2) {
             EXPECT_EQ(Contents(tree, "src/"), named);
@@ -358,14 +325,14 @@ std::vector<Layout> Layouts() {
          0});
     rows.push_back(
         {"PhotoOrSidecarWhosePhotoIsNotCollected",
-         {{"IMG_0005.tif", ""},
-          {"IMG_0005.tif.xmp", ""},
+         {{"IMG_0005.jxl", ""},
+          {"IMG_0005.jxl.xmp", ""},
           {"IMG_0005.JPG", kShot},
-          {"IMG_0006.tif", ""},
+          {"IMG_0006.jxl", ""},
           {"IMG_0006.xmp", ""},
           {"IMG_0007.JPG", kShot}},
          {{"IMG_0007", {"IMG_0007.JPG"}, kShotStem + "001"}},
-         {"IMG_0005.tif", "IMG_0005.tif.xmp", "IMG_0005.JPG", "IMG_0006.tif", "IMG_0006.xmp"},
+         {"IMG_0005.jxl", "IMG_0005.jxl.xmp", "IMG_0005.JPG", "IMG_0006.jxl", "IMG_0006.xmp"},
          1,
          false,
          false,
@@ -416,12 +383,12 @@ std::vector<Layout> Layouts() {
           {"IMG_0001.JPG.xmp", ""},
           {"IMG_0001.MOV", ""},
           {"IMG_0001.AAE", ""},
-          {"IMG_0009.tif", ""},
+          {"IMG_0009.jxl", ""},
           {"IMG_0009.JPG", kShot}},
          {{"IMG_0001",
            {"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.JPG.xmp", "IMG_0001.MOV", "IMG_0001.AAE"},
            "P_" + kShotStem + "001"}},
-         {"IMG_0009.tif", "IMG_0009.JPG"},
+         {"IMG_0009.jxl", "IMG_0009.JPG"},
          2,
          true,
          false,
@@ -462,7 +429,7 @@ TEST_P(GroupAct, SecondActThatCannotHappenTakesTheFirstBack) {
     settings.keepTogether = true;
     InjectedActions acts(settings);
     (c.taken ? acts.takeAct : acts.failAct) = 2;
-    const Loop run = RunTogether(settings, &acts, tree.Path("runs"));
+    const Loop run = RunTogether(settings, &acts);
 
     const std::string target = c.copy ? "save/" : "src/";
     if (c.taken) {

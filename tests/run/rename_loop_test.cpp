@@ -1,4 +1,4 @@
-#include "run/rename_loop.h"
+#include "run/rename_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,45 +13,42 @@
 #include <map>
 
 #include "recording_host.h"
-#include "run/acts/disk_actions.h"
-#include "run/formats/file_formats.h"
-#include "run/journal/journaled_actions.h"
+#include "run/journal/act_batches.h"
 #include "run/journal/run_undo.h"
 #include "support/temp_tree.h"
+#include "watched_disk.h"
 
 namespace tolvane {
 namespace {
 
 using test::RecordingHost;
 using test::TempTree;
+using test::WatchedDisk;
 
-// The disk's acts, each first checked against the journal: the act may
-// happen only once the journal's line for it is on disk. beforeAct runs
+// The disk's acts, each first checked against the run's journal: the act
+// may happen only once the journal's line for it is on disk. beforeAct runs
 // just before the n-th act (counting from 1), to play another process.
-class WatchedActions : public FileActions {
+class WatchedActions : public WatchedDisk {
 public:
-    WatchedActions(const JournalWriter& journal, const RunSettings& settings)
-        : m_journal(journal), m_disk(settings.sourceDir, settings.saveDir) {}
+    using WatchedDisk::WatchedDisk;
 
     ActResult Rename(const std::string& from, const std::string& to) override {
         Check(to);
-        return Count(m_disk.Rename(from, to));
+        return Count(WatchedDisk::Rename(from, to));
     }
     ActResult Copy(const std::string& from, const std::string& to) override {
         Check(to);
-        return Count(m_disk.Copy(from, to));
+        return Count(WatchedDisk::Copy(from, to));
     }
-    ActResult RemoveCopy(const std::string& from, const std::string& to) override {
-        Check(to);
-        return Count(m_disk.RemoveCopy(from, to));
+    ActResult Remove(const std::string& path) override {
+        Check(path);
+        return Count(WatchedDisk::Remove(path));
     }
-    ActResult Flush() override { return m_disk.Flush(); }
     int Identity(const std::string& path, FileIdentity& identity) override {
         if (beforeIdentity) beforeIdentity(path);
         lookedAt.push_back(path);
-        return m_disk.Identity(path, identity);
+        return WatchedDisk::Identity(path, identity);
     }
-    void NoteScratchIn(ScratchNotes* notes) override { m_disk.NoteScratchIn(notes); }
 
     std::function<void(int n, const std::string& to)> beforeAct;
     // Runs as the run looks at a file's identity, once its moment was read.
@@ -71,31 +68,11 @@ private:
 
     void Check(const std::string& to) {
         ++acts;
-        if (m_journal.SyncedActs() < static_cast<std::uint64_t>(acts)) ++unlistedActs;
+        if (!Journal() || Journal()->SyncedActs() < static_cast<std::uint64_t>(acts))
+            ++unlistedActs;
         if (beforeAct) beforeAct(acts, to);
     }
-
-    const JournalWriter& m_journal;
-    DiskActions m_disk;
 };
-
-// Collects the source folder's files and gives them their names, as a run
-// does, through acts and a journal; the journal's last lines are then forced.
-RunResult RunLoop(const RunSettings& settings, FileActions& acts, JournalWriter& journal,
-                  RecordingHost& host, CancelEvent& cancel, CFileList& files) {
-    files.LeaveOut(settings.saveDir);
-    const auto n = files.Collect(settings.sourceDir, BuildFilterText(false), true);
-    NameIndex names;
-    MomentLookahead moments(files, VideoTime::File, 0);
-    ProgressBar bar(host, n);
-    RunResult result;
-    const FileGroups groups = SidecarsOfEach(files);
-    JournaledActions journaled(acts, journal);
-    RenameCollected({settings, cancel, host, names, journaled, groups}, files, moments, bar,
-                    result);
-    journal.Finish();
-    return result;
-}
 
 // Mode 3 (prefix P, numbers from 1) on the tree's src folder, in place or
 // into save.
@@ -122,14 +99,6 @@ std::set<std::string> FilesBesideTheJournals(const TempTree& tree) {
     for (const std::string& file : tree.Files())
         if (file.rfind("runs/", 0) != 0) files.insert(file);
     return files;
-}
-
-JournalHeader HeaderOf(const RunSettings& settings) {
-    JournalHeader header;
-    header.mode = NumberOf(settings.mode);
-    header.sourceDir = settings.sourceDir;
-    header.saveDir = settings.saveDir;
-    return header;
 }
 
 struct LoopCase {
@@ -199,8 +168,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     settings.prefix = "P";
     settings.sequence = 1;
 
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
-    WatchedActions acts(journal, settings);
+    WatchedActions acts(settings);
     std::string intruder;
     acts.beforeAct = [&](int n, const std::string& to) {
         if (n != c.takenBeforeAct) return;
@@ -210,7 +178,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     RecordingHost host;
     CancelEvent cancel;
     CFileList files;
-    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const RunResult result = RunRename(settings, cancel, files, host, acts);
     const auto n = static_cast<std::uint32_t>(c.files);
     ASSERT_EQ(files.GetSize(), n);
     ASSERT_EQ(result.end, RunEnd::Completed);
@@ -229,7 +197,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
     if (c.mode == 3 || c.mode == 4) ExpectNumbersInOrder(c, files, host, result);
 
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     ASSERT_EQ(listed->acts.size(), host.done.size());
     for (std::size_t i = 0; i < host.done.size(); ++i) {
@@ -267,19 +235,18 @@ TEST(JournalledLoopBatches, GrowSoSyncsAreFew) {
     TempTree tree;
     for (int i = 0; i < 3000; ++i) tree.File("src/f" + std::to_string(i) + ".png");
     const RunSettings settings = NumberedRun(tree);
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
-    WatchedActions acts(journal, settings);
+    WatchedActions acts(settings);
     RecordingHost host;
     CancelEvent cancel;
     CFileList files;
-    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const RunResult result = RunRename(settings, cancel, files, host, acts);
     ASSERT_EQ(result.end, RunEnd::Completed);
     EXPECT_EQ(result.doneCount, 3000u);
     EXPECT_EQ(acts.unlistedActs, 0);
-    EXPECT_GE(journal.Syncs(), 3u);
-    EXPECT_LE(journal.Syncs(), 8u);
+    EXPECT_GE(acts.journalSyncs, 3u);
+    EXPECT_LE(acts.journalSyncs, 8u);
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->acts.size(), 3000u);
 }
@@ -294,21 +261,20 @@ TEST_P(StoppedLoop, JournalListsOnlyTheFilesDone) {
     TempTree tree;
     for (int i = 0; i < 400; ++i) tree.File("src/f" + std::to_string(i) + ".png");
     const RunSettings settings = NumberedRun(tree);
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
-    DiskActions acts(settings.sourceDir);
+    WatchedDisk acts(settings);
     RecordingHost host;
     CancelEvent cancel;
     host.onFileDone = [&](std::size_t done) {
         if (done == static_cast<std::size_t>(k)) cancel.Set();
     };
     CFileList files;
-    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const RunResult result = RunRename(settings, cancel, files, host, acts);
 
     EXPECT_EQ(result.end, RunEnd::Stopped);
     EXPECT_EQ(result.doneCount, static_cast<std::uint32_t>(k));
     EXPECT_EQ(result.nextSequence, static_cast<std::uint32_t>(k + 1));
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->damagedLine, 0u);
     ASSERT_EQ(listed->acts.size(), static_cast<std::size_t>(k));
@@ -330,8 +296,7 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     TempTree tree;
     MakeFourFiles(tree, ".png");
     const RunSettings settings = NumberedRun(tree);
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
-    WatchedActions acts(journal, settings);
+    WatchedActions acts(settings);
     const std::string swapped = tree.Path("src/b.png");
     acts.beforeIdentity = [&](const std::string& path) {
         if (path != swapped || !std::filesystem::exists(path)) return;
@@ -343,7 +308,7 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     RecordingHost host;
     CancelEvent cancel;
     CFileList files;
-    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const RunResult result = RunRename(settings, cancel, files, host, acts);
     if (GetParam() == Swap::Vanishes) {
         EXPECT_EQ(result.end, RunEnd::Failed);
         EXPECT_EQ(host.failedPath, swapped);
@@ -354,7 +319,7 @@ TEST_P(ChangedAfterItsMoment, JournalListsExactlyTheActsDone) {
     EXPECT_EQ(acts.unlistedActs, 0);
 
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->damagedLine, 0u);
     ASSERT_EQ(listed->acts.size(), host.done.size());
@@ -386,8 +351,7 @@ TEST(ReplacedAfterItsHeadWasRead, IsListedAsTheFileReadAndLeftByTheUndo) {
     MakeFourFiles(tree, ".jpg");
     const std::string png = tree.File("src/e.png", "e", TempTree::kDefaultTime + 240);
     const RunSettings settings = NumberedRun(tree);
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
-    WatchedActions acts(journal, settings);
+    WatchedActions acts(settings);
     const std::string replaced = tree.Path("src/b.jpg");
     acts.beforeAct = [&](int n, const std::string&) {
         if (n != 1) return;
@@ -397,7 +361,7 @@ TEST(ReplacedAfterItsHeadWasRead, IsListedAsTheFileReadAndLeftByTheUndo) {
     RecordingHost host;
     CancelEvent cancel;
     CFileList files;
-    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const RunResult result = RunRename(settings, cancel, files, host, acts);
     ASSERT_EQ(result.end, RunEnd::Completed);
     ASSERT_EQ(host.done.size(), 5u);
     EXPECT_EQ(acts.unlistedActs, 0);
@@ -410,7 +374,7 @@ TEST(ReplacedAfterItsHeadWasRead, IsListedAsTheFileReadAndLeftByTheUndo) {
     EXPECT_EQ(TempTree::Read(renamedTo), "replacement");
 
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
     EXPECT_EQ(undo.reverted, 4u);
@@ -429,8 +393,7 @@ TEST(JournalledCopy, SourceChangedBeforeItsCopyIsStillUndone) {
     for (int i = 0; i < 3; ++i) tree.File("src/f" + std::to_string(i) + ".png", "photo");
     tree.Folder("save");
     const RunSettings settings = NumberedRun(tree, tree.Path("save"));
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"), nullptr);
-    WatchedActions acts(journal, settings);
+    WatchedActions acts(settings);
     acts.beforeAct = [&](int n, const std::string&) {
         std::ofstream(tree.Path("src/f" + std::to_string(n - 1) + ".png"), std::ios::app)
             << " and more";
@@ -438,10 +401,10 @@ TEST(JournalledCopy, SourceChangedBeforeItsCopyIsStillUndone) {
     RecordingHost host;
     CancelEvent cancel;
     CFileList files;
-    ASSERT_EQ(RunLoop(settings, acts, journal, host, cancel, files).doneCount, 3u);
+    ASSERT_EQ(RunRename(settings, cancel, files, host, acts).doneCount, 3u);
 
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);
     EXPECT_EQ(undo.reverted, 3u);
@@ -457,12 +420,7 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     for (int i = 0; i < 300; ++i)
         tree.File("src/f" + std::to_string(1000 + i) + ".png", std::to_string(i));
     const RunSettings settings = NumberedRun(tree);
-    std::vector<std::string> problems;
-    JournalWriter journal(HeaderOf(settings), tree.Path("runs"),
-                          [&](const std::string& path, const Error& error) {
-                              problems.push_back(path + ": " + ErrorText(error));
-                          });
-    WatchedActions acts(journal, settings);
+    WatchedActions acts(settings);
     RecordingHost host;
     CancelEvent cancel;
     CFileList files;
@@ -474,12 +432,13 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     std::uint64_t firstBatch = 0;
     acts.beforeAct = [&](int n, const std::string&) {
         if (n != 1) return;
-        firstBatch = journal.SyncedActs();
+        ASSERT_TRUE(acts.Journal());
+        firstBatch = acts.Journal()->SyncedActs();
         struct rlimit limited = saved;
-        limited.rlim_cur = std::filesystem::file_size(journal.Path()) + 20;
+        limited.rlim_cur = std::filesystem::file_size(acts.Journal()->Path()) + 20;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     };
-    const RunResult result = RunLoop(settings, acts, journal, host, cancel, files);
+    const RunResult result = RunRename(settings, cancel, files, host, acts);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, savedSignal);
 
@@ -489,10 +448,12 @@ TEST(JournalledLoop, JournalFailingMidRunStopsTheRun) {
     EXPECT_EQ(result.doneCount, firstBatch);
     EXPECT_EQ(static_cast<std::uint64_t>(acts.acts), firstBatch);
     EXPECT_EQ(acts.unlistedActs, 0);
-    EXPECT_EQ(host.failedPath, journal.Path());
-    EXPECT_EQ(problems.size(), 1u);
+    EXPECT_EQ(host.failedPath, acts.journalPath);
+    // Said once, as the run's failure.
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_TRUE(host.journalProblems.empty());
     Error error;
-    const auto listed = ReadJournal(journal.Path(), error);
+    const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_FALSE(listed->complete);
     const UndoResult undo = UndoJournal(*listed, tree.Path("runs"), nullptr);

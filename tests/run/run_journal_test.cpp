@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 #include "run/journal/journal_folder.h"
@@ -334,6 +337,35 @@ TEST(Journal, UnwritableFolderIsSaidOnce) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(notAFolder), std::string::npos);
     EXPECT_TRUE(writer.Path().empty());
+}
+
+// A journal that fails once it exists (here: the file size limit) is said
+// once, with its path, and is broken from then on: no act may happen.
+TEST(Journal, FailingOnceItExistsIsSaidOnce) {
+    TempTree tree;
+    std::vector<std::string> problems;
+    JournalWriter writer({}, tree.Path("runs"), [&](const std::string& path, const Error& error) {
+        problems.push_back(path + ": " + ErrorText(error));
+    });
+    ASSERT_TRUE(writer.Intend(Rename("/a/1.jpg", "/a/P_01.jpg", 1)));
+    ASSERT_TRUE(writer.Sync());
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = std::filesystem::file_size(writer.Path()) + 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool listed = writer.Intend(Rename("/a/2.jpg", "/a/P_02.jpg", 2)) && writer.Sync();
+    const bool listedAfter = writer.Intend(Rename("/a/3.jpg", "/a/P_03.jpg", 3)) && writer.Sync();
+    writer.Finish();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+
+    EXPECT_FALSE(listed);
+    EXPECT_FALSE(listedAfter);
+    EXPECT_TRUE(writer.Broken());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind(writer.Path() + ": ", 0), 0u) << problems[0];
 }
 
 // A run keeps the newest 100 journals and every journal of the last 90

@@ -5,6 +5,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/unique_fd.h"
+#include "run/acts/disk.h"
 #include "run/acts/file_actions.h"
 #include "run/acts/root_folder.h"
 
@@ -14,8 +15,9 @@ namespace tolvane {
 // copy run, its save folder: a path that leads out of its root, or through
 // a link, fails with the errno of why and changes nothing. A copy is made
 // once per source and folder, and offered to one candidate name after
-// another until a free one takes it.
-class DiskActions : public FileActions {
+// another until a free one takes it. Its acts may also be offered straight
+// to the name builder, with no journal.
+class DiskActions : public Disk, public FileActions {
 public:
     // Opens the roots: the run's acts happen below the folders these are now.
     explicit DiskActions(const std::string& sourceRoot, const std::string& saveRoot = {})
@@ -36,6 +38,7 @@ public:
     // or removes one there while it is empty.
     ActResult MakeFolder(const std::string& path) override;
     ActResult RemoveFolder(const std::string& path) override;
+    // The identity of a file below the roots.
     int Identity(const std::string& path, FileIdentity& identity) override;
     // Whether the regular files (not links) a and b, below the roots, hold
     // the same bytes; the errno of why they could not be compared, 0 when

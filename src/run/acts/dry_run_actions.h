@@ -24,6 +24,7 @@ public:
         : m_names(names), m_source(sourceRoot), m_save(saveRoot) {}
     ActResult Rename(const std::string& from, const std::string& to) override;
     ActResult Copy(const std::string& from, const std::string& to) override;
+    // A dry run makes no copy: there is none to take back.
     ActResult RemoveCopy(const std::string&, const std::string&) override {
         return {ActStatus::Done, 0};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/acts/disk.h"
 #include "run/acts/file_actions.h"
 #include "run/journal/act_strategy.h"
 #include "run/journal/run_journal.h"
@@ -15,7 +16,7 @@ class JournaledActions : public ActStrategy {
 public:
     // The disk's acts tell the journal the files they create before these
     // are seen under their target names, while this lives.
-    JournaledActions(FileActions& disk, JournalWriter& journal) : m_disk(disk), m_journal(journal) {
+    JournaledActions(Disk& disk, JournalWriter& journal) : m_disk(disk), m_journal(journal) {
         m_disk.NoteScratchIn(&m_journal);
     }
     ~JournaledActions() override { m_disk.NoteScratchIn(nullptr); }
@@ -37,11 +38,10 @@ public:
     std::string JournalPath() const override { return m_journal.Path(); }
     Error JournalError() const override { return m_journal.Failure(); }
 
-    FileActions& Disk() { return m_disk; }
     JournalWriter& Journal() { return m_journal; }
 
 private:
-    FileActions& m_disk;
+    Disk& m_disk;
     JournalWriter& m_journal;
 };
 
