@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -50,6 +52,10 @@ namespace {
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray AsBytes(const photo_fixture::Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QString Summary(std::uint32_t done, int mode, const QString& folder) {
@@ -2223,13 +2229,14 @@ private slots:
                         Choice(options, IDC_OPT_KEEP_TOGETHER)->setChecked(true);
                         options.reject();
                     });
-        QCOMPARE(groups, (QStringList{"照片格式", "拍摄时间", "编号"}));
+        QCOMPARE(groups, (QStringList{"照片格式", "拍摄时间", "编号", "复制"}));
         QCOMPARE(choices["照片格式"],
                  (QStringList{"包括HEIC、RAW等更多照片格式",
                               "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）"}));
         QCOMPARE(choices["拍摄时间"], (QStringList{"视频按媒体信息中的拍摄时间命名",
                                                    "无拍摄日期时从XMP、导出记录和文件名中找日期"}));
         QCOMPARE(choices["编号"], QStringList{"按拍摄先后编号"});
+        QCOMPARE(choices["复制"], (QStringList{"按日期放入子文件夹", "跳过以前已复制的文件"}));
         QVERIFY(!AppSettings().contains(kVideoTimeKey));
 
         WithOptions(
@@ -2317,6 +2324,60 @@ private slots:
         bool on = false;
         OptionShown(restored, IDC_OPT_SHOT_ORDER, on);
         QVERIFY(on);
+    }
+
+    // Date folders and skipping what was copied before: the pattern and the
+    // hour follow their choice, all three are remembered, a copy run puts
+    // each photo into its day's folder (a night's with its evening), a
+    // second run copies none again and says so, and a run in place leaves
+    // its folder as it is.
+    void dateFoldersAndSkipCopiedRememberedAndUsed() {
+        RunFolders folders({});
+        folders.Add(QStringLiteral("evening.jpg"),
+                    AsBytes(photo_fixture::DatedJpeg("2024:05:01 22:00:00")));
+        folders.Add(QStringLiteral("night.jpg"),
+                    AsBytes(photo_fixture::DatedJpeg("2024:05:02 03:00:00")));
+        {
+            CRenameDlg dlg;
+            WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                        [&](COptionsDlg& options) {
+                            auto* pattern =
+                                qobject_cast<QComboBox*>(options.Control(IDC_OPT_FOLDER_PATTERN));
+                            auto* hour =
+                                qobject_cast<QSpinBox*>(options.Control(IDC_OPT_DAY_BEGINS));
+                            QVERIFY(pattern && hour);
+                            QVERIFY(!pattern->isEnabled());
+                            QCOMPARE(pattern->count(), 4);
+                            Choice(options, IDC_OPT_DATE_FOLDERS)->setChecked(true);
+                            QVERIFY(pattern->isEnabled() && hour->isEnabled());
+                            pattern->setCurrentText(QStringLiteral("YYYY/YYYY-MM-DD"));
+                            hour->setValue(4);
+                            Choice(options, IDC_OPT_SKIP_COPIED)->setChecked(true);
+                            QTest::keyClick(&options, Qt::Key_Return);
+                        });
+            QCOMPARE(AppSettings().value(kFolderPatternKey).toString(),
+                     QStringLiteral("YYYY/YYYY-MM-DD"));
+            QCOMPARE(AppSettings().value(kDayBeginsKey).toInt(), 4);
+        }
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+        RunToEnd(dlg);
+        const QString day = QDir(folders.save).filePath(QStringLiteral("2024/2024-05-01"));
+        QCOMPARE(folders.Names(day),
+                 (QStringList{"20240501_220000001.jpg", "20240502_030000001.jpg"}));
+        // The run emptied the save folder box: it is chosen again.
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+        RunToEnd(dlg);
+        QVERIFY(Info(dlg).contains(QStringLiteral("2个文件以前已复制，跳过")));
+        QCOMPARE(folders.Names(day).size(), 2);
+        QCOMPARE(QDir(folders.save).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"2024"});
+
+        CRenameDlg inPlace;
+        Prepare(inPlace, folders.source, 0, "", "1");
+        RunToEnd(inPlace);
+        QCOMPARE(folders.Names(folders.source),
+                 (QStringList{"20240501_220000001.jpg", "20240502_030000001.jpg"}));
     }
 
     // The video-time choice: off at first, remembered between sessions, and
