@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "support/photo_writer.h"
+#include "support/temp_tree.h"
+
+namespace tolvane {
+namespace {
+
+using test::RunProcess;
+using test::TempTree;
+
+const std::string kCli = TOLVANE_CLI_PATH;
+
+// 2024-05-20 10:00:00 in the tests' zone: the day the card was read.
+constexpr std::time_t kCopied = 1716192000;
+
+std::string Photo(const std::string& date, char tail = 'a') {
+    const photo_fixture::Bytes bytes = photo_fixture::DatedJpeg(date);
+    return std::string(bytes.begin(), bytes.end()) + tail;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file below folder, by its path there, with its bytes.
+std::map<std::string, std::string> Below(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                Read(entry.path().string());
+    return files;
+}
+
+// How many files below folder hold these bytes.
+int CopiesOf(const std::string& folder, const std::string& bytes) {
+    int copies = 0;
+    for (const auto& [path, content] : Below(folder)) copies += content == bytes ? 1 : 0;
+    return copies;
+}
+
+test::ProcessResult Cli(std::vector<std::string> args) { return RunProcess(kCli, args); }
+
+// A card of three photos: an evening, the night after, and the last day of
+// a month.
+struct Card {
+    TempTree tree;
+    std::string src = tree.Path("card");
+    std::string save = tree.Folder("photos");
+    std::string evening = tree.File("card/DCIM/a.jpg", Photo("2024:04:30 22:15:00"), kCopied);
+    std::string night = tree.File("card/DCIM/b.jpg", Photo("2024:05:01 02:40:00"), kCopied);
+    std::string monthEnd = tree.File("card/DCIM/c.jpg", Photo("2024:05:31 12:00:00"), kCopied);
+};
+
+TEST(DateFolders, EveryPresetAndACustomPatternSortTheCopies) {
+    const struct {
+        const char* pattern;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"YYYY/MM/DD",
+         {"2024/04/30/20240430_221500001.jpg", "2024/05/01/20240501_024000001.jpg",
+          "2024/05/31/20240531_120000001.jpg"}},
+        {"YYYY/YYYY-MM-DD",
+         {"2024/2024-04-30/20240430_221500001.jpg", "2024/2024-05-01/20240501_024000001.jpg",
+          "2024/2024-05-31/20240531_120000001.jpg"}},
+        {"YYYY/YYYYMMDD",
+         {"2024/20240430/20240430_221500001.jpg", "2024/20240501/20240501_024000001.jpg",
+          "2024/20240531/20240531_120000001.jpg"}},
+        {"YYYY-MM",
+         {"2024-04/20240430_221500001.jpg", "2024-05/20240501_024000001.jpg",
+          "2024-05/20240531_120000001.jpg"}},
+        {"Trips/YY-MM",
+         {"Trips/24-04/20240430_221500001.jpg", "Trips/24-05/20240501_024000001.jpg",
+          "Trips/24-05/20240531_120000001.jpg"}},
+    };
+    for (const auto& c : cases) {
+        Card card;
+        const auto run = Cli({"--save", card.save, "--folders", c.pattern, card.src});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> files;
+        for (const auto& [path, bytes] : Below(card.save)) files.push_back(path);
+        EXPECT_EQ(files, c.files) << c.pattern;
+        EXPECT_EQ(Read(card.save + "/" + c.files[1]), Read(card.night));
+    }
+}
+
+TEST(DateFolders, ANightStaysWithItsEveningAndNamesKeepTheRealTime) {
+    Card card;
+    const auto run = Cli({"--save", card.save, "--folders", "YYYY/MM/DD", "--day-begins", "4",
+                          "--shift", "+0:30", card.src});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::map<std::string, std::string> expected = {
+        {"2024/04/30/20240430_224500001.jpg", Read(card.evening)},
+        {"2024/04/30/20240501_031000001.jpg", Read(card.night)},
+        {"2024/05/31/20240531_123000001.jpg", Read(card.monthEnd)},
+    };
+    EXPECT_EQ(Below(card.save), expected);
+}
+
+TEST(DateFolders, BadPatternsAndCopyingOptionsInPlaceAreRefused) {
+    Card card;
+    const std::vector<std::vector<std::string>> refused = {
+        {"--save", card.save, "--folders", "../YYYY"},
+        {"--save", card.save, "--folders", "/tmp/YYYY"},
+        {"--save", card.save, "--folders", "YYYY//MM"},
+        {"--save", card.save, "--folders", ".YYYY"},
+        {"--save", card.save, "--folders", "YYYY", "--day-begins", "24"},
+        {"--save", card.save, "--day-begins", "4"},
+        {"--folders", "YYYY/MM/DD"},
+        {"--skip-copied"},
+        {"--undo", "--folders", "YYYY"},
+    };
+    for (std::vector<std::string> args : refused) {
+        args.push_back(card.src);
+        const auto run = Cli(args);
+        EXPECT_EQ(run.status, 2) << args[args.size() - 2];
+        EXPECT_NE(run.err.find("tolvane-cli: "), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(Below(card.save).empty());
+    EXPECT_EQ(Below(card.src).size(), 3u);
+}
+
+// A Live Photo's picture and video, its sidecar beside: one folder, the
+// picture's, though the video was last written a day later.
+TEST(DateFolders, AGroupAndItsSidecarGoIntoItsLeadersFolder) {
+    TempTree tree;
+    const std::string src = tree.Path("card");
+    const std::string save = tree.Folder("photos");
+    tree.File("card/IMG_1.JPG", Photo("2024:04:30 23:59:58"), kCopied);
+    tree.File("card/IMG_1.MOV", "not really a movie", kCopied + 86400);
+    tree.File("card/IMG_1.xmp", "<x:xmpmeta/>", kCopied);
+    const auto run =
+        Cli({"--save", save, "--folders", "YYYY/MM/DD", "--keep-together", "--video", src});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> files;
+    for (const auto& [path, bytes] : Below(save)) files.push_back(path);
+    EXPECT_EQ(files, (std::vector<std::string>{"2024/04/30/20240430_235958001.JPG",
+                                               "2024/04/30/20240430_235958001.MOV",
+                                               "2024/04/30/20240430_235958001.xmp"}));
+}
+
+TEST(DateFolders, UndoRemovesTheCopiesAndTheFoldersMadeButKeepsOneWithAFileOfTheUser) {
+    Card card;
+    const std::string kept = card.tree.File("photos/2024/old.jpg", "mine", kCopied);
+    ASSERT_EQ(Cli({"--save", card.save, "--folders", "YYYY/MM/DD", card.src}).status, 0);
+    const std::string note = card.tree.File("photos/2024/05/31/note.txt", "mine too", kCopied);
+
+    const auto preview = Cli({"--undo", "--dry-run"});
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    EXPECT_NE(preview.out.find("3 of 3 files would be reverted"), std::string::npos) << preview.out;
+    EXPECT_EQ(Below(card.save).size(), 5u);
+
+    const auto undo = Cli({"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_NE(undo.out.find("3 of 3 files reverted"), std::string::npos) << undo.out;
+    EXPECT_NE(undo.out.find("3 folders the run made removed"), std::string::npos) << undo.out;
+    EXPECT_NE(undo.out.find("2 folders the run made kept"), std::string::npos) << undo.out;
+    const std::map<std::string, std::string> left = {{"2024/old.jpg", "mine"},
+                                                     {"2024/05/31/note.txt", "mine too"}};
+    EXPECT_EQ(Below(card.save), left);
+    EXPECT_FALSE(std::filesystem::exists(card.save + "/2024/04"));
+    EXPECT_FALSE(std::filesystem::exists(card.save + "/2024/05/01"));
+    EXPECT_EQ(Below(card.src).size(), 3u);
+}
+
+// Each case changes the card or the save folder after a first import, then
+// imports again: what the second run copies.
+TEST(SkipCopied, ASecondImportCopiesOnlyWhatIsNotThereUnchanged) {
+    const struct {
+        const char* what;
+        std::function<void(Card&)> change;
+        int copied;  // by the second run
+    } cases[] = {
+        {"nothing changed", [](Card&) {}, 0},
+        {"a new photo",
+         [](Card& card) {
+             card.tree.File("card/DCIM/d.jpg", Photo("2024:06:01 08:00:00"), kCopied);
+         },
+         1},
+        {"a photo edited under its old name and date",
+         [](Card& card) { card.tree.File("card/DCIM/a.jpg", Photo("2024:04:30 22:15:00", 'b')); },
+         1},
+        {"an earlier copy deleted",
+         [](Card& card) {
+             std::filesystem::remove(card.save + "/2024/05/31/20240531_120000001.jpg");
+         },
+         1},
+        {"an earlier copy edited",
+         [](Card& card) {
+             std::ofstream(card.save + "/2024/05/31/20240531_120000001.jpg",
+                           std::ios::binary | std::ios::app)
+                 << 'x';
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        Card card;
+        const std::vector<std::string> args = {"--save",     card.save,       "--folders",
+                                               "YYYY/MM/DD", "--skip-copied", card.src};
+        ASSERT_EQ(Cli(args).status, 0);
+        c.change(card);
+        const std::size_t before = Below(card.save).size();
+        const auto again = Cli(args);
+        ASSERT_EQ(again.status, 0) << again.err;
+        // An edited copy stays, beside the new one.
+        EXPECT_EQ(Below(card.save).size() - before, static_cast<std::size_t>(c.copied)) << c.what;
+        for (const auto& [path, bytes] : Below(card.src))
+            EXPECT_GE(CopiesOf(card.save, bytes), 1) << c.what << ": " << path;
+        const std::string skipped =
+            std::to_string(Below(card.src).size() - c.copied) + "个文件以前已复制，跳过";
+        if (Below(card.src).size() > static_cast<std::size_t>(c.copied)) {
+            EXPECT_NE(again.out.find(skipped), std::string::npos) << c.what << "\n" << again.out;
+        }
+    }
+}
+
+// Sizes, shot times and last-write times alike do not make two photos one.
+TEST(SkipCopied, TwoPhotosOfEqualSizeAndTimeAreBothCopied) {
+    TempTree tree;
+    const std::string src = tree.Path("card");
+    const std::string save = tree.Folder("photos");
+    const std::string first = tree.File("card/a.jpg", Photo("2024:05:01 12:00:00", 'a'), kCopied);
+    const std::string second = tree.File("card/b.jpg", Photo("2024:05:01 12:00:00", 'b'), kCopied);
+    const std::vector<std::string> args = {"--save", save, "--skip-copied", src};
+    ASSERT_EQ(Cli(args).status, 0);
+    const auto again = Cli({"--save", save, "--skip-copied", "--dry-run", "--verbose", src});
+    ASSERT_EQ(again.status, 0) << again.err;
+    // Each is listed with the copy that holds its own bytes.
+    for (const std::string& photo : {first, second}) {
+        const std::size_t line = again.out.find(photo + "\t");
+        ASSERT_NE(line, std::string::npos) << again.out;
+        const std::size_t start = line + photo.size() + 1;
+        const std::size_t end = again.out.find("\tcopied\n", start);
+        ASSERT_NE(end, std::string::npos) << again.out;
+        EXPECT_EQ(Read(again.out.substr(start, end - start)), Read(photo));
+    }
+    EXPECT_EQ(CopiesOf(save, Read(first)), 1);
+    EXPECT_EQ(CopiesOf(save, Read(second)), 1);
+    EXPECT_EQ(Below(save).size(), 2u);
+}
+
+// Copies already in the save folder under the names a run gives, without
+// any journal of the run that made them, count as copied too.
+TEST(SkipCopied, BytesUnderTheNameARunWouldGiveCountAsCopied) {
+    Card card;
+    card.tree.File("photos/2024/05/31/20240531_120000001.jpg", Read(card.monthEnd), kCopied);
+    card.tree.File("photos/2024/04/30/20240430_221500001.jpg", "another photo", kCopied);
+    const auto run =
+        Cli({"--save", card.save, "--folders", "YYYY/MM/DD", "--skip-copied", card.src});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1个文件以前已复制，跳过"), std::string::npos) << run.out;
+    EXPECT_EQ(CopiesOf(card.save, Read(card.monthEnd)), 1);
+    EXPECT_EQ(CopiesOf(card.save, Read(card.evening)), 1);
+    EXPECT_EQ(Read(card.save + "/2024/04/30/20240430_221500002.jpg"), Read(card.evening));
+}
+
+// A run killed at any moment, then run again: each photo is in the save
+// folder once.
+TEST(SkipCopied, AKilledImportRunAgainCopiesEachPhotoOnce) {
+    for (const char* after : {"0.05", "0.2", "0.5"}) {
+        TempTree tree;
+        const std::string src = tree.Path("card");
+        const std::string save = tree.Folder("photos");
+        std::vector<std::string> photos;
+        for (int i = 0; i < 400; ++i) {
+            char date[32];
+            std::snprintf(date, sizeof date, "2024:05:%02d %02d:%02d:00", 1 + i % 28, i % 24,
+                          i % 60);
+            photos.push_back(
+                Read(tree.File("card/" + std::to_string(i) + ".jpg",
+                               Photo(date, static_cast<char>('a' + i % 26)), kCopied)));
+        }
+        const std::vector<std::string> args = {"--save",        save, "--folders", "YYYY/MM/DD",
+                                               "--skip-copied", src};
+        std::vector<std::string> killed = {"-s", "KILL", after, kCli};
+        killed.insert(killed.end(), args.begin(), args.end());
+        RunProcess("/usr/bin/timeout", killed);
+        const auto again = Cli(args);
+        ASSERT_EQ(again.status, 0) << after << ": " << again.err;
+        for (std::size_t i = 0; i < photos.size(); ++i)
+            ASSERT_EQ(CopiesOf(save, photos[i]), 1) << "killed after " << after << " s: " << i;
+        EXPECT_EQ(Below(save).size(), photos.size()) << after;
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
