@@ -16,11 +16,11 @@ EarlierCopies::EarlierCopies(const std::string& journalFolder, const std::string
     // the later copy.
     const std::vector<std::string> journals = JournalPaths(journalFolder);
     for (auto path = journals.rbegin(); path != journals.rend(); ++path) {
+        const std::optional<JournalHeader> header = ReadJournalHeader(*path);
+        if (!header || header->saveDir.empty() || !IsSameFolder(header->saveDir, saveDir)) continue;
         Error error;
         const std::optional<Journal> journal = ReadJournal(*path, error);
-        if (!journal || journal->header.saveDir.empty() ||
-            !IsSameFolder(journal->header.saveDir, saveDir))
-            continue;
+        if (!journal) continue;
         // A copy made again by an undo of an undo is listed as a copy too.
         for (auto act = journal->acts.rbegin(); act != journal->acts.rend(); ++act)
             if (act->kind == ActKind::Copy && act->published && listed.insert(act->to).second)

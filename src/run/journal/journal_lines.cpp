@@ -299,7 +299,10 @@ std::string JournalHeaderText(const JournalHeader& header) {
     return text;
 }
 
-std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
+namespace {
+
+// The journal at path, or only its header when headerOnly.
+std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, bool headerOnly) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = Error::System(errno);
@@ -340,6 +343,7 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
         const std::vector<std::string_view> fields = Fields(line);
         if (inHeader && ParseHeaderField(fields, journal.header)) continue;
         inHeader = false;
+        if (headerOnly) break;
         // Nothing follows the end, or the settling.
         if ((!journal.complete || journal.version == 1) && !journal.settled) {
             named = fields.size() == 3 && fields[0] == "scratch";
@@ -354,6 +358,19 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     if (!journal.header.undoOf.empty() && journal.header.undoDepth == 0)
         journal.header.undoDepth = 1;
     return journal;
+}
+
+}  // namespace
+
+std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
+    return ReadJournalLines(path, error, false);
+}
+
+std::optional<JournalHeader> ReadJournalHeader(const std::string& path) {
+    Error error;
+    std::optional<Journal> journal = ReadJournalLines(path, error, true);
+    if (!journal) return std::nullopt;
+    return std::move(journal->header);
 }
 
 }  // namespace tolvane

@@ -76,5 +76,7 @@ std::string JoinedPath(const std::string& root, const std::string& relative);
 // be read, is no journal, or is empty: its run or undo ended before its
 // first line was whole (EmptyJournal).
 std::optional<Journal> ReadJournal(const std::string& path, Error& error);
+// Reads only the header of a journal; nothing when ReadJournal would give none.
+std::optional<JournalHeader> ReadJournalHeader(const std::string& path);
 
 }  // namespace tolvane
