@@ -21,6 +21,8 @@
 #   scripts/bench.sh --options  --more-dates against without on the comparison tree and on
 #                               a tree whose files are all dated by a JSON or XMP sidecar;
 #                               --order shot against without on the ties' burst tree
+#   scripts/bench.sh --import   a first copy run into date folders with --skip-copied against
+#                               the plain copy run, and a second one over the same files
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
 #
 # Options:
@@ -59,7 +61,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,37p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,40p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -71,6 +73,7 @@ while (($#)); do
     --one-moment) ACTION=one-moment ;;
     --together) ACTION=together ;;
     --options) ACTION=options ;;
+    --import) ACTION=import ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
@@ -511,15 +514,18 @@ together() {
 source "$ROOT/scripts/bench_ties.sh"
 # shellcheck source=scripts/bench_options.sh
 source "$ROOT/scripts/bench_options.sh"
+# shellcheck source=scripts/bench_import.sh
+source "$ROOT/scripts/bench_import.sh"
 
 install_tools
 build
 case $ACTION in
   compare) compare ;;
-  smoke) compare; ties; SIZES="50 200" one_moment_scaling ;;
+  smoke) compare; ties; import; SIZES="50 200" one_moment_scaling ;;
   scaling) scaling; one_moment_scaling ;;
   ties) ties ;;
   one-moment) one_moment_scaling ;;
   together) together ;;
   options) options ;;
+  import) import ;;
 esac
