@@ -21,6 +21,10 @@
 #   scripts/bench.sh --options  --more-dates against without on the comparison tree and on
 #                               a tree whose files are all dated by a JSON or XMP sidecar;
 #                               --order shot against without on the ties' burst tree
+#   scripts/bench.sh --share    800 JPEGs renamed in place through a delay layer that adds 2 ms to
+#                               each open, read and listing (a slow share; needs libfuse3 and the
+#                               layer's source, SLOWFS_C): the sequential floor, the default
+#                               look-ahead, --jobs 16; skipped where FUSE cannot be used
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
 #
 # Options:
@@ -59,7 +63,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,37p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,42p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -71,6 +75,7 @@ while (($#)); do
     --one-moment) ACTION=one-moment ;;
     --together) ACTION=together ;;
     --options) ACTION=options ;;
+    --share) ACTION=share ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
@@ -511,6 +516,8 @@ together() {
 source "$ROOT/scripts/bench_ties.sh"
 # shellcheck source=scripts/bench_options.sh
 source "$ROOT/scripts/bench_options.sh"
+# shellcheck source=scripts/bench_share.sh
+source "$ROOT/scripts/bench_share.sh"
 
 install_tools
 build
@@ -522,4 +529,5 @@ case $ACTION in
   one-moment) one_moment_scaling ;;
   together) together ;;
   options) options ;;
+  share) share ;;
 esac
