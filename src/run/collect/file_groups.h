@@ -21,15 +21,17 @@ struct Sidecar {
 // members are list entries first .. first + count - 1, in the order the
 // leader is sought (raw, HEIF, JPEG, other photos, then videos; by name
 // within a kind); each member's tail is its extension.
+// (The fields are ordered so that a group takes 40 bytes: a run that leaves
+// sidecars where they are holds one for each file.)
 struct FileGroup {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    bool hasPhoto = false;
-    std::vector<Sidecar> sidecars;
     // For a run that leaves them where they are (SidecarsOfEach): the photos
     // and videos of the stem that were not collected, counted with the
     // stem's first collected photo.
     std::uint32_t companions = 0;
+    bool hasPhoto = false;
+    std::vector<Sidecar> sidecars;
 };
 
 struct FileGroups {
