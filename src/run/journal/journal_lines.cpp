@@ -275,7 +275,13 @@ const char* ActKindName(ActKind kind) {
 
 std::string JoinedPath(const std::string& root, const std::string& relative) {
     if (root.empty() || (!relative.empty() && relative.front() == '/')) return relative;
-    return root.back() == '/' ? root + relative : root + '/' + relative;
+    // Made at its size: an undo holds two of them for each act.
+    std::string joined;
+    joined.reserve(root.size() + 1 + relative.size());
+    joined.append(root);
+    if (root.back() != '/') joined += '/';
+    joined.append(relative);
+    return joined;
 }
 
 std::string JournalHeaderText(const JournalHeader& header) {
@@ -291,6 +297,25 @@ std::string JournalHeaderText(const JournalHeader& header) {
     return text;
 }
 
+namespace {
+
+// The lines of a journal that list an act, counted ahead of its reading, so
+// that its list of acts is made once at its size: grown as it was read, it
+// took twice the room of the acts, and more while it moved them.
+std::size_t ActLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::size_t count = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("rename\t") || line.starts_with("copy\t") ||
+            line.starts_with("uncopy\t"))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -299,6 +324,7 @@ std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
     }
     Journal journal;
     journal.path = path;
+    journal.acts.reserve(ActLines(path));
     std::string line;
     const bool read = static_cast<bool>(std::getline(in, line));
     if (!read || in.eof()) {
