@@ -310,6 +310,9 @@ TEST(PathStore, GivesEveryPathBackAsGiven) {
     ASSERT_EQ(store.Size(), paths.size() + 1);
     for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(store.At(i), paths[i]);
     EXPECT_EQ(store.At(paths.size()), "/photos/2022/d.jpg");
+    EXPECT_EQ(store.NameAt(paths.size()), "d.jpg");
+    EXPECT_EQ(store.NameAt(4), "top.jpg");
+    EXPECT_EQ(store.NameAt(5), "plain.jpg");
     EXPECT_THROW(store.At(paths.size() + 1), std::out_of_range);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     // The path of file index (made from the folder's path and the file's
     // name, which are held apart).
     std::string GetAt(std::size_t index) const { return m_paths.At(index); }
+    // The name of file index alone, with no path made.
+    std::string_view NameAt(std::size_t index) const { return m_paths.NameAt(index); }
     std::size_t GetSize() const { return m_paths.Size(); }
     // The files met beside the collected ones that did not match the filter
     // but may belong with them: photos and videos, and sidecars by their

@@ -31,6 +31,12 @@ std::string PathStore::At(std::size_t index) const {
     return path;
 }
 
+std::string_view PathStore::NameAt(std::size_t index) const {
+    if (index >= m_files.size()) throw std::out_of_range("PathStore::NameAt");
+    const File& file = m_files[index];
+    return std::string_view(m_names).substr(file.nameAt, file.nameSize);
+}
+
 void PathStore::Trim() {
     m_folders.shrink_to_fit();
     m_names.shrink_to_fit();

@@ -19,6 +19,9 @@ public:
     void Add(std::string_view path);
     // The path of file index; std::out_of_range past the end.
     std::string At(std::size_t index) const;
+    // The name of file index, without its folder (valid while nothing is
+    // added); std::out_of_range past the end.
+    std::string_view NameAt(std::size_t index) const;
     std::size_t Size() const { return m_files.size(); }
     // Gives back the room held for more paths.
     void Trim();
