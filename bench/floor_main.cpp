@@ -5,6 +5,11 @@
 // last-write time is then needed), closes it; every other file only has its
 // status taken. Each file is then renamed in place, never replacing another.
 // Nothing else: no EXIF parsing, no date text, no name probing.
+//
+//   tolvane-bench-floor [--one-read] FOLDER
+//
+// --one-read: each JPEG's first 64 KiB in one read instead of its head
+// walked (the least a reader of a share must wait for per file).
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +33,8 @@ using tolvane::bench::WalkJpegHead;
 constexpr std::size_t kPage = 4096;
 // A JPEG head larger than this is not followed further.
 constexpr std::size_t kHeadLimit = 1 << 18;
+constexpr std::size_t kOneRead = 64 * 1024;
+bool oneRead = false;
 
 struct Counts {
     unsigned long long files = 0, jpegs = 0, bytesRead = 0, reads = 0, renamed = 0, failed = 0;
@@ -48,6 +55,13 @@ bool IsJpg(const std::string& name) {
 // two reads. Returns whether an Exif block was seen.
 bool ReadHead(int fd, Counts& counts) {
     static std::vector<std::uint8_t> buffer(kHeadLimit);
+    if (oneRead) {
+        const ssize_t n = read(fd, buffer.data(), kOneRead);
+        if (n <= 0) return false;
+        ++counts.reads;
+        counts.bytesRead += static_cast<unsigned long long>(n);
+        return WalkJpegHead({buffer.data(), static_cast<std::size_t>(n)}).exif;
+    }
     std::size_t have = 0, want = kPage;
     for (;;) {
         const ssize_t n = read(fd, buffer.data() + have, want - have);
@@ -128,13 +142,15 @@ void WalkFolder(int dir, Counts& counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tolvane-bench-floor FOLDER\n");
+    oneRead = argc == 3 && std::strcmp(argv[1], "--one-read") == 0;
+    if (argc != 2 && !oneRead) {
+        std::fprintf(stderr, "usage: tolvane-bench-floor [--one-read] FOLDER\n");
         return 2;
     }
-    const int root = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char* folder = argv[argc - 1];
+    const int root = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) {
-        std::fprintf(stderr, "tolvane-bench-floor: cannot open %s: %s\n", argv[1],
+        std::fprintf(stderr, "tolvane-bench-floor: cannot open %s: %s\n", folder,
                      std::strerror(errno));
         return 1;
     }

@@ -7,8 +7,9 @@
 # and the tree's videos).
 #
 #   scripts/bench.sh            the comparison on 10,000 files in 100 folders
-#   scripts/bench.sh --scaling  tolvane-cli and the floor at 1,000, 10,000, 100,000 files; then
-#                               all files on one moment against distinct moments
+#   scripts/bench.sh --scaling  tolvane-cli and the floor at 1,000, 10,000, 100,000 files; run,
+#                               dry run and undo of 1,000,000 files (--million); then all files
+#                               on one moment against distinct moments
 #   scripts/bench.sh --one-moment  only the one-moment part of --scaling
 #   scripts/bench.sh --ties     trees whose shot moments tie, the copy run against cp -p and
 #                               sync -f, the dry run, the undo of a run, cold-cache runs (as
@@ -23,6 +24,10 @@
 #                               --order shot against without on the ties' burst tree
 #   scripts/bench.sh --import   a first copy run into date folders with --skip-copied against
 #                               the plain copy run, and a second one over the same files
+#   scripts/bench.sh --share    800 JPEGs renamed in place through a delay layer that adds 2 ms to
+#                               each open, read and listing (a slow share; needs libfuse3 and the
+#                               layer's source, SLOWFS_C): the sequential floor, the default
+#                               look-ahead, --jobs 16; skipped where FUSE cannot be used
 #   scripts/bench.sh --smoke    a tiny tree, one repetition (CI: must complete)
 #
 # Options:
@@ -33,6 +38,7 @@
 #   --slice N      files given to exiftool and to the copy run (default 1000;
 #                  0 = the whole tree); their figures are per file
 #   --sizes "A B"  tree sizes of the scaling run (default "1000 10000 100000")
+#   --million N    files of the scaling run's large tree (default 1000000; 0 = none)
 #   --full-data    write the image and video data out in full (a 10,000-file
 #                  tree then takes about 25 GB) instead of leaving it a hole
 #   --no-peers     leave out exiv2 and exiftool
@@ -51,6 +57,7 @@ SEED=1
 REPS=5
 SLICE=1000
 SIZES="1000 10000 100000"
+MILLION=1000000
 FILL=hole
 ACTION=compare
 PEERS=1
@@ -61,7 +68,7 @@ WARMUP=1
 # plus this.
 READ_BUFFER=4096
 
-usage() { sed -n '2,40p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,46p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 die() { echo "bench: $*" >&2; exit 1; }
 need_number() { [[ $2 =~ ^[0-9]+$ ]] || die "$1 needs a number, not '$2'"; }
 
@@ -74,12 +81,14 @@ while (($#)); do
     --together) ACTION=together ;;
     --options) ACTION=options ;;
     --import) ACTION=import ;;
+    --share) ACTION=share ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
     --seed) need_number "$1" "${2-}"; SEED=$2; shift ;;
     --reps) need_number "$1" "${2-}"; REPS=$2; shift ;;
     --slice) need_number "$1" "${2-}"; SLICE=$2; shift ;;
     --sizes) SIZES=${2-}; shift ;;
+    --million) need_number "$1" "${2-}"; MILLION=$2; shift ;;
     --full-data) FILL=data ;;
     --no-peers) PEERS=0 ;;
     --no-install) INSTALL=0 ;;
@@ -433,6 +442,7 @@ scaling() {
       for run in tolvane floor; do measure "$run-${sizes[$i]}" "$run" "${trees[$i]}" "$rep"; done
     done
   done
+  million_measure
   {
     echo "Scaling: tolvane-cli mode 1 and the floor, 100 files per folder (seed $SEED, image data: $FILL)."
     machine_note
@@ -451,6 +461,7 @@ scaling() {
         "$(awk -v v="$f" 'BEGIN { printf "%.2f", v / 1000 }')" "$(ratio "$t" "$f")" \
         "$(awk -v k="$trss" 'BEGIN { printf "%.1f", k / 1024 }')" "$(awk -v k="$frss" 'BEGIN { printf "%.1f", k / 1024 }')"
     done
+    million_table
   } | tee "$REPORT"
   echo "bench: raw figures in $RESULTS"
 }
@@ -516,6 +527,10 @@ source "$ROOT/scripts/bench_ties.sh"
 source "$ROOT/scripts/bench_options.sh"
 # shellcheck source=scripts/bench_import.sh
 source "$ROOT/scripts/bench_import.sh"
+# shellcheck source=scripts/bench_million.sh
+source "$ROOT/scripts/bench_million.sh"
+# shellcheck source=scripts/bench_share.sh
+source "$ROOT/scripts/bench_share.sh"
 
 install_tools
 build
@@ -528,4 +543,5 @@ case $ACTION in
   together) together ;;
   options) options ;;
   import) import ;;
+  share) share ;;
 esac

@@ -21,6 +21,19 @@ std::optional<ByteView> BlockInHand::Bytes(std::uint64_t at, std::uint64_t lengt
     return ByteView{m_block.data(), static_cast<std::size_t>(length)};
 }
 
+std::optional<ByteView> BlockInHand::Tail(std::uint64_t length) {
+    const std::uint64_t size = m_reader.FileSize();
+    const std::uint64_t wanted = std::min({length, size, m_reader.BudgetLeft()});
+    m_at = size - wanted;
+    m_block.resize(static_cast<std::size_t>(wanted));
+    const SourceRead got = m_reader.ReadAt(m_at, m_block);
+    if (got.error != ByteError::None || got.count < wanted) {
+        m_block.clear();
+        return std::nullopt;
+    }
+    return ByteView{m_block.data(), m_block.size()};
+}
+
 std::optional<std::vector<std::uint8_t>> BlockInHand::Data(std::uint64_t at, std::uint64_t length) {
     std::vector<std::uint8_t> bytes(
         static_cast<std::size_t>(std::min(length, m_reader.BudgetLeft() + m_block.size())));

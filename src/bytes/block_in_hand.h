@@ -28,6 +28,14 @@ public:
     // until the next call; nothing when the file, its budget or a read ends
     // sooner.
     std::optional<ByteView> Bytes(std::uint64_t at, std::uint64_t length);
+    // Whether the length bytes from at are in hand (no read).
+    bool Holds(std::uint64_t at, std::uint64_t length) const {
+        return at >= m_at && at - m_at <= m_block.size() && length <= m_block.size() - (at - m_at);
+    }
+    // The last bytes of the file, up to length of them (fewer when the file
+    // or the budget is shorter), as the block in hand; their file offset is
+    // FileSize() less their count. Nothing when the read fails.
+    std::optional<ByteView> Tail(std::uint64_t length);
     // The file, the block in hand served from memory (valid until the next
     // call of Bytes).
     HeldSource Source() { return HeldSource(m_reader, m_at, m_block); }

@@ -144,58 +144,155 @@ bool ProfileTimes(std::uint32_t type, ByteView data, TiffVisitor& visitor) {
     return WalkTiffBlock(block, 0, bytes->size(), DirectoryKind::Main, visitor);
 }
 
+constexpr std::uint32_t kIend = 0x49454E44;  // "IEND"
+constexpr std::uint32_t kIdat = 0x49444154;  // "IDAT"
+// The bytes read at the file's end for the chunks after the image data,
+// beyond a chunk of image data as long as the first (an encoder writes its
+// image data in chunks of one length, the last one shorter).
+constexpr std::uint64_t kTrailingSize = 16 * 1024;
+
+bool IsChunkType(ByteView type) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint8_t c = type.data()[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+// The offsets, in file order, of the chunks between the image data and
+// IEND, found from the last bytes of the file (tail, from file offset
+// tailAt): IEND is the file's last 12 bytes, and the chunk before a chunk
+// starts where a length, a type of four letters and the CRC (of the type
+// and data) at the chunk's end agree, walked back to the last chunk of
+// image data. Nothing when the chain does not reach it within the tail.
+std::optional<std::vector<std::uint64_t>> TrailingChunks(ByteView tail, std::uint64_t tailAt) {
+    if (tail.size() < 12 || tail.U32(tail.size() - 12, ByteOrder::BigEndian) != 0u ||
+        tail.U32(tail.size() - 8, ByteOrder::BigEndian) != kIend)
+        return std::nullopt;
+    std::vector<std::uint64_t> chunks;
+    for (std::size_t end = tail.size() - 12; end >= 12;) {
+        std::optional<std::size_t> found;
+        for (std::size_t start = end - 12;; --start) {
+            const std::uint32_t length = *tail.U32(start, ByteOrder::BigEndian);
+            if (length == end - start - 12 && IsChunkType(tail.From(start + 4))) {
+                const ByteView typeAndData = tail.From(start + 4);
+                const uLong crc = crc32(0, typeAndData.data(), static_cast<uInt>(length + 4));
+                if (tail.U32(end - 4, ByteOrder::BigEndian) == static_cast<std::uint32_t>(crc)) {
+                    found = start;
+                    break;
+                }
+            }
+            if (start == 0) break;
+        }
+        if (!found) return std::nullopt;
+        if (tail.U32(*found + 4, ByteOrder::BigEndian) == kIdat) {
+            std::reverse(chunks.begin(), chunks.end());
+            return chunks;
+        }
+        chunks.push_back(tailAt + *found);
+        end = *found;
+    }
+    return std::nullopt;
+}
+
+// Walks a PNG's chunks, gathering the times of its EXIF block and, when
+// asked for, its XMP packet.
+class PngWalk {
+public:
+    PngWalk(BoundedReader& reader, XmpPacket* xmp) : m_reader(reader), m_hand(reader), m_xmp(xmp) {}
+
+    ExifTimes Times() {
+        std::uint64_t at = 8;
+        for (unsigned walked = 0; walked < kMaxChunks; ++walked) {
+            const auto head = m_hand.Bytes(at, 8);
+            if (!head) break;
+            const std::uint64_t length = *head->U32(0, ByteOrder::BigEndian);
+            const std::uint32_t type = *head->U32(4, ByteOrder::BigEndian);
+            if (!m_tailTried && type == kIdat && !m_hand.Holds(at + 12 + length, 8)) {
+                // A header past the image data's first chunk is not in hand:
+                // the chunks after the image data are read from the file's
+                // end at once, rather than a header past each chunk of it.
+                m_tailTried = true;
+                if (const auto trailing = Trailing(length)) {
+                    for (const std::uint64_t chunk : *trailing) {
+                        if (!Visit(chunk)) break;
+                    }
+                    break;
+                }
+            }
+            if (!Visit(at)) break;
+            at += 12 + length;
+        }
+        return m_collector.Times();
+    }
+
+private:
+    std::optional<std::vector<std::uint64_t>> Trailing(std::uint64_t imageChunkLength) {
+        const auto tail = m_hand.Tail(12 + imageChunkLength + kTrailingSize);
+        if (!tail) return std::nullopt;
+        return TrailingChunks(*tail, m_reader.FileSize() - tail->size());
+    }
+
+    // Reads the chunk at at; false when the walk ends there: at IEND, a
+    // chunk passing the file's end, a failed read, or all that is wanted
+    // found.
+    bool Visit(std::uint64_t at) {
+        const auto head = m_hand.Bytes(at, 8);
+        if (!head) return false;
+        const std::uint64_t length = *head->U32(0, ByteOrder::BigEndian);
+        const std::uint32_t type = *head->U32(4, ByteOrder::BigEndian);
+        const std::uint64_t dataBegin = at + 8;
+        if (length > m_reader.FileSize() - dataBegin || type == kIend) return false;
+        if (type == FourCc("eXIf") && !m_exifRead) {
+            HeldSource file = m_hand.Source();
+            WalkTiffBlock(file, dataBegin, dataBegin + length, DirectoryKind::Main, m_collector);
+            m_exifRead = true;
+        } else if (type == FourCc("tEXt") || type == FourCc("zTXt") || type == FourCc("iTXt")) {
+            // The keyword comes first; a text is read whole only when it is
+            // wanted: a profile while no EXIF block was read, an XMP packet
+            // when asked for.
+            const auto keyword = m_hand.Bytes(dataBegin, std::min<std::uint64_t>(length, 22));
+            if (!keyword) return false;
+            const std::string_view word(reinterpret_cast<const char*>(keyword->data()),
+                                        keyword->size());
+            const std::string_view name = word.substr(0, word.find('\0'));
+            const bool profile = !m_exifRead && IsRawProfileKeyword(name);
+            const bool packet = m_xmp != nullptr && m_xmp->empty() && type == FourCc("iTXt") &&
+                                name == kXmpKeyword && length <= m_reader.BudgetLeft();
+            if (profile || packet) {
+                // A profile's hex text cut at the budget may still hold the
+                // directories; a packet is taken whole or not at all.
+                const auto data = m_hand.Data(dataBegin, length);
+                if (!data) return false;
+                const ByteView bytes{const_cast<std::uint8_t*>(data->data()), data->size()};
+                if (profile && ProfileTimes(type, bytes, m_collector))
+                    m_exifRead = m_collector.Times().date.has_value();
+                if (packet && data->size() == length) {
+                    if (auto found = XmpOf(bytes)) *m_xmp = std::move(*found);
+                }
+            }
+        }
+        return !(m_exifRead && (m_xmp == nullptr || !m_xmp->empty()));
+    }
+
+    BoundedReader& m_reader;
+    BlockInHand m_hand;
+    XmpPacket* m_xmp;
+    ExifTimesCollector m_collector{ExifTimesRule::ExifDirectoryFirst};
+    bool m_exifRead = false;
+    bool m_tailTried = false;
+};
+
 }  // namespace
 
 // PNG: an 8-byte signature, then chunks: a u32 big-endian data length, the
 // four-letter type, the data, a 4-byte CRC; IEND ends the file. eXIf holds
 // a bare TIFF block (tolerated: "Exif\0\0" before it), before or after the
-// image data. An iTXt chunk of keyword "XML:com.adobe.xmp" holds the XMP
-// packet. The headers are read from the block in hand.
+// image data (consecutive IDAT chunks). An iTXt chunk of keyword
+// "XML:com.adobe.xmp" holds the XMP packet. The headers before the image
+// data are read from the block in hand, those after it from the file's end.
 ExifTimes ReadPngTimes(BoundedReader& reader, XmpPacket* xmp) {
-    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
-    BlockInHand hand(reader);
-    bool exifRead = false;
-    std::uint64_t at = 8;
-    for (unsigned walked = 0; walked < kMaxChunks; ++walked) {
-        const auto head = hand.Bytes(at, 8);
-        if (!head) break;
-        const std::uint64_t length = *head->U32(0, ByteOrder::BigEndian);
-        const std::uint32_t type = *head->U32(4, ByteOrder::BigEndian);
-        const std::uint64_t dataBegin = at + 8;
-        if (length > reader.FileSize() - dataBegin || type == FourCc("IEND")) break;
-        if (type == FourCc("eXIf") && !exifRead) {
-            HeldSource file = hand.Source();
-            WalkTiffBlock(file, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
-            exifRead = true;
-        } else if (type == FourCc("tEXt") || type == FourCc("zTXt") || type == FourCc("iTXt")) {
-            // The keyword comes first; a text is read whole only when it is
-            // wanted: a profile while no EXIF block was read, an XMP packet
-            // when asked for.
-            const auto keyword = hand.Bytes(dataBegin, std::min<std::uint64_t>(length, 22));
-            if (!keyword) break;
-            const std::string_view word(reinterpret_cast<const char*>(keyword->data()),
-                                        keyword->size());
-            const std::string_view name = word.substr(0, word.find('\0'));
-            const bool profile = !exifRead && IsRawProfileKeyword(name);
-            const bool packet = xmp != nullptr && xmp->empty() && type == FourCc("iTXt") &&
-                                name == kXmpKeyword && length <= reader.BudgetLeft();
-            if (profile || packet) {
-                // A profile's hex text cut at the budget may still hold the
-                // directories; a packet is taken whole or not at all.
-                const auto data = hand.Data(dataBegin, length);
-                if (!data) break;
-                const ByteView bytes{const_cast<std::uint8_t*>(data->data()), data->size()};
-                if (profile && ProfileTimes(type, bytes, collector))
-                    exifRead = collector.Times().date.has_value();
-                if (packet && data->size() == length) {
-                    if (auto found = XmpOf(bytes)) *xmp = std::move(*found);
-                }
-            }
-        }
-        if (exifRead && (xmp == nullptr || !xmp->empty())) break;
-        at = dataBegin + length + 4;
-    }
-    return collector.Times();
+    return PngWalk(reader, xmp).Times();
 }
 
 }  // namespace tolvane

@@ -317,6 +317,47 @@ TEST(PhotoReads, FewReadsFromTheBlockInHand) {
     }
 }
 
+// The chunks after a PNG's image data are read from the file's end at once,
+// not a header past each chunk of image data; where that cannot be trusted
+// (a chunk longer than the tail read, a wrong CRC) the chunks are walked one
+// by one and the date is still found.
+TEST(PhotoReads, PngChunksAfterTheImageData) {
+    const Bytes png = PngFile(DatedTiff(kDate), PngExif::EXIf, false);
+    // The signature and IHDR (8 + 25 bytes), then 70 chunks of image data of
+    // 8 KiB as an encoder writes them, the last one shorter.
+    const Bytes head(png.begin(), png.begin() + 33);
+    Bytes imageData;
+    for (int i = 0; i < 70; ++i) imageData = Join({imageData, PngChunk("IDAT", Bytes(8192, 0x55))});
+    imageData = Join({imageData, PngChunk("IDAT", Bytes(100, 0x55))});
+    const Bytes exif = PngChunk("eXIf", DatedTiff(kDate));
+    const Bytes note = PngChunk("tEXt", media_fixture::Text(std::string_view("Note\0x", 6)));
+    const Bytes longNote = PngChunk(
+        "tEXt", Join({media_fixture::Text(std::string_view("Note\0", 5)), Bytes(40000, 'x')}));
+    const Bytes end = PngChunk("IEND", {});
+    Bytes wrongChecksum = exif;
+    wrongChecksum.back() ^= 0xFF;
+    struct Row {
+        const char* name;
+        Bytes file;
+        std::uint64_t mostReads;
+    };
+    const Row rows[] = {
+        {"ExifAfterImageData", Join({head, imageData, note, exif, note, end}), 3},
+        {"ExifBeforeImageData", Join({head, note, exif, imageData, end}), 2},
+        {"OneChunkOfImageData", Join({head, PngChunk("IDAT", Bytes(100, 0x55)), exif, end}), 2},
+        {"TextLongerThanTheTail", Join({head, imageData, exif, longNote, end}), 80},
+        {"WrongChecksum", Join({head, imageData, wrongChecksum, end}), 80},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySource memory(row.file.data(), row.file.size());
+        test::CountingSource counting(memory);
+        EXPECT_EQ(ExifText(ReadPhotoMoment(counting)), kDate);
+        EXPECT_LE(counting.Reads(), row.mostReads);
+        EXPECT_LE(counting.Bytes(), kPhotoReadBudget);
+    }
+}
+
 // A WebP of a million empty chunks: the walk gives up within its bounds.
 TEST(PhotoBounds, MillionEmptyChunksEndWithinTheBudget) {
     Bytes body = media_fixture::Text("WEBP");

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bytes/byte_source.h"
 #include "cli/process.h"
 #include "exif/photo_date.h"
+#include "support/counting_source.h"
 #include "support/jpeg_file.h"
 #include "support/moment_texts.h"
 #include "support/photo_writer.h"
@@ -130,6 +132,53 @@ TEST(ContentUnderAJpegName, HeicWrittenByHeifEnc) {
               "2019:06:30 12:34:56");
     EXPECT_EQ(ReadFile(jpg, PhotoContent::Jpeg, false).moment.error,
               Error::Of(Error::Kind::Malformed));
+}
+
+// PNGs as ImageMagick and exiftool write them: convert places a dated
+// JPEG's eXIf chunk, and its own texts, after the image data (chunks of
+// 32 KiB); exiftool moves them before it. The date is found either way, in
+// a few reads: the head, the chunks before the image data, the file's end.
+TEST(PngReads, AsConvertAndExiftoolPlaceTheChunks) {
+    const std::string exiftool = ToolPath("exiftool");
+    const std::string convert = ToolPath("convert");
+    if (exiftool.empty() || convert.empty()) GTEST_SKIP() << "exiftool or convert is not installed";
+    test::TempTree tree;
+    const std::string picture = tree.Path("picture.jpg");
+    const std::string after = tree.Path("after.png");
+    const std::string before = tree.Path("before.png");
+    const std::string undated = tree.Path("undated.png");
+    const auto run = [](const std::string& tool, const std::vector<std::string>& args) {
+        ASSERT_EQ(RunProcess(tool, args).status, 0);
+    };
+    run(convert, {"-size", "800x600", "-seed", "7", "plasma:fractal", picture});
+    run(convert, {picture, "-define", "png:compression-level=1", undated});
+    run(exiftool, {"-q", "-overwrite_original", "-DateTimeOriginal=2021:07:04 09:05:33", picture});
+    run(convert, {picture, "-define", "png:compression-level=1", after});
+    run(exiftool, {"-q", "-q", "-Comment=moved", "-o", before, after});
+    struct Row {
+        const char* name;
+        std::string path;
+        std::optional<std::string> date;
+        std::uint64_t mostReads;
+    };
+    const Row rows[] = {
+        {"ExifAfterTheImageData", after, "2021:07:04 09:05:33", 3},
+        {"ExifBeforeTheImageData", before, "2021:07:04 09:05:33", 3},
+        {"TextsAfterTheImageData", undated, std::nullopt, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int fd = open(row.path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct stat status {};
+        fstat(fd, &status);
+        ASSERT_GT(status.st_size, 200000);
+        FileSource file(fd, static_cast<std::uint64_t>(status.st_size));
+        test::CountingSource counting(file);
+        EXPECT_EQ(ExifText(ReadPhotoMoment(counting)), row.date);
+        EXPECT_LE(counting.Reads(), row.mostReads);
+        close(fd);
+    }
 }
 
 // A ".jpg" read only as JPEG gives its packet too, the first of its XMP

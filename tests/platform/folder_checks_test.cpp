@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/file_system_reach.h"
+
 namespace tolvane {
 namespace {
 
@@ -47,6 +49,25 @@ TEST(FileSystemOf, TellsCardFileSystemsFromOthers) {
         << folder << " on " << type;
     EXPECT_EQ(FileSystemOf("/proc"), FileSystemKind::Other);
     EXPECT_EQ(FileSystemOf(folder + "/no such folder here"), FileSystemKind::Unknown);
+}
+
+// A file and a folder are served from afar as the system lists their
+// mount: a network file system or one in user space; /proc and a path that
+// is not there are not.
+TEST(IsServedFromAfar, TellsSharesFromLocalDisks) {
+    const std::string folder =
+        std::filesystem::canonical(std::filesystem::temp_directory_path()).string();
+    const std::string type = ListedType(folder);
+    const bool afar = type.rfind("nfs", 0) == 0 || type == "cifs" || type == "smb3" ||
+                      type == "9p" || type == "ceph" || type == "afs" || type == "coda" ||
+                      type.rfind("fuse", 0) == 0;
+    EXPECT_EQ(IsServedFromAfar(folder), afar) << folder << " on " << type;
+    const std::string file = folder + "/tolvane-reach-test";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(IsServedFromAfar(file), afar);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(IsServedFromAfar("/proc/self"));
+    EXPECT_FALSE(IsServedFromAfar(folder + "/no such folder here"));
 }
 
 }  // namespace

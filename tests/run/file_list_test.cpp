@@ -11,6 +11,9 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/path_parts.h"
 #include "run/formats/file_formats.h"
@@ -284,6 +287,33 @@ TEST(CollectorErrors, FoldersBelowTheDeepestLevelAreReported) {
     EXPECT_EQ(std::count(unread.begin() + tree.Path("d").size(), unread.end(), '/'), kDeepest + 1)
         << unread.size();
     EXPECT_EQ(Collected(list, tree), std::set<std::string>{"d/p.jpg"});
+}
+
+// A list holds each folder's path once and the names apart: every path comes
+// back byte for byte, in the order given, also when the list goes back to a
+// folder it left, and a path with no folder, or right below "/".
+TEST(PathStore, GivesEveryPathBackAsGiven) {
+    const std::vector<std::string> paths = {
+        "/photos/2021/a.jpg",
+        "/photos/2021/b.jpg",
+        "/photos/2022/a.jpg",
+        "/photos/2021/c.mov",
+        "/top.jpg",
+        "plain.jpg",
+        "rel/x/" + std::string(200, 'n') + ".jpg",
+        "/photos/2021/a.jpg",
+        "/photos/%bytes\xff/\tname.heic",
+    };
+    PathStore store;
+    for (const std::string& path : paths) store.Add(path);
+    store.Add("/photos/2022/", "d.jpg");
+    ASSERT_EQ(store.Size(), paths.size() + 1);
+    for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(store.At(i), paths[i]);
+    EXPECT_EQ(store.At(paths.size()), "/photos/2022/d.jpg");
+    EXPECT_EQ(store.NameAt(paths.size()), "d.jpg");
+    EXPECT_EQ(store.NameAt(4), "top.jpg");
+    EXPECT_EQ(store.NameAt(5), "plain.jpg");
+    EXPECT_THROW(store.At(paths.size() + 1), std::out_of_range);
 }
 
 }  // namespace

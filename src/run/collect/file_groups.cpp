@@ -207,7 +207,7 @@ FileGroups SidecarsOfEach(const CFileList& files) {
     for (std::uint32_t i = 0; i < files.GetSize(); ++i) {
         result.groups[i].first = i;
         result.groups[i].count = 1;
-        result.groups[i].hasPhoto = MemberKindOf(files.GetAt(i)) < MemberKind::Video;
+        result.groups[i].hasPhoto = MemberKindOf(files.NameAt(i)) < MemberKind::Video;
     }
     // The photos and videos that were not collected: a stem's count goes to
     // its first collected photo.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/collect/file_list.h"
@@ -21,15 +24,36 @@ struct Sidecar {
 // members are list entries first .. first + count - 1, in the order the
 // leader is sought (raw, HEIF, JPEG, other photos, then videos; by name
 // within a kind); each member's tail is its extension.
+// A group's sidecars, in a list of their own only when there are any: most
+// groups have none, and a group without costs a pointer.
+class SidecarList {
+public:
+    void push_back(Sidecar sidecar) {
+        if (!m_list) m_list = std::make_unique<std::vector<Sidecar>>();
+        m_list->push_back(std::move(sidecar));
+    }
+    std::size_t size() const { return m_list ? m_list->size() : 0; }
+    bool empty() const { return size() == 0; }
+    Sidecar* begin() { return m_list ? m_list->data() : nullptr; }
+    Sidecar* end() { return begin() + size(); }
+    const Sidecar* begin() const { return m_list ? m_list->data() : nullptr; }
+    const Sidecar* end() const { return begin() + size(); }
+
+private:
+    std::unique_ptr<std::vector<Sidecar>> m_list;
+};
+
+// (A group takes 24 bytes: a run that leaves sidecars where they are holds
+// one for each file.)
 struct FileGroup {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    bool hasPhoto = false;
-    std::vector<Sidecar> sidecars;
     // For a run that leaves them where they are (SidecarsOfEach): the photos
     // and videos of the stem that were not collected, counted with the
     // stem's first collected photo.
     std::uint32_t companions = 0;
+    bool hasPhoto = false;
+    SidecarList sidecars;
 };
 
 struct FileGroups {

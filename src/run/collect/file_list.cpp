@@ -28,7 +28,8 @@ std::uint32_t CFileList::Collect(const std::string& folder, const std::string& f
         CollectInto(search, base, filterCopy, recurse, 0);
     else
         m_unreadable.push_back({folder, Error::System(search.Error())});
-    return static_cast<std::uint32_t>(m_paths.size());
+    m_paths.Trim();
+    return static_cast<std::uint32_t>(m_paths.Size());
 }
 
 void CFileList::LeaveOut(const std::string& folder) {
@@ -44,8 +45,15 @@ bool CFileList::MatchesFilter(const std::string& name, const std::string& filter
     return MatchesList(name, filter);
 }
 
+void CFileList::Arrange(const std::vector<std::string>& paths) {
+    PathStore arranged;
+    for (const std::string& path : paths) arranged.Add(path);
+    arranged.Trim();
+    m_paths = std::move(arranged);
+}
+
 void CFileList::Clear() {
-    std::vector<std::string>().swap(m_paths);
+    m_paths = PathStore();
     std::vector<std::string>().swap(m_companions);
     std::vector<std::string>().swap(m_linkedHalves);
     std::vector<UnreadableFolder>().swap(m_unreadable);
@@ -82,7 +90,7 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
         }
         case EntryKind::File:
             if (filter.empty() || MatchesList(entry.name, filter))
-                m_paths.push_back(folder + entry.name);
+                m_paths.Add(folder, entry.name);
             else if (IsCompanionName(entry.name))
                 m_companions.push_back(folder + entry.name);
             break;

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/directory_search.h"
 #include "platform/error.h"
+#include "run/collect/path_store.h"
 
 namespace tolvane {
 
@@ -46,10 +48,14 @@ public:
     static bool MatchesFilter(const std::string& name, const std::string& filter);
 
     // Puts the collected paths in another order (or leaves some out).
-    void Arrange(std::vector<std::string> paths) { m_paths = std::move(paths); }
+    void Arrange(const std::vector<std::string>& paths);
 
-    const std::string& GetAt(std::size_t index) const { return m_paths.at(index); }
-    std::size_t GetSize() const { return m_paths.size(); }
+    // The path of file index (made from the folder's path and the file's
+    // name, which are held apart).
+    std::string GetAt(std::size_t index) const { return m_paths.At(index); }
+    // The name of file index alone, with no path made.
+    std::string_view NameAt(std::size_t index) const { return m_paths.NameAt(index); }
+    std::size_t GetSize() const { return m_paths.Size(); }
     // The files met beside the collected ones that did not match the filter
     // but may belong with them: photos and videos, and sidecars by their
     // extension. Their paths read like the collected ones.
@@ -74,7 +80,7 @@ private:
     void CollectInto(DirectorySearch& search, const std::string& folder, const std::string& filter,
                      bool recurse, int level);
 
-    std::vector<std::string> m_paths;
+    PathStore m_paths;
     std::vector<std::string> m_companions;
     std::vector<std::string> m_linkedHalves;
     std::uint32_t m_linksLeftOut = 0;

@@ -283,7 +283,13 @@ const char* ActKindName(ActKind kind) {
 
 std::string JoinedPath(const std::string& root, const std::string& relative) {
     if (root.empty() || (!relative.empty() && relative.front() == '/')) return relative;
-    return root.back() == '/' ? root + relative : root + '/' + relative;
+    // Made at its size: an undo holds two of them for each act.
+    std::string joined;
+    joined.reserve(root.size() + 1 + relative.size());
+    joined.append(root);
+    if (root.back() != '/') joined += '/';
+    joined.append(relative);
+    return joined;
 }
 
 std::string JournalHeaderText(const JournalHeader& header) {
@@ -301,6 +307,22 @@ std::string JournalHeaderText(const JournalHeader& header) {
 
 namespace {
 
+// The lines of a journal that list an act, counted ahead of its reading, so
+// that its list of acts is made once at its size: grown as it was read, it
+// took twice the room of the acts, and more while it moved them.
+std::size_t ActLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::size_t count = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("rename\t") || line.starts_with("copy\t") ||
+            line.starts_with("uncopy\t") || line.starts_with("folder\t") ||
+            line.starts_with("unfolder\t"))
+            ++count;
+    }
+    return count;
+}
+
 // The journal at path, or only its header when headerOnly.
 std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, bool headerOnly) {
     std::ifstream in(path, std::ios::binary);
@@ -310,6 +332,7 @@ std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, b
     }
     Journal journal;
     journal.path = path;
+    if (!headerOnly) journal.acts.reserve(ActLines(path));
     std::string line;
     const bool read = static_cast<bool>(std::getline(in, line));
     if (!read || in.eof()) {

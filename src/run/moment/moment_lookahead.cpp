@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/file_system_reach.h"
 #include "platform/thread_priority.h"
 
 namespace tolvane {
@@ -32,7 +33,13 @@ MomentLookahead::MomentLookahead(const CFileList& files, const MomentRules& rule
     if (jobs.first == 0) return;
     m_slots = std::make_unique<Slot[]>(m_window);
     m_threads.reserve(m_mostJobs);
-    GrowTo(jobs.first);
+    // A share answers many reads in flight nearly as fast as one: a pool
+    // that may grow starts at its most there, rather than growing to it
+    // after the loop waited again and again (on a share 2 ms a call away, a
+    // pool of two reached sixteen after half of 800 files).
+    const bool afar =
+        jobs.first < jobs.most && files.GetSize() > 0 && IsServedFromAfar(files.GetAt(0));
+    GrowTo(afar ? jobs.most : jobs.first);
 }
 
 void MomentLookahead::GrowTo(std::size_t threads) {

@@ -16,9 +16,10 @@
 
 namespace tolvane {
 
-// The threads of a look-ahead: it starts with first, and doubles whenever
-// the loop has had to wait again and again, each time soon after it last
-// waited, up to most. A pool that keeps falling behind is waiting for the
+// The threads of a look-ahead: it starts with first (with most when the
+// files lie on a network share or a file system in user space), and
+// doubles whenever the loop has had to wait again and again, each time
+// soon after it last waited, up to most. A pool that keeps falling behind is waiting for the
 // storage, which answers a deeper queue of reads faster; on a warm cache
 // the first threads keep ahead but for a rare wait, and no more of them
 // take the loop's cores.

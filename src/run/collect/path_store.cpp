@@ -1,0 +1,46 @@
+#include "run/collect/path_store.h"
+
+#include <stdexcept>
+
+#include "platform/path_parts.h"
+
+namespace tolvane {
+
+void PathStore::Add(std::string_view folder, std::string_view name) {
+    // Paths come folder by folder: a folder is held again only when a list
+    // comes back to it after another.
+    if (m_folders.empty() || m_folders.back() != folder) m_folders.emplace_back(folder);
+    m_files.push_back({m_names.size(), static_cast<std::uint32_t>(m_folders.size() - 1),
+                       static_cast<std::uint32_t>(name.size())});
+    m_names.append(name);
+}
+
+void PathStore::Add(std::string_view path) {
+    const std::size_t at = NameStart(path);
+    Add(path.substr(0, at), path.substr(at));
+}
+
+std::string PathStore::At(std::size_t index) const {
+    if (index >= m_files.size()) throw std::out_of_range("PathStore::At");
+    const File& file = m_files[index];
+    const std::string& folder = m_folders[file.folder];
+    std::string path;
+    path.reserve(folder.size() + file.nameSize);
+    path.append(folder);
+    path.append(m_names, file.nameAt, file.nameSize);
+    return path;
+}
+
+std::string_view PathStore::NameAt(std::size_t index) const {
+    if (index >= m_files.size()) throw std::out_of_range("PathStore::NameAt");
+    const File& file = m_files[index];
+    return std::string_view(m_names).substr(file.nameAt, file.nameSize);
+}
+
+void PathStore::Trim() {
+    m_folders.shrink_to_fit();
+    m_names.shrink_to_fit();
+    m_files.shrink_to_fit();
+}
+
+}  // namespace tolvane
