@@ -403,5 +403,89 @@ INSTANTIATE_TEST_SUITE_P(GeneratedTrees, AgainstPlainProbe, testing::ValuesIn(Al
                                     (info.param.together ? "Together" : "");
                          });
 
+// Folders drawn from a seed as a card and an editor leave them: groups of a
+// photo (with an EXIF date or not), sometimes its video and its sidecars,
+// all of a few seconds, beside sidecars of photos no longer there whose
+// names are counter names of those seconds.
+void MakeGroupedFolders(TempTree& tree, unsigned seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+    const std::time_t base = TempTree::kDefaultTime;
+    const char* const folders[] = {"src/", "src/a/"};
+    for (int i = 0; i < 120; ++i) {
+        const std::string stem = folders[pick(2)] + std::string("IMG_") + std::to_string(i);
+        const std::time_t mtime = base + pick(3);
+        std::string content = "photo " + std::to_string(i);
+        if (pick(3) == 0)
+            content = PhotoTaken(pick(2) ? "2021:07:04 09:05:33" : "2021:07:04 09:05:34") + content;
+        tree.File(stem + (pick(2) ? ".JPG" : ".jpg"), content, mtime);
+        if (pick(3) == 0) tree.File(stem + ".MOV", "video " + std::to_string(i), mtime);
+        if (pick(3) == 0) tree.File(stem + ".xmp", "sidecar", mtime);
+        if (pick(4) == 0) tree.File(stem + ".JPG.xmp", "sidecar", mtime);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::string moment =
+            pick(2) ? "20210704_0905" + std::to_string(33 + pick(2)) : LocalMoment(base + pick(3));
+        const char* const tails[] = {".xmp", ".JPG.xmp", ".AAE"};
+        const std::string name =
+            folders[pick(2)] + moment + Digits(1 + pick(5), 3) + tails[pick(3)];
+        if (!std::filesystem::exists(tree.Path(name))) tree.File(name, "left behind", base);
+    }
+}
+
+// Those folders named in place twice, keeping files together: the second run
+// renames nothing, and no stem a group was given is used by a file of
+// another group or by a stranger.
+class TwoRunsInPlace : public testing::TestWithParam<std::tuple<int, unsigned>> {};
+
+TEST_P(TwoRunsInPlace, TheSecondRenamesNothingAndNoStemJoinsTwoGroups) {
+    const auto [mode, seed] = GetParam();
+    TempTree tree;
+    MakeGroupedFolders(tree, seed);
+    RunSettings s;
+    s.sourceDir = tree.Path("src");
+    s.prefix = "P";
+    s.mode = static_cast<NamingMode>(mode);
+    s.renameVideo = true;
+    s.jobs = 0;
+    s.keepTogether = true;
+    const auto groups = FindGroups(s.sourceDir, BuildFilterText(true));
+    CancelEvent cancel;
+    CFileList list;
+    RecordingHost first;
+    ASSERT_EQ(RunRename(s, cancel, list, first).end, RunEnd::Completed);
+
+    // Each new path's group, told by the group's first file before the run.
+    std::map<std::string, std::string> groupOf;
+    for (const auto& [from, to] : first.done) groupOf[to] = groups.at(from).files[0].first;
+    for (const auto& [from, to] : first.done) {
+        if (from == to) continue;
+        const std::string name = NameOf(to);
+        const std::string stem = name.substr(0, name.find('.'));
+        for (const auto& entry : std::filesystem::directory_iterator(FolderOf(to))) {
+            const std::string other = entry.path().filename().string();
+            if (other != stem && other.rfind(stem + '.', 0) != 0) continue;
+            const auto group = groupOf.find(entry.path().string());
+            ASSERT_NE(group, groupOf.end()) << Relative(tree, entry.path().string())
+                                            << " shares the stem given to " << Relative(tree, from);
+            EXPECT_EQ(group->second, groupOf.at(to))
+                << Relative(tree, entry.path().string()) << " and " << Relative(tree, to);
+        }
+    }
+
+    const auto after = Contents(tree);
+    RecordingHost second;
+    ASSERT_EQ(RunRename(s, cancel, list, second).end, RunEnd::Completed);
+    for (const auto& [from, to] : second.done) EXPECT_EQ(from, to) << "renamed again";
+    EXPECT_EQ(Contents(tree), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomFolders, TwoRunsInPlace,
+                         testing::Combine(testing::Values(1, 2), testing::Range(1u, 9u)),
+                         [](const auto& info) {
+                             return "Mode" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 }  // namespace
 }  // namespace tolvane
