@@ -21,9 +21,11 @@ inline constexpr std::string_view kMorePhotoFormatsChoice = "包括HEIC、RAW等
 inline constexpr std::string_view kMoreDatesChoice = "无拍摄日期时从XMP、导出记录和文件名中找日期";
 inline constexpr std::string_view kShotOrderChoice = "按拍摄先后编号";
 inline constexpr std::string_view kClockShiftLabel = "时间校正";
-inline constexpr std::string_view kClockShiftHint = "如 +1:00、-0:30、+1 2:00（天 时:分）";
+inline constexpr std::string_view kClockShiftHint =
+    "如 +1:00、-0:30、+1 2:00（天 时:分）；只改一台相机：+1:00@Canon EOS 80D";
 inline constexpr std::string_view kClockShiftProblem =
-    "时间校正的格式不对：请写成 +时:分、-时:分 或 +天 时:分，例如 +1:00。";
+    "时间校正的格式不对：请写成 +时:分、-时:分 或 +天 时:分，例如 +1:00；只改一台相机时在后面加 "
+    "@相机型号，例如 +1:00@Canon EOS 80D。";
 inline constexpr std::string_view kDateFoldersChoice = "按日期放入子文件夹";
 inline constexpr std::string_view kDayBeginsLabel = "一天开始于";
 inline constexpr std::string_view kDayBeginsSuffix = " 点";

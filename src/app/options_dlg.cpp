@@ -101,7 +101,7 @@ void COptionsDlg::AddDateFolders(QVBoxLayout& rows, const WindowOptions& options
 
 void COptionsDlg::AcceptIfSound() {
     const std::string shift = Options().clockShift;
-    if (!shift.empty() && !ParseClockShift(shift)) {
+    if (!shift.empty() && !ParseCameraClockShift(shift)) {
         MessageBox::Show(this, Texted(kClockShiftProblem));
         return;
     }

@@ -50,7 +50,7 @@ WindowOptions LoadOptions() {
             choice.onValue ? stored.toString() == QLatin1String(choice.onValue) : stored.toBool();
     }
     options.clockShift = settings.value(kClockShiftKey).toString().toStdString();
-    if (!ParseClockShift(options.clockShift)) options.clockShift.clear();
+    if (!ParseCameraClockShift(options.clockShift)) options.clockShift.clear();
     const std::string pattern = settings.value(kFolderPatternKey).toString().toStdString();
     for (const std::string_view preset : kDateFolderPresets)
         if (pattern == preset) options.folderPattern = pattern;
@@ -81,7 +81,9 @@ void ApplyOptions(const WindowOptions& options, RunSettings& settings) {
     settings.videoTime = options.videoTimeMedia ? VideoTime::Media : VideoTime::File;
     settings.moreDates = options.moreDates;
     settings.shotOrder = options.shotOrder;
-    settings.shiftSeconds = ParseClockShift(options.clockShift).value_or(0);
+    const ClockShift shift = ParseCameraClockShift(options.clockShift).value_or(ClockShift());
+    settings.shiftSeconds = shift.seconds;
+    settings.shiftCamera = shift.camera;
     // The copying choices have nothing to do in place.
     const bool copying = !settings.saveDir.empty();
     settings.dateFolders.reset();

@@ -171,16 +171,21 @@ std::vector<CliOption> MakeTable() {
              options.settings.shotOrder = text == "shot";
              return std::nullopt;
          }},
-        {"--shift", kRun, OptionValue::Required, "[+|-]H:MM[:SS]",
+        {"--shift", kRun, OptionValue::Required, "[+|-]H:MM[:SS][@MODEL]",
          "put a camera clock right: add (or with - take) this time to\n"
          "every shot time before naming, across days, months and years\n"
-         "(hours may pass 24; days also as \"D H:MM\"); the files' content\n"
-         "and times are not changed",
+         "(hours may pass 24; days also as \"D H:MM\"); with @MODEL only\n"
+         "to the photos whose EXIF Model is MODEL (letter case aside,\n"
+         "e.g. \"+1:00@Canon EOS 80D\"); the files' content and times are\n"
+         "not changed",
          [](CliOptions& options, const std::string& text) -> Problem {
-             const auto shift = ParseClockShift(text);
+             const auto shift = ParseCameraClockShift(text);
              if (!shift)
-                 return "--shift takes [+|-]H:MM[:SS] or [+|-]D H:MM[:SS], not \"" + text + "\"";
-             options.settings.shiftSeconds = *shift;
+                 return "--shift takes [+|-]H:MM[:SS] or [+|-]D H:MM[:SS], then optionally "
+                        "@MODEL, not \"" +
+                        text + "\"";
+             options.settings.shiftSeconds = shift->seconds;
+             options.settings.shiftCamera = shift->camera;
              return std::nullopt;
          }},
         {"--folders", kRun, OptionValue::Required, "PATTERN",

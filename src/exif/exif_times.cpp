@@ -12,6 +12,7 @@ namespace {
 // Longer than any sub-second or offset text.
 constexpr std::size_t kShortTextLimit = 16;
 constexpr std::size_t kDateLimit = 19;
+constexpr std::size_t kModelLimit = 63;
 
 int Digits(std::string_view text, std::size_t first, std::size_t count) {
     int value = 0;
@@ -69,6 +70,10 @@ void ExifTimesCollector::Entry(TiffBlock& block, const TiffEntry& entry, Directo
         break;
     case kTagSubSecTimeOriginal: found = &m_subSeconds; break;
     case kTagOffsetTimeOriginal: found = &m_offset; break;
+    case kTagModel:
+        found = &m_model;
+        limit = kModelLimit;
+        break;
     default: return;
     }
     if (const auto text = TextAt(block, entry.valueOffset, limit)) Keep(*found, *text, kind);
@@ -78,7 +83,7 @@ ExifTimes ExifTimesCollector::Times() const {
     const auto chosen = [](const Found& found) {
         return found.inExif ? found.inExif : found.elsewhere;
     };
-    return {chosen(m_date), chosen(m_subSeconds), chosen(m_offset)};
+    return {chosen(m_date), chosen(m_subSeconds), chosen(m_offset), chosen(m_model)};
 }
 
 bool WalkTiffBlock(ByteSource& source, std::uint64_t begin, std::uint64_t end,

@@ -101,6 +101,7 @@ PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
             times = (*readTimes)(reader, *head, xmp);
     }
     read.moment = ReadAnswer(MomentOf(times), reader.FailedWith());
+    if (times.model) read.camera = std::move(*times.model);
     return read;
 }
 

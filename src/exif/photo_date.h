@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bytes/byte_source.h"
@@ -57,6 +58,7 @@ OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content = Photo
 struct PhotoRead {
     OrError<Moment> moment;
     std::vector<std::uint8_t> xmp;
+    std::string camera;  // the EXIF Model, as stored; empty when none
 };
 PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp);
 

@@ -42,6 +42,7 @@ public:
         header.saveDir = settings.saveDir;
         if (IsNumbered(settings.mode)) header.startNumber = settings.sequence;
         header.shiftSeconds = settings.shiftSeconds;
+        header.shiftCamera = settings.shiftCamera;
         const std::string folder = RunsFolder();
         SweepScratch(folder, settings.sourceDir, settings.saveDir);
         m_groupsSettled = SettleKilledGroups(folder, settings.sourceDir, settings.saveDir);

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,31 @@ TEST(ClockShift, MovesEveryMomentAcrossMidnightMonthAndYear) {
     const auto shiftedFileTime = DryRun(tree.Path("src"), {"--shift=+0:00:55"});
     EXPECT_EQ(shiftedFileTime.at("a.jpg"), "20230815_143100001.jpg\tfile");
     for (const char* bad : {"1", "+1:60", "1:00:60", "abc", "+-1:00", "1:0", "1 1"}) {
+        const auto result = RunProcess(kCli, {"--shift", bad, tree.Path("src")});
+        EXPECT_EQ(result.status, 2) << bad;
+    }
+}
+
+// Two cameras on one trip, one of them an hour behind: a shift limited to
+// its Model (as exiftool writes it, letter case aside) moves its photos
+// only; the other camera's, and a file without a Model, keep their times.
+TEST(ClockShift, LimitedToOneCameraMovesOnlyItsPhotos) {
+    if (test::ToolPath("exiftool").empty()) GTEST_SKIP() << "exiftool is not installed";
+    TempTree tree;
+    const std::string canon =
+        tree.File("src/canon.jpg", Content(photo_fixture::DatedJpeg("2023:07:01 09:00:00")));
+    const std::string pixel =
+        tree.File("src/pixel.jpg", Content(photo_fixture::DatedJpeg("2023:07:01 09:00:00")));
+    tree.File("src/plain.jpg", Content(photo_fixture::DatedJpeg("2023:07:01 09:00:00")));
+    ASSERT_TRUE(Exiftool({"-Model=Canon EOS 80D", canon}));
+    ASSERT_TRUE(Exiftool({"-Model=Pixel 7", pixel}));
+    const auto lines = DryRun(tree.Path("src"), {"--shift", "+1:00@canon eos 80d "});
+    EXPECT_EQ(lines.at("canon.jpg"), "20230701_100000001.jpg\texif");
+    // The other two share their second, in the order the folder lists them.
+    const std::set<std::string> unshifted = {lines.at("pixel.jpg"), lines.at("plain.jpg")};
+    EXPECT_EQ(unshifted, (std::set<std::string>{"20230701_090000001.jpg\texif",
+                                                "20230701_090000002.jpg\texif"}));
+    for (const char* bad : {"+1:00@", "+1:00@  ", "@Canon", "1@Canon"}) {
         const auto result = RunProcess(kCli, {"--shift", bad, tree.Path("src")});
         EXPECT_EQ(result.status, 2) << bad;
     }

@@ -122,10 +122,11 @@ bool ParseHeaderField(const std::vector<std::string_view>& fields, JournalHeader
     if (key == "depth") return ParseNumber(fields[1], header.undoDepth) && header.undoDepth > 0;
     if (key == "shift")
         return ParseNumber(fields[1], header.shiftSeconds) && header.shiftSeconds != 0;
-    std::string* target = key == "source"    ? &header.sourceDir
-                          : key == "save"    ? &header.saveDir
-                          : key == "undo-of" ? &header.undoOf
-                                             : nullptr;
+    std::string* target = key == "source"         ? &header.sourceDir
+                          : key == "save"         ? &header.saveDir
+                          : key == "undo-of"      ? &header.undoOf
+                          : key == "shift-camera" ? &header.shiftCamera
+                                                  : nullptr;
     if (!target) return false;
     auto value = Decode(fields[1]);
     if (!value) return false;
@@ -300,6 +301,8 @@ std::string JournalHeaderText(const JournalHeader& header) {
     text += "save\t" + Encode(header.saveDir) + '\n';
     if (header.startNumber != 0) text += "start\t" + std::to_string(header.startNumber) + '\n';
     if (header.shiftSeconds != 0) text += "shift\t" + std::to_string(header.shiftSeconds) + '\n';
+    if (header.shiftSeconds != 0 && !header.shiftCamera.empty())
+        text += "shift-camera\t" + Encode(header.shiftCamera) + '\n';
     if (!header.undoOf.empty()) text += "undo-of\t" + Encode(header.undoOf) + '\n';
     if (header.undoDepth > 0) text += "depth\t" + std::to_string(header.undoDepth) + '\n';
     return text;

@@ -78,6 +78,7 @@ struct JournalHeader {
     // The clock shift the run's moments took, in seconds (0: none). The
     // undo needs none of it; it tells what names the run gave.
     std::int64_t shiftSeconds = 0;
+    std::string shiftCamera;  // the EXIF Model the shift was for; empty: every file
 };
 
 struct Journal {

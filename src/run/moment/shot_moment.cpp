@@ -46,7 +46,9 @@ std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
     return std::nullopt;
 }
 
-ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
+// The file's moment, unshifted; camera gets a photo's EXIF Model.
+ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder,
+                       std::string& camera) {
     ShotMoment shot;
     ContentRead read;
     read.folder = folder;
@@ -65,6 +67,7 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     ContentMoment content;
     if (kind) {
         content = ReadContentMoment(path, *kind, rules.moreDates != nullptr, &read);
+        camera = std::move(content.camera);
         if (read.interrupted) {
             shot.error = Error::Of(Error::Kind::Interrupted);
             return shot;
@@ -108,8 +111,10 @@ std::string_view MomentSourceName(MomentSource source) {
 }
 
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
-    ShotMoment shot = FoundMoment(path, rules, folder);
-    if (shot.moment && rules.shiftSeconds != 0)
+    std::string camera;
+    ShotMoment shot = FoundMoment(path, rules, folder, camera);
+    const bool shifted = rules.shiftCamera.empty() || SameCamera(camera, rules.shiftCamera);
+    if (shot.moment && rules.shiftSeconds != 0 && shifted)
         shot.moment = Shifted(*shot.moment, rules.shiftSeconds);
     return shot;
 }

@@ -31,6 +31,7 @@ struct MomentRules {
     static MomentRules Of(const RunSettings& settings) {
         MomentRules rules(settings.videoTime, settings.photoFormats);
         rules.shiftSeconds = settings.shiftSeconds;
+        rules.shiftCamera = settings.shiftCamera;
         return rules;
     }
 
@@ -38,6 +39,8 @@ struct MomentRules {
     PhotoFormats photoFormats;
     // Added to every moment found, whatever its source (see RunSettings).
     std::int64_t shiftSeconds = 0;
+    // The camera the shift is for, by EXIF Model; empty: every file.
+    std::string shiftCamera;
     // More dates: a file whose content gives none takes one from an XMP
     // packet in it, an XMP sidecar or a Takeout JSON file among these, or
     // its name, before its last-write time. Null: no more dates.
@@ -71,7 +74,8 @@ struct ShotMoment {
 // and the container holds one; else, with more dates, the first of the XMP
 // packet in the file, an XMP sidecar, a Takeout JSON and the name that gives
 // one; else the file's last-write time in local time; then moved by the
-// rules' shift. A file that cannot be opened for reading (or
+// rules' shift (limited to a camera: only a photo whose EXIF Model names
+// it). A file that cannot be opened for reading (or
 // is no regular file) is never waited for: its moment is its last-write time. Keeps no state but
 // folder, the folder its caller keeps open to read from: safe to call from several threads at once,
 // each with a folder of its own, as the look-ahead of a run does.

@@ -76,6 +76,39 @@ std::optional<std::int64_t> ParseClockShift(std::string_view text) {
     return sign * (days * 86400 + hours * 3600 + *minutes * 60 + seconds);
 }
 
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::optional<ClockShift> ParseCameraClockShift(std::string_view text) {
+    const std::size_t at = text.find('@');
+    const auto seconds = ParseClockShift(text.substr(0, at));
+    if (!seconds) return std::nullopt;
+    ClockShift shift{*seconds, {}};
+    if (at == std::string_view::npos) return shift;
+    shift.camera = std::string(Trimmed(text.substr(at + 1)));
+    if (shift.camera.empty()) return std::nullopt;
+    return shift;
+}
+
+bool SameCamera(std::string_view model, std::string_view camera) {
+    model = Trimmed(model);
+    camera = Trimmed(camera);
+    if (model.size() != camera.size()) return false;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(model[i]) != lower(camera[i])) return false;
+    }
+    return true;
+}
+
 std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view prefix) {
     if (mode == NamingMode::ShotTime) return std::nullopt;
     if (prefix.find('/') != std::string_view::npos) return SettingsProblem::PrefixWithSlash;

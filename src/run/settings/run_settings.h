@@ -42,6 +42,9 @@ struct RunSettings {
     // Seconds added to every shot moment before it names a file: a camera
     // clock put right. The wall-clock reading moves; no zone is applied.
     std::int64_t shiftSeconds = 0;
+    // The camera the shift is for, by its EXIF Model (letter case and the
+    // spaces around it aside); empty: every file.
+    std::string shiftCamera;
     // Within each target folder, files are numbered in the order they were
     // shot (sub-seconds included), not in the order they were collected.
     bool shotOrder = false;
@@ -68,6 +71,19 @@ std::uint32_t ParseStartNumber(std::string_view text);
 // "[+|-]D H:MM[:SS]" with a number of days, in seconds; nothing when the
 // text is neither, or a field is out of range (minutes and seconds 0-59).
 std::optional<std::int64_t> ParseClockShift(std::string_view text);
+
+// A clock shift, for every file or, written "SHIFT@MODEL", only for the
+// photos whose EXIF Model is MODEL.
+struct ClockShift {
+    std::int64_t seconds = 0;
+    std::string camera;  // empty: every file
+};
+// Nothing when the shift cannot be read, or "@" is followed by no model.
+std::optional<ClockShift> ParseCameraClockShift(std::string_view text);
+
+// Whether the EXIF Model names the camera a shift is for: equal but for
+// letter case and the spaces around either.
+bool SameCamera(std::string_view model, std::string_view camera);
 
 // Why a run cannot be started with its settings.
 enum class SettingsProblem {
