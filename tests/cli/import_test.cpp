@@ -98,9 +98,22 @@ TEST(DateFolders, EveryPresetAndACustomPatternSortTheCopies) {
 
 TEST(DateFolders, ANightStaysWithItsEveningAndNamesKeepTheRealTime) {
     Card card;
-    const auto run = Cli({"--save", card.save, "--folders", "YYYY/MM/DD", "--day-begins", "4",
-                          "--shift", "+0:30", card.src});
+    const std::vector<std::string> args = {"--save",       card.save, "--folders", "YYYY/MM/DD",
+                                           "--day-begins", "4",       "--shift",   "+0:30",
+                                           "--verbose",    card.src};
+    // A dry run lists the same names and makes no folder.
+    std::vector<std::string> dry = args;
+    dry.insert(dry.begin(), "--dry-run");
+    const auto listed = Cli(dry);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(Below(card.save).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(card.save));
+    const auto run = Cli(args);
     ASSERT_EQ(run.status, 0) << run.err;
+    // The dry run's third column says where each moment came from.
+    std::string names = listed.out.substr(0, listed.out.find("共"));
+    for (std::size_t at; (at = names.find("\texif")) != std::string::npos;) names.erase(at, 5);
+    EXPECT_EQ(names, run.out.substr(0, run.out.find("共")));
     const std::map<std::string, std::string> expected = {
         {"2024/04/30/20240430_224500001.jpg", Read(card.evening)},
         {"2024/04/30/20240501_031000001.jpg", Read(card.night)},
