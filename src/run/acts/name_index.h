@@ -44,6 +44,10 @@ public:
     // its collection), unless the index has one already.
     void Seed(const std::string& folder, std::vector<std::string> names);
 
+    // The run is done with the folder: it names nothing there any more, so
+    // its names need not be kept.
+    void Forget(const std::string& folder) { m_folders.erase(folder); }
+
     // The act created the name.
     void Created(const std::string& folder, const std::string& name);
     // The act refused the name: something the run did not list has it.

@@ -55,6 +55,8 @@ public:
     std::string GetAt(std::size_t index) const { return m_paths.At(index); }
     // The name of file index alone, with no path made.
     std::string_view NameAt(std::size_t index) const { return m_paths.NameAt(index); }
+    // The folder of file index alone, ending with "/".
+    std::string_view FolderAt(std::size_t index) const { return m_paths.FolderAt(index); }
     std::size_t GetSize() const { return m_paths.Size(); }
     // The files met beside the collected ones that did not match the filter
     // but may belong with them: photos and videos, and sidecars by their
