@@ -49,6 +49,7 @@ public:
 
     // Puts the collected paths in another order (or leaves some out).
     void Arrange(const std::vector<std::string>& paths);
+    void Arrange(PathStore paths) { m_paths = std::move(paths); }
 
     // The path of file index (made from the folder's path and the file's
     // name, which are held apart).
