@@ -20,9 +20,9 @@ class NameTable {
 public:
     bool empty() const { return m_count == 0; }
 
-    // Room for n entries without growing the table.
+    // Room for n entries without rebuilding the table (its entries grow
+    // as they come).
     void Reserve(std::size_t n) {
-        m_entries.reserve(n);
         if (n * kLoadDenominator > m_slots.size() * kLoadNumerator) Rehash(SlotsFor(n));
     }
 
