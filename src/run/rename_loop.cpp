@@ -5,6 +5,8 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,7 +66,9 @@ public:
         : m_parts(parts), m_files(files), m_moments(moments), m_bar(bar), m_result(result),
           m_together(parts.settings.keepTogether), m_rules{parts.settings.mode,
                                                            parts.settings.prefix},
-          m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {}
+          m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {
+        if (parts.settings.saveDir.empty()) PlanLeaving();
+    }
 
     void Run() {
         std::size_t limit = kFirstActBatch;
@@ -76,6 +80,7 @@ public:
                 break;
             }
             ActOn(m_batch);
+            LeaveFolders();
         }
         m_result.nextSequence = m_used;
     }
@@ -128,6 +133,34 @@ private:
         unit.moment = std::move(moment);
         unit.momentFile = i;
         return unit;
+    }
+
+    // In place, each group's names go to its own folder, and a folder's
+    // groups may come in more than one run (a walk lists a subfolder between
+    // a folder's files): the run leaves a folder for good after the last
+    // group of its last run. Lists those groups, in order.
+    void PlanLeaving() {
+        const std::vector<FileGroup>& groups = m_parts.groups.groups;
+        std::unordered_map<std::string_view, std::size_t> last;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::string_view folder = m_files.FolderAt(groups[g].first);
+            if (g + 1 == groups.size() || m_files.FolderAt(groups[g + 1].first) != folder)
+                last[folder] = g;
+        }
+        for (const auto& [folder, group] : last)
+            m_leaving.push_back({group, TargetFolderOf(groups[group])});
+        std::sort(m_leaving.begin(), m_leaving.end(), [](const FolderLeft& a, const FolderLeft& b) {
+            return a.lastGroup < b.lastGroup;
+        });
+    }
+
+    // Tells the name index of each folder the run is done with: every unit
+    // of its groups is acted on. The units still ready come from the groups
+    // of the last take.
+    void LeaveFolders() {
+        const std::size_t done = m_ready.empty() ? m_nextGroup : m_takeStart;
+        while (m_nextLeaving < m_leaving.size() && m_leaving[m_nextLeaving].lastGroup < done)
+            m_parts.names.Forget(m_leaving[m_nextLeaving++].folder);
     }
 
     // The units of the next group: the group as one, less each member whose
@@ -193,6 +226,7 @@ private:
     // order they were shot. False when the run stopped.
     bool TakeReady() {
         std::vector<NamingUnit> units;
+        m_takeStart = m_nextGroup;
         if (!m_parts.settings.shotOrder) {
             if (!TakeGroup(units)) return false;
         } else {
@@ -509,6 +543,15 @@ private:
     // are to be named; and the next group to take.
     std::deque<NamingUnit> m_ready;
     std::size_t m_nextGroup = 0;
+    std::size_t m_takeStart = 0;  // the first group of the last take
+    // In place: the folders the run leaves for good, each after its last
+    // group; and the next to leave.
+    struct FolderLeft {
+        std::size_t lastGroup;
+        std::string folder;
+    };
+    std::vector<FolderLeft> m_leaving;
+    std::size_t m_nextLeaving = 0;
     // The units planned and listed, not yet acted on; kept from batch to
     // batch, so that its memory is not asked for again each time.
     std::vector<PlannedFile> m_batch;

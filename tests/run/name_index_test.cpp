@@ -1,7 +1,10 @@
 #include "run/acts/name_index.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "run/acts/name_table.h"
 #include "support/temp_tree.h"
 
 namespace tolvane {
@@ -27,6 +30,33 @@ TEST(NameIndex, CounterOfReadsOnlyNamesTheCounterTextWrites) {
             EXPECT_EQ("M" + NameIndex::CounterText(c.counter) + ".jpg", c.name);
         }
     }
+}
+
+TEST(NameTable, KeepsEveryKeyThroughGrowthAndRemoval) {
+    NameTable<std::uint32_t> table;
+    constexpr std::uint32_t kKeys = 5000;
+    for (std::uint32_t k = 0; k < kKeys; ++k) {
+        const auto [value, added] = table.Insert("IMG_" + std::to_string(k) + ".jpg", k);
+        EXPECT_TRUE(added);
+        EXPECT_EQ(*value, k);
+    }
+    EXPECT_FALSE(table.Insert("IMG_7.jpg", 99).second);
+    for (std::uint32_t k = 0; k < kKeys; k += 2) table.Remove("IMG_" + std::to_string(k) + ".jpg");
+    for (std::uint32_t k = 0; k < kKeys; ++k) {
+        const std::uint32_t* value = table.Find("IMG_" + std::to_string(k) + ".jpg");
+        if (k % 2 == 0) {
+            EXPECT_EQ(value, nullptr) << k;
+        } else {
+            ASSERT_NE(value, nullptr) << k;
+            EXPECT_EQ(*value, k);
+        }
+    }
+    EXPECT_EQ(table.Find("IMG_5000.jpg"), nullptr);
+    EXPECT_EQ(table.Find(""), nullptr);
+    const auto [again, added] = table.Insert("IMG_4.jpg", 7);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(*again, 7u);
+    EXPECT_FALSE(table.empty());
 }
 
 TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {

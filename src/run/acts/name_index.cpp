@@ -62,7 +62,7 @@ NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
     if (search.Open(folder)) {
         DirectoryEntry listed;
         while (search.Next(listed)) {
-            if (entry.names.emplace(listed.name, NameState::Taken).second)
+            if (entry.names.Insert(listed.name, NameState::Taken).second)
                 CountStems(entry, listed.name, true);
         }
         entry.listed = search.Error() == 0;
@@ -71,16 +71,15 @@ NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
 }
 
 bool NameIndex::IsTaken(const std::string& folder, const std::string& name) {
-    const Folder& entry = FolderFor(folder);
-    const auto found = entry.names.find(name);
-    return found != entry.names.end() && found->second != NameState::Vacated;
+    const NameState* state = FolderFor(folder).names.Find(name);
+    return state && *state != NameState::Vacated;
 }
 
 bool NameIndex::WasVacated(const std::string& folder, const std::string& name) const {
     const auto entry = m_folders.find(folder);
     if (entry == m_folders.end()) return false;
-    const auto found = entry->second.names.find(name);
-    return found != entry->second.names.end() && found->second == NameState::Vacated;
+    const NameState* state = entry->second.names.Find(name);
+    return state && *state == NameState::Vacated;
 }
 
 void NameIndex::Seed(const std::string& folder, std::vector<std::string> names) {
@@ -88,10 +87,10 @@ void NameIndex::Seed(const std::string& folder, std::vector<std::string> names) 
     if (!added) return;
     // Room for a new name beside each listed one, as a run in place gives
     // its files: the table is then never rebuilt while the run names them.
-    entry->second.names.reserve(2 * names.size());
-    for (std::string& name : names) {
+    entry->second.names.Reserve(2 * names.size());
+    for (const std::string& name : names) {
         CountStems(entry->second, name, true);
-        entry->second.names.emplace(std::move(name), NameState::Taken);
+        entry->second.names.Insert(name, NameState::Taken);
     }
     entry->second.listed = true;
 }
@@ -102,9 +101,9 @@ bool NameIndex::Listed(const std::string& folder) const {
 }
 
 void NameIndex::SetState(Folder& folder, const std::string& name, NameState state) {
-    const auto [found, added] = folder.names.try_emplace(name, state);
-    const bool usedBefore = !added && found->second != NameState::Vacated;
-    found->second = state;
+    const auto [found, added] = folder.names.Insert(name, state);
+    const bool usedBefore = !added && *found != NameState::Vacated;
+    *found = state;
     const bool used = state != NameState::Vacated;
     if (used != usedBefore) CountStems(folder, name, used);
 }
@@ -112,12 +111,12 @@ void NameIndex::SetState(Folder& folder, const std::string& name, NameState stat
 void NameIndex::CountStems(Folder& folder, std::string_view name, bool used) {
     if (!m_trackStems) return;
     for (std::size_t end = name.find('.');; end = name.find('.', end + 1)) {
-        const std::string stem(name.substr(0, end));
+        const std::string_view stem = name.substr(0, end);
         if (used) {
-            ++folder.stems[stem];
-        } else if (const auto found = folder.stems.find(stem); found != folder.stems.end()) {
-            if (--found->second == 0) {
-                folder.stems.erase(found);
+            ++*folder.stems.Insert(stem, 0).first;
+        } else if (std::uint32_t* uses = folder.stems.Find(stem)) {
+            if (--*uses == 0) {
+                folder.stems.Remove(stem);
                 StemFreed(folder, stem);
             }
         }
@@ -131,9 +130,8 @@ bool NameIndex::UsesStem(std::string_view name, std::string_view stem) {
 }
 
 bool NameIndex::StemTaken(const std::string& folder, std::string_view stem, std::uint32_t own) {
-    const Folder& entry = FolderFor(folder);
-    const auto found = entry.stems.find(std::string(stem));
-    return found != entry.stems.end() && found->second > own;
+    const std::uint32_t* uses = FolderFor(folder).stems.Find(stem);
+    return uses && *uses > own;
 }
 
 void NameIndex::Created(const std::string& folder, const std::string& name) {
@@ -142,8 +140,8 @@ void NameIndex::Created(const std::string& folder, const std::string& name) {
 
 void NameIndex::Refused(const std::string& folder, const std::string& name) {
     Folder& entry = FolderFor(folder);
-    const auto found = entry.names.find(name);
-    if (found != entry.names.end() && found->second == NameState::Refused) return;
+    const NameState* state = entry.names.Find(name);
+    if (state && *state == NameState::Refused) return;
     SetState(entry, name, NameState::Refused);
     entry.refused.push_back(name);
 }
@@ -153,10 +151,10 @@ void NameIndex::Vacated(const std::string& folder, const std::string& name) {
     SetState(entry, name, NameState::Vacated);
     Freed(entry, name);
     for (const std::string& refused : entry.refused) {
-        const auto found = entry.names.find(refused);
-        if (found == entry.names.end() || found->second != NameState::Refused) continue;
+        const NameState* state = entry.names.Find(refused);
+        if (!state || *state != NameState::Refused) continue;
         CountStems(entry, refused, false);
-        entry.names.erase(found);
+        entry.names.Remove(refused);
         Freed(entry, refused);
     }
     entry.refused.clear();
@@ -174,8 +172,9 @@ void NameIndex::Freed(Folder& folder, std::string_view name) {
         for (std::size_t start = digitsStart; start < end; ++start) {
             const std::uint64_t counter = CounterFromDigits(name.substr(start, end - start));
             if (counter == 0) continue;
-            const auto found = folder.resume.find(StemKey(name.substr(0, start), name.substr(end)));
-            if (found != folder.resume.end() && counter < found->second) found->second = counter;
+            std::uint64_t* resume =
+                folder.resume.Find(StemKey(name.substr(0, start), name.substr(end)));
+            if (resume && counter < *resume) *resume = counter;
         }
     }
 }
@@ -190,7 +189,7 @@ void NameIndex::StemFreed(Folder& folder, std::string_view stem) {
         const auto tails = folder.tailsOfHead.find(std::string(head));
         if (tails == folder.tailsOfHead.end()) continue;
         for (const std::string& tail : tails->second) {
-            std::uint64_t& resume = folder.resume[StemKey(head, tail)];
+            std::uint64_t& resume = *folder.resume.Insert(StemKey(head, tail), 0).first;
             if (counter < resume) resume = counter;
         }
     }
@@ -198,15 +197,15 @@ void NameIndex::StemFreed(Folder& folder, std::string_view stem) {
 
 std::uint64_t NameIndex::ResumePoint(const std::string& folder, std::string_view head,
                                      std::string_view tail) {
-    const Folder& entry = FolderFor(folder);
-    const auto found = entry.resume.find(StemKey(head, tail));
-    return found == entry.resume.end() ? 1 : found->second;
+    const std::uint64_t* resume = FolderFor(folder).resume.Find(StemKey(head, tail));
+    return resume ? *resume : 1;
 }
 
 void NameIndex::SetResumePoint(const std::string& folder, std::string_view head,
                                std::string_view tail, std::uint64_t resume) {
     Folder& entry = FolderFor(folder);
-    const auto [found, added] = entry.resume.insert_or_assign(StemKey(head, tail), resume);
+    const auto [found, added] = entry.resume.Insert(StemKey(head, tail), resume);
+    *found = resume;
     if (added && m_trackStems) entry.tailsOfHead[std::string(head)].emplace_back(tail);
 }
 

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "run/acts/name_table.h"
+
 namespace tolvane {
 
 // What one run knows about the names of its target folders, so that finding
@@ -44,6 +46,10 @@ public:
     // its collection), unless the index has one already.
     void Seed(const std::string& folder, std::vector<std::string> names);
 
+    // The run is done with the folder: it names nothing there any more, so
+    // its names need not be kept.
+    void Forget(const std::string& folder) { m_folders.erase(folder); }
+
     // The act created the name.
     void Created(const std::string& folder, const std::string& name);
     // The act refused the name: something the run did not list has it.
@@ -77,14 +83,14 @@ private:
     enum class NameState : std::uint8_t { Taken, Refused, Vacated };
 
     struct Folder {
-        std::unordered_map<std::string, NameState> names;
+        NameTable<NameState> names;
         std::vector<std::string> refused;
         bool listed = false;
         // Keyed by head + '\0' + tail.
-        std::unordered_map<std::string, std::uint64_t> resume;
+        NameTable<std::uint64_t> resume;
         // With TrackStems: how many taken or refused names use each stem, and
         // the tails whose resume point each head has.
-        std::unordered_map<std::string, std::uint32_t> stems;
+        NameTable<std::uint32_t> stems;
         std::unordered_map<std::string, std::vector<std::string>> tailsOfHead;
     };
 

@@ -39,7 +39,7 @@ std::string StemKey(std::string_view path) {
 struct Member {
     MemberKind kind;
     std::uint32_t listIndex;  // kNotListed for a video that was not collected
-    std::string path;
+    std::string path;         // only of a video that was not collected
 };
 
 constexpr std::uint32_t kNotListed = UINT32_MAX;
@@ -63,14 +63,14 @@ struct Draft {
 // The collected files by folder and stem, with their companions.
 class Drafts {
 public:
-    explicit Drafts(const CFileList& files) {
+    explicit Drafts(const CFileList& files) : m_files(files) {
         for (std::uint32_t i = 0; i < files.GetSize(); ++i) {
             const std::string& path = files.GetAt(i);
             const std::size_t at = NameStart(path);
             const std::string_view name = std::string_view(path).substr(at);
             auto [found, added] = m_byKey.emplace(Key(path, at, StemOf(name)), m_drafts.size());
             if (added) m_drafts.emplace_back();
-            m_drafts[found->second].members.push_back({MemberKindOf(name), i, path});
+            m_drafts[found->second].members.push_back({MemberKindOf(name), i, {}});
         }
         // Halves first: a video that joins a group may have sidecars of its own.
         for (const std::string& path : files.Companions()) AddHalf(path);
@@ -85,6 +85,15 @@ public:
     }
 
     std::vector<Draft>& All() { return m_drafts; }
+
+    // A member's name, and its path.
+    std::string_view NameOf(const Member& member) const {
+        if (member.listIndex != kNotListed) return m_files.NameAt(member.listIndex);
+        return std::string_view(member.path).substr(NameStart(member.path));
+    }
+    std::string PathOf(const Member& member) const {
+        return member.listIndex != kNotListed ? m_files.GetAt(member.listIndex) : member.path;
+    }
 
 private:
     static std::string Key(std::string_view path, std::size_t nameStart, std::string_view stem) {
@@ -130,8 +139,7 @@ private:
         Draft* draft = Find(path, at, memberStem);
         if (!draft) return;
         for (std::size_t m = 0; m < draft->members.size(); ++m) {
-            const std::string& member = draft->members[m].path;
-            if (std::string_view(member).substr(NameStart(member)) != stem) continue;
+            if (NameOf(draft->members[m]) != stem) continue;
             draft->sidecars.push_back({{path, std::string(name.substr(memberStem.size()))}, m});
             return;
         }
@@ -149,7 +157,7 @@ private:
         if (jsons.empty()) return;
         for (Draft& draft : m_drafts) {
             for (std::size_t m = 0; m < draft.members.size(); ++m) {
-                const std::string& member = draft.members[m].path;
+                const std::string member = PathOf(draft.members[m]);
                 const std::size_t at = NameStart(member);
                 for (const std::string& name : TakeoutJsonNames(member.substr(at))) {
                     const auto found = jsons.find(member.substr(0, at) + name);
@@ -165,6 +173,7 @@ private:
         }
     }
 
+    const CFileList& m_files;
     std::unordered_map<std::string, std::size_t> m_byKey;
     std::vector<Draft> m_drafts;
 };
@@ -176,27 +185,30 @@ bool BySidecarPath(const Sidecar& a, const Sidecar& b) { return a.path < b.path;
 FileGroups GroupTogether(CFileList& files) {
     FileGroups result;
     Drafts drafts(files);
-    std::vector<std::string> arranged;
-    arranged.reserve(files.GetSize());
+    PathStore arranged;
     for (Draft& draft : drafts.All()) {
         if (draft.split) {
             for (const Member& member : draft.members)
                 if (member.listIndex != kNotListed) ++result.leftAlone;
             continue;
         }
-        std::sort(draft.members.begin(), draft.members.end(), [](const Member& a, const Member& b) {
-            return a.kind != b.kind ? a.kind < b.kind : a.path < b.path;
-        });
+        // The members share a folder: their names order them as their paths would.
+        std::sort(draft.members.begin(), draft.members.end(),
+                  [&drafts](const Member& a, const Member& b) {
+                      return a.kind != b.kind ? a.kind < b.kind
+                                              : drafts.NameOf(a) < drafts.NameOf(b);
+                  });
         FileGroup group;
-        group.first = static_cast<std::uint32_t>(arranged.size());
+        group.first = static_cast<std::uint32_t>(arranged.Size());
         group.count = static_cast<std::uint32_t>(draft.members.size());
         group.hasPhoto = draft.HasPhoto();
-        for (Member& member : draft.members) arranged.push_back(std::move(member.path));
+        for (const Member& member : draft.members) arranged.Add(drafts.PathOf(member));
         for (DraftSidecar& sidecar : draft.sidecars)
             group.sidecars.push_back(std::move(sidecar.sidecar));
         std::sort(group.sidecars.begin(), group.sidecars.end(), BySidecarPath);
         result.groups.push_back(std::move(group));
     }
+    arranged.Trim();
     files.Arrange(std::move(arranged));
     return result;
 }

@@ -49,12 +49,15 @@ public:
 
     // Puts the collected paths in another order (or leaves some out).
     void Arrange(const std::vector<std::string>& paths);
+    void Arrange(PathStore paths) { m_paths = std::move(paths); }
 
     // The path of file index (made from the folder's path and the file's
     // name, which are held apart).
     std::string GetAt(std::size_t index) const { return m_paths.At(index); }
     // The name of file index alone, with no path made.
     std::string_view NameAt(std::size_t index) const { return m_paths.NameAt(index); }
+    // The folder of file index alone, ending with "/".
+    std::string_view FolderAt(std::size_t index) const { return m_paths.FolderAt(index); }
     std::size_t GetSize() const { return m_paths.Size(); }
     // The files met beside the collected ones that did not match the filter
     // but may belong with them: photos and videos, and sidecars by their

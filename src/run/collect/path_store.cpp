@@ -37,6 +37,11 @@ std::string_view PathStore::NameAt(std::size_t index) const {
     return std::string_view(m_names).substr(file.nameAt, file.nameSize);
 }
 
+std::string_view PathStore::FolderAt(std::size_t index) const {
+    if (index >= m_files.size()) throw std::out_of_range("PathStore::FolderAt");
+    return m_folders[m_files[index].folder];
+}
+
 void PathStore::Trim() {
     m_folders.shrink_to_fit();
     m_names.shrink_to_fit();

@@ -22,6 +22,9 @@ public:
     // The name of file index, without its folder (valid while nothing is
     // added); std::out_of_range past the end.
     std::string_view NameAt(std::size_t index) const;
+    // The folder of file index, ending with "/" (valid while nothing is
+    // added); std::out_of_range past the end.
+    std::string_view FolderAt(std::size_t index) const;
     std::size_t Size() const { return m_files.size(); }
     // Gives back the room held for more paths.
     void Trim();
