@@ -256,7 +256,8 @@ public:
         m_recent.push_back({std::move(key), act.kind, line});
         if (m_recent.size() <= kRecentActs) return;
         const Recent& oldest = m_recent.front();
-        if (const auto latest = m_latest.find(oldest.key); latest->second == oldest.line)
+        if (const auto latest = m_latest.find(oldest.key);
+            latest != m_latest.end() && latest->second == oldest.line)
             m_latest.erase(latest);
         m_recent.pop_front();
     }
