@@ -144,11 +144,14 @@ public:
     // The line that starts at offset, without its end; nothing when the file
     // holds no whole line there.
     std::optional<std::string_view> Line(std::uint64_t offset) {
-        if (offset < m_start || offset > m_start + m_block.size() || !Ends(offset)) {
+        if (!Ends(offset)) {
+            // Lines looked for last first take a block that ends with the
+            // line; else it begins with it.
+            m_start = offset < m_start ? offset - std::min<std::uint64_t>(offset, kBlock - kLine)
+                                       : offset;
             m_block.clear();
-            m_start = offset;
             m_in.clear();
-            m_in.seekg(static_cast<std::streamoff>(offset));
+            m_in.seekg(static_cast<std::streamoff>(m_start));
         }
         while (!Ends(offset)) {
             const std::size_t size = m_block.size();
@@ -163,6 +166,7 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 256 * 1024;
+    static constexpr std::size_t kLine = 4096;  // room for a line read last first
 
     bool Ends(std::uint64_t offset) const {
         return offset >= m_start && offset - m_start <= m_block.size() &&
