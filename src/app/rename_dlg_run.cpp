@@ -167,14 +167,14 @@ bool CRenameDlg::AcceptCopyingAgain(const RunSettings& settings) {
     std::optional<Journal> journal;
     if (stopped.recorded) {
         Error error;
-        journal = ReadJournal(LastJournalPath(folder), error);
+        journal = ReadJournalIndex(LastJournalPath(folder), error);
         if (journal && (journal->header.undoDepth != 0 ||
                         !IsSameFolder(journal->header.sourceDir, stopped.sourceDir) ||
                         !IsSameFolder(journal->header.saveDir, stopped.saveDir))) {
             journal.reset();
         }
     }
-    if (!journal || journal->acts.empty()) {
+    if (!journal || journal->ActCount() == 0) {
         if (MessageBox::Show(this, Texted(kCopyAgainUnrecordedQuestion).arg(stopped.copied),
                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
             return false;

@@ -96,7 +96,7 @@ void CRenameDlg::OnUndoLastRun() {
     Error error;
     std::optional<Journal> journal;
     if (!path.empty()) {
-        journal = ReadJournal(path, error);
+        journal = ReadJournalIndex(path, error);
         if (!journal) {
             MessageBox::Show(this, Texted(kJournalUnreadableText), QMessageBox::Ok, std::nullopt,
                              Exact(path) + QLatin1Char('\n') + ReasonText(error));
@@ -109,7 +109,7 @@ void CRenameDlg::OnUndoLastRun() {
         QDateTime::fromString(AppSettings().value(kUnrecordedRunKey).toString(), Qt::ISODateWithMs);
     const bool lastRunNotKept =
         unrecorded.isValid() && (!journal || JournalStart(*journal) <= unrecorded);
-    if (!journal || journal->acts.empty()) {
+    if (!journal || journal->ActCount() == 0) {
         MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
     }

@@ -79,7 +79,7 @@ void PrintRunLine(std::FILE* out, const PathStyle& style, const std::string& nam
     std::fprintf(
         out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
         style.Path(header.started).c_str(), header.mode, style.Path(header.sourceDir).c_str(),
-        header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(), journal.acts.size());
+        header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(), journal.ActCount());
     if (!header.undoOf.empty())
         std::fprintf(out, "\tundo of %s", style.Path(header.undoOf).c_str());
     std::fputc('\n', out);
@@ -95,7 +95,7 @@ void PrintRunFields(std::FILE* out, const std::string& name, const Journal& jour
                                   std::to_string(header.mode),
                                   header.sourceDir,
                                   header.saveDir,
-                                  std::to_string(journal.acts.size()),
+                                  std::to_string(journal.ActCount()),
                                   header.undoOf};
     for (const std::string& field : fields) std::fwrite(field.c_str(), 1, field.size() + 1, out);
 }
@@ -124,7 +124,7 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
                      errStyle.Path(NameOf(chosen.unfinishedUndo)).c_str(),
                      errStyle.Path(NameOf(path)).c_str());
     Error error;
-    const auto journal = ReadJournal(path, error);
+    const auto journal = ReadJournalIndex(path, error);
     if (!journal) {
         std::fprintf(err, "tolvane-cli: %s: %s\n", errStyle.Path(path).c_str(),
                      ErrorText(error).c_str());
@@ -196,7 +196,7 @@ int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
                      ErrorText(Error::Of(Error::Kind::NoStateFolder)).c_str());
     for (const std::string& path : JournalPaths(folder)) {
         Error error;
-        const auto journal = ReadJournal(path, error);
+        const auto journal = ReadJournalIndex(path, error);
         if (!journal) {
             std::fprintf(err, "tolvane-cli: %s: %s; passed over\n", errStyle.Path(path).c_str(),
                          ErrorText(error).c_str());

@@ -77,7 +77,7 @@ JournalToUndo ChooseJournalToUndo(const std::string& folder, const SkippedJourna
     const std::vector<std::string> paths = JournalPaths(folder);
     for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
         Error error;
-        const std::optional<Journal> journal = ReadJournal(*path, error);
+        const std::optional<Journal> journal = ReadJournalIndex(*path, error);
         if (!journal) {
             if (!passOverUnreadable && error != Error::Of(Error::Kind::EmptyJournal))
                 return {*path, {}};

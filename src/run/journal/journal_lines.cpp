@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <fstream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/path_parts.h"
@@ -134,25 +136,232 @@ bool ParseHeaderField(const std::vector<std::string_view>& fields, JournalHeader
     return true;
 }
 
-// The latest act listed with this target (relative to its folder in a
-// journal of version 2): acts are listed in batches before any of them
-// happens, so a refused or published line is about the latest one.
-JournalAct* LatestWithTarget(Journal& journal, std::string_view relative) {
-    const JournalHeader& header = journal.header;
-    const bool whole = journal.version == 1;
-    for (auto act = journal.acts.rbegin(); act != journal.acts.rend(); ++act) {
-        const std::string& root = act->kind == ActKind::Rename ? header.sourceDir : header.saveDir;
-        if (act->to == (whole ? std::string(relative) : JoinedPath(root, std::string(relative))))
-            return &*act;
+// The lines of a file, each found by where it starts, read in large
+// blocks: an undo reads its acts, and an index the acts it refers back to.
+class LinesAt {
+public:
+    explicit LinesAt(const std::string& path) : m_in(path, std::ios::binary) {}
+
+    // The line that starts at offset, without its end; nothing when the file
+    // holds no whole line there.
+    std::optional<std::string_view> Line(std::uint64_t offset) {
+        if (!Ends(offset)) {
+            // Lines looked for last first take a block that ends with the
+            // line; else it begins with it.
+            m_start = offset < m_start ? offset - std::min<std::uint64_t>(offset, kBlock - kLine)
+                                       : offset;
+            m_block.clear();
+            m_in.clear();
+            m_in.seekg(static_cast<std::streamoff>(m_start));
+        }
+        while (!Ends(offset)) {
+            const std::size_t size = m_block.size();
+            m_block.resize(size + kBlock);
+            m_in.read(m_block.data() + size, kBlock);
+            m_block.resize(size + static_cast<std::size_t>(m_in.gcount()));
+            if (m_block.size() == size) return std::nullopt;
+        }
+        const std::size_t from = offset - m_start;
+        return std::string_view(m_block).substr(from, m_block.find('\n', from) - from);
     }
-    return nullptr;
+
+private:
+    static constexpr std::size_t kBlock = 256 * 1024;
+    static constexpr std::size_t kLine = 4096;  // room for a line read last first
+
+    bool Ends(std::uint64_t offset) const {
+        return offset >= m_start && offset - m_start <= m_block.size() &&
+               m_block.find('\n', offset - m_start) != std::string::npos;
+    }
+
+    std::ifstream m_in;
+    std::string m_block;
+    std::uint64_t m_start = 0;
+};
+
+// The folders an act's paths are joined to: none in a journal of version 1,
+// which holds them whole.
+const JournalHeader& RootsOf(const Journal& journal) {
+    static const JournalHeader kWhole;
+    return journal.version == 1 ? kWhole : journal.header;
+}
+
+// An act that a refused, published or scratch line refers back to.
+struct ListedAct {
+    ActKind kind = ActKind::Rename;
+    std::string to;        // in full
+    std::uint64_t at = 0;  // where the store keeps it
+};
+
+// Where a reading keeps the acts it has read: whole, or only where their
+// lines start.
+class ActStore {
+public:
+    virtual ~ActStore() = default;
+    virtual void Add(JournalAct act, std::uint64_t line) = 0;
+    // The latest act listed with the target as a rename's target
+    // (renamed) or another act's (other), in full: acts are listed in
+    // batches before any of them happens, so a refused or published line is
+    // about the latest one.
+    virtual std::optional<ListedAct> Latest(const std::string& renamed,
+                                            const std::string& other) = 0;
+    // The act did not happen.
+    virtual void Refuse(const ListedAct& act) = 0;
+    // The copy got this identity, on the line at line.
+    virtual void Publish(const ListedAct& copy, const FileIdentity& identity,
+                         std::uint64_t line) = 0;
+};
+
+bool HasTarget(const JournalAct& act, const std::string& renamed, const std::string& other) {
+    return act.to == (act.kind == ActKind::Rename ? renamed : other);
+}
+
+// Every act in the journal.
+class HeldActs : public ActStore {
+public:
+    explicit HeldActs(Journal& journal) : m_journal(journal) {}
+
+    void Add(JournalAct act, std::uint64_t) override { m_journal.acts.push_back(std::move(act)); }
+
+    std::optional<ListedAct> Latest(const std::string& renamed, const std::string& other) override {
+        const std::vector<JournalAct>& acts = m_journal.acts;
+        for (std::size_t k = acts.size(); k-- > 0;)
+            if (HasTarget(acts[k], renamed, other)) return ListedAct{acts[k].kind, acts[k].to, k};
+        return std::nullopt;
+    }
+
+    void Refuse(const ListedAct& act) override {
+        auto refused = m_journal.acts.begin() + static_cast<std::ptrdiff_t>(act.at);
+        if (refused->group != 0) m_journal.refusedInGroups.push_back(*refused);
+        m_journal.acts.erase(refused);
+    }
+
+    void Publish(const ListedAct& copy, const FileIdentity& identity, std::uint64_t) override {
+        JournalAct& published = m_journal.acts[copy.at];
+        published.identity = identity;
+        published.published = true;
+    }
+
+private:
+    Journal& m_journal;
+};
+
+// Only where each act's line starts, and the latest acts whole enough to be
+// referred back to; an act named by a line after those is looked for in the
+// file again.
+class IndexedActs : public ActStore {
+public:
+    explicit IndexedActs(Journal& journal) : m_journal(journal), m_lines(journal.path) {}
+
+    void Add(JournalAct act, std::uint64_t line) override {
+        m_journal.indexed.push_back({line, 0});
+        if (!IsFolderAct(act.kind)) ++m_journal.indexedFileActs;
+        std::string key = Key(act.kind, act.to);
+        m_latest[key] = line;
+        m_recent.push_back({std::move(key), act.kind, line});
+        if (m_recent.size() <= kRecentActs) return;
+        const Recent& oldest = m_recent.front();
+        if (const auto latest = m_latest.find(oldest.key);
+            latest != m_latest.end() && latest->second == oldest.line)
+            m_latest.erase(latest);
+        m_recent.pop_front();
+    }
+
+    std::optional<ListedAct> Latest(const std::string& renamed, const std::string& other) override {
+        std::optional<ListedAct> found;
+        for (const ActKind kind : {ActKind::Rename, ActKind::Copy}) {
+            const std::string& to = kind == ActKind::Rename ? renamed : other;
+            const auto latest = m_latest.find(Key(kind, to));
+            if (latest == m_latest.end() || (found && found->at > latest->second)) continue;
+            found = ListedAct{RecentAt(latest->second)->kind, to, latest->second};
+        }
+        if (found) return found;
+        // Before the latest acts: looked for in the file, the latest first.
+        for (std::size_t k = m_journal.indexed.size() - m_recent.size(); k-- > 0;) {
+            const std::uint64_t line = m_journal.indexed[k].line;
+            const std::optional<JournalAct> act = ActAt(line);
+            if (act && HasTarget(*act, renamed, other)) return ListedAct{act->kind, act->to, line};
+        }
+        return std::nullopt;
+    }
+
+    void Refuse(const ListedAct& act) override {
+        std::vector<IndexedAct>& indexed = m_journal.indexed;
+        indexed.erase(Indexed(act.at));
+        if (!IsFolderAct(act.kind)) --m_journal.indexedFileActs;
+        const auto recent = RecentAt(act.at);
+        if (recent == m_recent.end()) return;
+        const std::string key = recent->key;
+        m_recent.erase(recent);
+        // The act before it with the target, if one is recent, is the latest now.
+        m_latest.erase(key);
+        for (auto earlier = m_recent.rbegin(); earlier != m_recent.rend(); ++earlier) {
+            if (earlier->key == key) {
+                m_latest[key] = earlier->line;
+                break;
+            }
+        }
+    }
+
+    void Publish(const ListedAct& copy, const FileIdentity&, std::uint64_t line) override {
+        Indexed(copy.at)->published = line;
+    }
+
+private:
+    // The acts referred back to are those of the batch listed last: a run
+    // lists at most a couple of thousand files (or groups) a batch.
+    static constexpr std::size_t kRecentActs = 16384;
+
+    struct Recent {
+        std::string key;
+        ActKind kind = ActKind::Rename;
+        std::uint64_t line = 0;
+    };
+
+    // A rename's target and another act's lie below different folders.
+    static std::string Key(ActKind kind, const std::string& to) {
+        return (kind == ActKind::Rename ? 'r' : 'o') + to;
+    }
+
+    std::deque<Recent>::iterator RecentAt(std::uint64_t line) {
+        const auto found = std::lower_bound(
+            m_recent.begin(), m_recent.end(), line,
+            [](const Recent& recent, std::uint64_t at) { return recent.line < at; });
+        return found != m_recent.end() && found->line == line ? found : m_recent.end();
+    }
+
+    std::vector<IndexedAct>::iterator Indexed(std::uint64_t line) {
+        return std::lower_bound(
+            m_journal.indexed.begin(), m_journal.indexed.end(), line,
+            [](const IndexedAct& act, std::uint64_t at) { return act.line < at; });
+    }
+
+    std::optional<JournalAct> ActAt(std::uint64_t line) {
+        const std::optional<std::string_view> text = m_lines.Line(line);
+        if (!text) return std::nullopt;
+        return ParseAct(Fields(*text), RootsOf(m_journal));
+    }
+
+    Journal& m_journal;
+    LinesAt m_lines;
+    std::deque<Recent> m_recent;  // oldest first
+    std::unordered_map<std::string, std::uint64_t>
+        m_latest;  // by key: the latest recent act's line
+};
+
+// The latest act listed with this target (relative to its folder in a
+// journal of version 2 and later).
+std::optional<ListedAct> LatestWithTarget(const Journal& journal, ActStore& acts,
+                                          const std::string& relative) {
+    const JournalHeader& roots = RootsOf(journal);
+    return acts.Latest(JoinedPath(roots.sourceDir, relative), JoinedPath(roots.saveDir, relative));
 }
 
 // A scratch line, naming or identifying a file of the act with the target.
-bool ReadScratch(const std::vector<std::string_view>& fields, Journal& journal) {
+bool ReadScratch(const std::vector<std::string_view>& fields, Journal& journal, ActStore& acts) {
     const auto to = Decode(fields[1]);
     const auto name = Decode(fields[2]);
-    const JournalAct* act = to ? LatestWithTarget(journal, *to) : nullptr;
+    const std::optional<ListedAct> act = to ? LatestWithTarget(journal, acts, *to) : std::nullopt;
     if (!act || !name || name->empty() || *name == "." || *name == ".." ||
         name->find('/') != std::string::npos)
         return false;
@@ -183,26 +392,29 @@ struct GroupReading {
     std::size_t actsLeft = 0;
 };
 
-// Reads one line after the header into the journal; false for a line that
-// cannot be read.
-bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal, GroupReading& groups) {
+// Reads one line after the header, starting at line, into the journal and
+// its acts; false for a line that cannot be read.
+bool ReadLine(const std::vector<std::string_view>& fields, std::uint64_t line, Journal& journal,
+              ActStore& acts, GroupReading& groups) {
     if (journal.version >= 2 && (fields.size() == 3 || fields.size() == 7) &&
         fields[0] == "scratch")
-        return ReadScratch(fields, journal);
+        return ReadScratch(fields, journal, acts);
     if (fields.size() == 2 && fields[0] == "refused") {
         const auto to = Decode(fields[1]);
-        JournalAct* refused = to ? LatestWithTarget(journal, *to) : nullptr;
+        const std::optional<ListedAct> refused =
+            to ? LatestWithTarget(journal, acts, *to) : std::nullopt;
         if (!refused) return false;
-        if (refused->group != 0) journal.refusedInGroups.push_back(*refused);
-        journal.acts.erase(journal.acts.begin() + (refused - journal.acts.data()));
+        acts.Refuse(*refused);
         return true;
     }
     if (journal.version >= 2 && fields.size() == 6 && fields[0] == "published") {
         const auto to = Decode(fields[1]);
-        JournalAct* copy = to ? LatestWithTarget(journal, *to) : nullptr;
-        if (!copy || copy->kind != ActKind::Copy || !ParseIdentity(fields, 2, copy->identity))
+        const std::optional<ListedAct> copy =
+            to ? LatestWithTarget(journal, acts, *to) : std::nullopt;
+        FileIdentity identity;
+        if (!copy || copy->kind != ActKind::Copy || !ParseIdentity(fields, 2, identity))
             return false;
-        copy->published = true;
+        acts.Publish(*copy, identity, line);
         return true;
     }
     if (journal.version >= 2 && fields.size() == 1 && fields[0] == "end") {
@@ -221,14 +433,14 @@ bool ReadLine(const std::vector<std::string_view>& fields, Journal& journal, Gro
         ++groups.group;
         return ParseNumber(fields[1], groups.actsLeft) && groups.actsLeft > 0;
     }
-    auto act = ParseAct(fields, journal.version == 1 ? JournalHeader() : journal.header);
+    auto act = ParseAct(fields, RootsOf(journal));
     if (act && IsFolderAct(act->kind) && journal.version < 4) act.reset();
     if (!act) return false;
     if (groups.actsLeft > 0) {
         act->group = groups.group;
         --groups.actsLeft;
     }
-    journal.acts.push_back(std::move(*act));
+    acts.Add(std::move(*act), line);
     return true;
 }
 
@@ -326,8 +538,14 @@ std::size_t ActLines(const std::string& path) {
     return count;
 }
 
-// The journal at path, or only its header when headerOnly.
-std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, bool headerOnly) {
+// How much of a journal is read.
+enum class Reading {
+    Whole,
+    Indexed,  // where the acts' lines start, not the acts
+    Header,
+};
+
+std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, Reading reading) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = Error::System(errno);
@@ -335,7 +553,8 @@ std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, b
     }
     Journal journal;
     journal.path = path;
-    if (!headerOnly) journal.acts.reserve(ActLines(path));
+    const bool headerOnly = reading == Reading::Header;
+    if (reading == Reading::Whole) journal.acts.reserve(ActLines(path));
     std::string line;
     const bool read = static_cast<bool>(std::getline(in, line));
     if (!read || in.eof()) {
@@ -358,12 +577,19 @@ std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, b
     }
     // A journal of version 1 says nothing of its end.
     journal.complete = journal.version == 1;
+    HeldActs held(journal);
+    std::optional<IndexedActs> indexed;
+    if (reading == Reading::Indexed) indexed.emplace(journal);
+    ActStore& acts = indexed ? static_cast<ActStore&>(*indexed) : held;
+    std::uint64_t next = line.size() + 1;  // where the next line starts
     std::size_t number = 1;
     bool inHeader = true;
     bool named = false;  // the last line read named a file without identity
     GroupReading groups;
     while (std::getline(in, line)) {
         ++number;
+        const std::uint64_t start = next;
+        next += line.size() + 1;
         // A last line without its line end was cut off while being written.
         if (in.eof()) break;
         const std::vector<std::string_view> fields = Fields(line);
@@ -373,7 +599,7 @@ std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, b
         // Nothing follows the end, or the settling.
         if ((!journal.complete || journal.version == 1) && !journal.settled) {
             named = fields.size() == 3 && fields[0] == "scratch";
-            if (ReadLine(fields, journal, groups)) continue;
+            if (ReadLine(fields, start, journal, acts, groups)) continue;
         }
         journal.damagedLine = number;
         journal.complete = false;
@@ -389,12 +615,49 @@ std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, b
 }  // namespace
 
 std::optional<Journal> ReadJournal(const std::string& path, Error& error) {
-    return ReadJournalLines(path, error, false);
+    return ReadJournalLines(path, error, Reading::Whole);
+}
+
+std::optional<Journal> ReadJournalIndex(const std::string& path, Error& error) {
+    return ReadJournalLines(path, error, Reading::Indexed);
+}
+
+bool ReadIndexedActs(const Journal& journal, std::size_t first, std::size_t last,
+                     std::vector<JournalAct>& acts) {
+    acts.assign(last - first, JournalAct());
+    // The lines in the order they lie in the file: an act's, or (odd) the
+    // line that published it.
+    std::vector<std::pair<std::uint64_t, std::size_t>> lines;
+    lines.reserve(2 * (last - first));
+    for (std::size_t k = first; k < last; ++k) {
+        const IndexedAct& act = journal.indexed[k];
+        lines.emplace_back(act.line, 2 * (k - first));
+        if (act.published != 0) lines.emplace_back(act.published, 2 * (k - first) + 1);
+    }
+    std::sort(lines.begin(), lines.end());
+    LinesAt file(journal.path);
+    for (const auto& [start, slot] : lines) {
+        const std::optional<std::string_view> text = file.Line(start);
+        if (!text) return false;
+        const std::vector<std::string_view> fields = Fields(*text);
+        JournalAct& act = acts[slot / 2];
+        if (slot % 2 == 1) {
+            if (fields.size() != 6 || fields[0] != "published" ||
+                !ParseIdentity(fields, 2, act.identity))
+                return false;
+            act.published = true;
+            continue;
+        }
+        std::optional<JournalAct> read = ParseAct(fields, RootsOf(journal));
+        if (!read) return false;
+        act = std::move(*read);
+    }
+    return true;
 }
 
 std::optional<JournalHeader> ReadJournalHeader(const std::string& path) {
     Error error;
-    std::optional<Journal> journal = ReadJournalLines(path, error, true);
+    std::optional<Journal> journal = ReadJournalLines(path, error, Reading::Header);
     if (!journal) return std::nullopt;
     return std::move(journal->header);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/file_identity.h"
@@ -77,6 +78,13 @@ std::string JoinedPath(const std::string& root, const std::string& relative);
 // be read, is no journal, or is empty: its run or undo ended before its
 // first line was whole (EmptyJournal).
 std::optional<Journal> ReadJournal(const std::string& path, Error& error);
+// Reads a journal as ReadJournal does, but keeps only where each act's
+// line starts (Journal::indexed), for an undo to read its acts in batches.
+std::optional<Journal> ReadJournalIndex(const std::string& path, Error& error);
+// Reads the acts first to last (before last) of a journal read by its
+// index, in their order, into acts; false when its file no longer holds them.
+bool ReadIndexedActs(const Journal& journal, std::size_t first, std::size_t last,
+                     std::vector<JournalAct>& acts);
 // Reads only the header of a journal; nothing when ReadJournal would give none.
 std::optional<JournalHeader> ReadJournalHeader(const std::string& path);
 

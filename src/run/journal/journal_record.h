@@ -81,6 +81,13 @@ struct JournalHeader {
     std::string shiftCamera;  // the EXIF Model the shift was for; empty: every file
 };
 
+// Where an act of a journal read by its index lies in the file: the start
+// of its line, and of the line that published it (0: none).
+struct IndexedAct {
+    std::uint64_t line = 0;
+    std::uint64_t published = 0;
+};
+
 struct Journal {
     std::string path;
     int version = 4;
@@ -103,12 +110,19 @@ struct Journal {
     // A run that did not come to its end, whose groups a later run or undo
     // has settled: none is left half done.
     bool settled = false;
+    // Read by its index (ReadJournalIndex): acts is empty, and the acts are
+    // read from the file in batches where these say, with no group and no
+    // refusedInGroups; indexedFileActs counts those that act on files.
+    std::vector<IndexedAct> indexed;
+    std::size_t indexedFileActs = 0;
 
     // Whether every act it meant to take was taken, or tried.
     bool Finished() const { return complete && !stopped; }
+    // Every act, held or indexed.
+    std::size_t ActCount() const { return acts.size() + indexed.size(); }
     // The acts on files, without the folders made or removed.
     std::size_t FileActCount() const {
-        std::size_t count = 0;
+        std::size_t count = indexedFileActs;
         for (const JournalAct& act : acts) count += IsFolderAct(act.kind) ? 0 : 1;
         return count;
     }

@@ -12,6 +12,7 @@
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
 #include "run/journal/act_batches.h"
+#include "run/journal/acts_last_first.h"
 #include "run/journal/group_settling.h"
 #include "run/journal/journaled_actions.h"
 #include "run/journal/scratch_sweep.h"
@@ -48,21 +49,20 @@ public:
     // acts: where the acts back are listed and performed; none to preview them.
     Reverter(const Journal& journal, DiskActions& disk, JournaledActions* acts, UndoHost& host,
              CancelEvent& cancel, UndoResult& result)
-        : m_journal(journal), m_acts(acts), m_disk(disk), m_host(host), m_cancel(cancel),
-          m_result(result) {}
+        : m_journal(journal), m_next(journal), m_acts(acts), m_disk(disk), m_host(host),
+          m_cancel(cancel), m_result(result) {}
 
     void Run() {
         if (!m_acts) return Preview();
-        const std::vector<JournalAct>& acts = m_journal.acts;
-        const auto range = static_cast<std::uint32_t>(acts.size());
+        const auto range = static_cast<std::uint32_t>(m_next.Count());
         std::size_t batchSize = kFirstActBatch;
-        auto next = acts.rbegin();
-        while (next != acts.rend() && !m_ended) {
+        while (m_next.Current() && !m_ended) {
             std::vector<JournalAct> batch;
             // The names the batch's acts back will change: an act that meets
             // one is examined only once they have happened.
             std::unordered_set<std::string> changing;
-            for (; next != acts.rend() && batch.size() < batchSize; ++next) {
+            for (const JournalAct* next; (next = m_next.Current()) && batch.size() < batchSize;
+                 m_next.Next()) {
                 if (changing.count(next->from) != 0 || changing.count(next->to) != 0) break;
                 if (AskedToStop()) break;
                 const Reversal reversal = Examine(*next);
@@ -92,13 +92,14 @@ public:
             }
             batchSize = std::min(batchSize * kActBatchGrowth, kLargestActBatch);
         }
+        ReadBroke();
     }
 
 private:
     // Each act looked at as the acts back before it have left the disk.
     void Preview() {
-        const auto range = static_cast<std::uint32_t>(m_journal.acts.size());
-        for (auto next = m_journal.acts.rbegin(); next != m_journal.acts.rend(); ++next) {
+        const auto range = static_cast<std::uint32_t>(m_next.Count());
+        for (const JournalAct* next; (next = m_next.Current()); m_next.Next()) {
             if (AskedToStop()) return;
             const Reversal reversal = Examine(*next);
             if (reversal.left) {
@@ -115,6 +116,15 @@ private:
             }
             Progress(range);
         }
+        ReadBroke();
+    }
+
+    // The journal's file no longer holds the acts its index found: those
+    // not yet read are left alone.
+    void ReadBroke() {
+        if (m_next.Failed())
+            m_result.left.push_back(
+                {m_journal.path, UndoProblem::Failed, Error::Of(Error::Kind::NotAJournal)});
     }
 
     // The names as the act back leaves them.
@@ -337,6 +347,7 @@ private:
     }
 
     const Journal& m_journal;
+    ActsLastFirst m_next;  // the act looked at next
     JournaledActions* m_acts;
     DiskActions& m_disk;
     UndoHost& m_host;
@@ -374,7 +385,7 @@ UndoResult UndoJournal(const Journal& journal, const std::string& journalFolder,
     // looked at.
     SweepScratch(journalFolder, header.sourceDir, header.saveDir);
     result.groupsSettled = SettleKilledGroups(journalFolder, header.sourceDir, header.saveDir);
-    // The acts were read in full, and lie below these folders.
+    // The acts lie below these folders.
     DiskActions disk(header.sourceDir, header.saveDir);
     std::unique_ptr<JournalWriter> writer;
     writer = std::make_unique<JournalWriter>(
