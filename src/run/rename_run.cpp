@@ -91,6 +91,8 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
     // which the collection lists anyway.
     fileList.KeepListings(settings.saveDir.empty());
     const std::uint32_t collected = fileList.Collect(settings.sourceDir, filter, true);
+    // Numbering in shot order takes each folder's files at once.
+    if (settings.shotOrder) fileList.GatherFolders();
     for (FolderListing& listing : fileList.TakeListings())
         names.Seed(listing.folder, std::move(listing.names));
     // Keeping files together arranges the list group by group, without the

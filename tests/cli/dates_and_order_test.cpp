@@ -201,6 +201,29 @@ TEST(ClockShift, MovesEveryMomentAcrossMidnightMonthAndYear) {
     }
 }
 
+// A folder whose listing holds a subfolder among its photos (the walk then
+// comes back to the folder after the subfolder's files) is numbered in shot
+// order as one: its photos take one unbroken run of numbers.
+TEST(ShotOrder, AFolderSplitByItsSubfolderIsNumberedAsOne) {
+    TempTree tree;
+    for (int i = 0; i < 20; ++i) {
+        char date[32];
+        std::snprintf(date, sizeof date, "2023:08:15 09:%02d:00", 59 - i);
+        tree.File("src/p" + std::to_string(i) + ".jpg", Content(photo_fixture::DatedJpeg(date)));
+    }
+    tree.File("src/sub/q.jpg", Content(photo_fixture::DatedJpeg("2023:08:01 00:00:00")));
+    const auto numbered =
+        DryRun(tree.Path("src"), {"--order", "shot", "--mode", "3", "--prefix", "N"});
+    ASSERT_EQ(numbered.size(), 21u);
+    // The folder first, the later shot the higher number; then the subfolder.
+    for (int i = 0; i < 20; ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "N_%02d.jpg\texif", 20 - i);
+        EXPECT_EQ(numbered.at("p" + std::to_string(i) + ".jpg"), expected) << i;
+    }
+    EXPECT_EQ(numbered.at("sub/q.jpg"), "sub/N_21.jpg\texif");
+}
+
 // Two cameras on one trip, one of them an hour behind: a shift limited to
 // its Model (as exiftool writes it, letter case aside) moves its photos
 // only; the other camera's, and a file without a Model, keep their times.

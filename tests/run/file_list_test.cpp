@@ -316,5 +316,22 @@ TEST(PathStore, GivesEveryPathBackAsGiven) {
     EXPECT_THROW(store.At(paths.size() + 1), std::out_of_range);
 }
 
+// A walk that lists a subfolder between a folder's files comes back to the
+// folder: gathered, each folder's files follow one another where the folder
+// first came, in the order they came.
+TEST(PathStore, GatheredFoldersKeepTheirFilesTogether) {
+    PathStore store;
+    for (const char* path : {"/a/1.jpg", "/a/b/x.jpg", "/a/b/c/y.jpg", "/a/b/z.jpg", "/a/2.jpg",
+                             "/d/1.jpg", "/a/3.jpg"})
+        store.Add(path);
+    store.GatherFolders();
+    std::vector<std::string> gathered;
+    for (std::size_t i = 0; i < store.Size(); ++i) gathered.push_back(store.At(i));
+    EXPECT_EQ(gathered, (std::vector<std::string>{"/a/1.jpg", "/a/2.jpg", "/a/3.jpg", "/a/b/x.jpg",
+                                                  "/a/b/z.jpg", "/a/b/c/y.jpg", "/d/1.jpg"}));
+    EXPECT_EQ(store.FolderAt(2), "/a/");
+    EXPECT_EQ(store.NameAt(4), "z.jpg");
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -59,6 +59,8 @@ public:
     // The folder of file index alone, ending with "/".
     std::string_view FolderAt(std::size_t index) const { return m_paths.FolderAt(index); }
     std::size_t GetSize() const { return m_paths.Size(); }
+    // Brings each folder's files together where the folder first came.
+    void GatherFolders() { m_paths.GatherFolders(); }
     // The files met beside the collected ones that did not match the filter
     // but may belong with them: photos and videos, and sidecars by their
     // extension. Their paths read like the collected ones.

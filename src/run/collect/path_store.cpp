@@ -1,6 +1,9 @@
 #include "run/collect/path_store.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/path_parts.h"
 
@@ -40,6 +43,17 @@ std::string_view PathStore::NameAt(std::size_t index) const {
 std::string_view PathStore::FolderAt(std::size_t index) const {
     if (index >= m_files.size()) throw std::out_of_range("PathStore::FolderAt");
     return m_folders[m_files[index].folder];
+}
+
+void PathStore::GatherFolders() {
+    std::unordered_map<std::string_view, std::uint32_t> first;
+    std::vector<std::uint32_t> gathered(m_folders.size());
+    for (std::uint32_t folder = 0; folder < m_folders.size(); ++folder)
+        gathered[folder] = first.emplace(m_folders[folder], folder).first->second;
+    std::stable_sort(m_files.begin(), m_files.end(), [&](const File& a, const File& b) {
+        return gathered[a.folder] < gathered[b.folder];
+    });
+    for (File& file : m_files) file.folder = gathered[file.folder];
 }
 
 void PathStore::Trim() {

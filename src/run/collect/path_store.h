@@ -28,6 +28,10 @@ public:
     std::size_t Size() const { return m_files.size(); }
     // Gives back the room held for more paths.
     void Trim();
+    // Brings each folder's paths together where the folder first came, the
+    // paths of a folder in the order they came: a walk that lists a
+    // subfolder between a folder's files comes back to the folder after it.
+    void GatherFolders();
 
 private:
     struct File {
