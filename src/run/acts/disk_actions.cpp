@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 
 namespace tolvane {
 
@@ -122,8 +123,13 @@ int DiskActions::SameContent(const std::string& a, const std::string& b, bool& s
 
 ActResult DiskActions::Flush() {
     m_pending.Discard();
-    for (const auto& [path, folder] : m_copiedInto)
+    // One sync a file system: date folders put copies into many folders of one.
+    std::set<dev_t> synced;
+    for (const auto& [path, folder] : m_copiedInto) {
+        struct stat st;
+        if (fstat(folder.Get(), &st) == 0 && !synced.insert(st.st_dev).second) continue;
         if (syncfs(folder.Get()) != 0) return Failed(errno);
+    }
     m_copiedInto.clear();
     return {ActStatus::Done, 0};
 }
