@@ -2,17 +2,8 @@
 # The cost of importing like a photo importer, sourced by bench.sh
 # (--import): a first import into date folders with each photo copied once
 # against the plain copy run, and a second import over the same files, all
-# of them skipped, against the first. Back to back in every repetition, on
+# of them skipped, against the first. Its rows are bench_options.sh's. Back to back in every repetition, on
 # fresh copies of the comparison tree, the journals on the same disk.
-
-import_row() {
-  local name=$1 with=$2 without=$3 limit=$4 ratio paired
-  ratio=$(ratio "$(per_file_ns "$with")" "$(per_file_ns "$without")")
-  paired=$(paired_ratio "$with" "$without")
-  printf '| %-44s | %8s | %8s | %6s | %8s | %7s | %-12s |\n' "$name" \
-    "$(us_per_file "$(per_file_ns "$with")")" "$(us_per_file "$(per_file_ns "$without")")" \
-    "$ratio" "$paired" "$(peak_mb "$with")" "$(verdict "$ratio" "$limit")"
-}
 
 # The bytes the second import read, per file, from the measure's rchar.
 import_read_per_file() {
@@ -42,8 +33,8 @@ import() {
     printf '| %-44s | %8s | %8s | %6s | %8s | %7s | %-12s |\n' run "µs with" "µs w/o" "×" "× paired" "peak MB" target
     printf '| %-44s | %8s | %8s | %6s | %8s | %7s | %-12s |\n' -------------------------------------------- \
       -------- -------- ------ -------- ------- ------------
-    import_row "first import, --folders --skip-copied (≤ 1.1)" copy-import copy-plain 1.1
-    import_row "second import, all skipped (≤ 0.2)" copy-again copy-import 0.2
+    options_row "first import, --folders --skip-copied (≤ 1.1)" copy-import copy-plain 1.1
+    options_row "second import, all skipped (≤ 0.2)" copy-again copy-import 0.2
     echo
     echo "The second import read $(import_read_per_file copy-again) bytes a file (rchar: the" \
       "journals, each file's head and, for each candidate of equal size and shot time, both" \

@@ -29,6 +29,8 @@ make_dated_sidecars_tree() {
   touch "$SIDECARS_TREE.done"
 }
 
+# options_row NAME WITH WITHOUT LIMIT: a row of WITH against WITHOUT per file
+# (also the import benchmark's).
 options_row() {
   local name=$1 with=$2 without=$3 limit=$4 ratio paired
   ratio=$(ratio "$(per_file_ns "$with")" "$(per_file_ns "$without")")
