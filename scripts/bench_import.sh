@@ -2,8 +2,9 @@
 # The cost of importing like a photo importer, sourced by bench.sh
 # (--import): a first import into date folders with each photo copied once
 # against the plain copy run, and a second import over the same files, all
-# of them skipped, against the first. Its rows are bench_options.sh's. Back to back in every repetition, on
-# fresh copies of the comparison tree, the journals on the same disk.
+# of them skipped, against the first. Back to back in every repetition, on
+# fresh copies of the comparison tree, the journals on the same disk; the
+# rows are bench_options.sh's.
 
 # The bytes the second import read, per file, from the measure's rchar.
 import_read_per_file() {
