@@ -72,7 +72,7 @@ public:
 
     void Run() {
         std::size_t limit = kFirstActBatch;
-        while (!m_ended && (!m_ready.empty() || m_nextGroup < m_parts.groups.groups.size())) {
+        while (!m_ended && (!m_ready.empty() || m_nextGroup < m_parts.groups.Size())) {
             Plan(limit);
             limit = std::min(kActBatchGrowth * limit, kLargestActBatch);
             if (!m_parts.acts.Sync()) {
@@ -103,7 +103,7 @@ private:
     }
 
     // The unit of a group's files named as one, with the moment it takes.
-    NamingUnit UnitOf(const FileGroup& group, ShotMoment moment, std::uint32_t momentFile) const {
+    NamingUnit UnitOf(const GroupRef& group, ShotMoment moment, std::uint32_t momentFile) const {
         NamingUnit unit;
         unit.members = group.count;
         unit.hasPhoto = group.hasPhoto;
@@ -140,15 +140,15 @@ private:
     // a folder's files): the run leaves a folder for good after the last
     // group of its last run. Lists those groups, in order.
     void PlanLeaving() {
-        const std::vector<FileGroup>& groups = m_parts.groups.groups;
+        const FileGroups& groups = m_parts.groups;
         std::unordered_map<std::string_view, std::size_t> last;
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            const std::string_view folder = m_files.FolderAt(groups[g].first);
-            if (g + 1 == groups.size() || m_files.FolderAt(groups[g + 1].first) != folder)
+        for (std::size_t g = 0; g < groups.Size(); ++g) {
+            const std::string_view folder = m_files.FolderAt(groups.At(g).first);
+            if (g + 1 == groups.Size() || m_files.FolderAt(groups.At(g + 1).first) != folder)
                 last[folder] = g;
         }
         for (const auto& [folder, group] : last)
-            m_leaving.push_back({group, TargetFolderOf(groups[group])});
+            m_leaving.push_back({group, TargetFolderOf(groups.At(group))});
         std::sort(m_leaving.begin(), m_leaving.end(), [](const FolderLeft& a, const FolderLeft& b) {
             return a.lastGroup < b.lastGroup;
         });
@@ -170,7 +170,7 @@ private:
     // leader's: the first member with an EXIF shot date, else its first
     // member (members come in leader order). False when the run stopped.
     bool TakeGroup(std::vector<NamingUnit>& units) {
-        const FileGroup& group = m_parts.groups.groups[m_nextGroup++];
+        const GroupRef group = m_parts.groups.At(m_nextGroup++);
         std::vector<ShotMoment> moments;
         std::uint32_t leader = 0;
         for (std::uint32_t k = 0; k < group.count; ++k) {
@@ -217,7 +217,7 @@ private:
 
     // The folder a group's names go to: its own in place, else the save
     // folder, the same for every group.
-    std::string TargetFolderOf(const FileGroup& group) const {
+    std::string TargetFolderOf(const GroupRef& group) const {
         return m_parts.settings.saveDir.empty() ? FolderOf(m_files.GetAt(group.first)) : "";
     }
 
@@ -230,9 +230,9 @@ private:
         if (!m_parts.settings.shotOrder) {
             if (!TakeGroup(units)) return false;
         } else {
-            const auto& groups = m_parts.groups.groups;
-            const std::string folder = TargetFolderOf(groups[m_nextGroup]);
-            while (m_nextGroup < groups.size() && TargetFolderOf(groups[m_nextGroup]) == folder)
+            const FileGroups& groups = m_parts.groups;
+            const std::string folder = TargetFolderOf(groups.At(m_nextGroup));
+            while (m_nextGroup < groups.Size() && TargetFolderOf(groups.At(m_nextGroup)) == folder)
                 if (!TakeGroup(units)) return false;
             SortByShotMoment(units);
         }
@@ -371,7 +371,7 @@ private:
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
             if (!batch.empty() && std::chrono::steady_clock::now() > deadline) break;
-            if (m_ready.empty() && (m_nextGroup == m_parts.groups.groups.size() || !TakeReady()))
+            if (m_ready.empty() && (m_nextGroup == m_parts.groups.Size() || !TakeReady()))
                 break;
             PlannedFile file;
             file.unit = std::move(m_ready.front());

@@ -206,31 +206,52 @@ FileGroups GroupTogether(CFileList& files) {
         for (DraftSidecar& sidecar : draft.sidecars)
             group.sidecars.push_back(std::move(sidecar.sidecar));
         std::sort(group.sidecars.begin(), group.sidecars.end(), BySidecarPath);
-        result.groups.push_back(std::move(group));
+        result.Add(std::move(group));
     }
     arranged.Trim();
     files.Arrange(std::move(arranged));
     return result;
 }
 
-FileGroups SidecarsOfEach(const CFileList& files) {
-    FileGroups result;
-    result.groups.resize(files.GetSize());
-    for (std::uint32_t i = 0; i < files.GetSize(); ++i) {
-        result.groups[i].first = i;
-        result.groups[i].count = 1;
-        result.groups[i].hasPhoto = MemberKindOf(files.NameAt(i)) < MemberKind::Video;
+FileGroup& FileGroups::OwnGroupOf(std::uint32_t i) {
+    const auto [found, added] = m_ofFile.try_emplace(i);
+    if (added) {
+        found->second.first = i;
+        found->second.count = 1;
+        found->second.hasPhoto = m_photo.at(i);
     }
+    return found->second;
+}
+
+GroupRef FileGroups::At(std::size_t g) const {
+    if (!m_oneEach) {
+        const FileGroup& group = m_groups.at(g);
+        return {group.first, group.count, group.companions, group.hasPhoto, group.sidecars};
+    }
+    const auto found = m_ofFile.find(static_cast<std::uint32_t>(g));
+    if (found != m_ofFile.end()) {
+        const FileGroup& group = found->second;
+        return {group.first, group.count, group.companions, group.hasPhoto, group.sidecars};
+    }
+    static const SidecarList kNone;
+    return {static_cast<std::uint32_t>(g), 1, 0, m_photo.at(g), kNone};
+}
+
+FileGroups SidecarsOfEach(const CFileList& files) {
+    std::vector<bool> photo(files.GetSize());
+    for (std::uint32_t i = 0; i < files.GetSize(); ++i)
+        photo[i] = MemberKindOf(files.NameAt(i)) < MemberKind::Video;
+    FileGroups result(std::move(photo));
     // The photos and videos that were not collected: a stem's count goes to
     // its first collected photo.
     std::unordered_map<std::string, std::uint32_t> halves;
     for (const std::string& path : files.Companions())
         if (MemberKindOf(path) != MemberKind::Other) ++halves[StemKey(path)];
     for (std::uint32_t i = 0; i < files.GetSize() && !halves.empty(); ++i) {
-        if (!result.groups[i].hasPhoto) continue;
+        if (!result.At(i).hasPhoto) continue;
         const auto found = halves.find(StemKey(files.GetAt(i)));
         if (found == halves.end()) continue;
-        result.groups[i].companions = found->second;
+        result.OwnGroupOf(i).companions = found->second;
         halves.erase(found);
     }
     const bool anySidecar = std::any_of(
@@ -243,7 +264,7 @@ FileGroups SidecarsOfEach(const CFileList& files) {
         for (DraftSidecar& sidecar : draft.sidecars) {
             const Member& owner = draft.members[sidecar.member.value_or(0)];
             if (owner.listIndex == kNotListed) continue;
-            result.groups[owner.listIndex].sidecars.push_back(std::move(sidecar.sidecar));
+            result.OwnGroupOf(owner.listIndex).sidecars.push_back(std::move(sidecar.sidecar));
         }
     }
     return result;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,6 @@ private:
     std::unique_ptr<std::vector<Sidecar>> m_list;
 };
 
-// (A group takes 24 bytes: a run that leaves sidecars where they are holds
-// one for each file.)
 struct FileGroup {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
@@ -56,12 +55,42 @@ struct FileGroup {
     SidecarList sidecars;
 };
 
-struct FileGroups {
-    // In list order, covering the list.
-    std::vector<FileGroup> groups;
+// A group as the run reads it, valid while its groups are not changed.
+struct GroupRef {
+    std::uint32_t first;
+    std::uint32_t count;
+    std::uint32_t companions;
+    bool hasPhoto;
+    const SidecarList& sidecars;
+};
+
+// The groups of a list, in list order and covering it. Where each file is a
+// group of its own (a run that does not keep files together) the groups are
+// not held one by one: a file costs a bit, and only files with sidecars or
+// companions hold a group.
+class FileGroups {
+public:
+    // Groups to be added one by one.
+    FileGroups() = default;
+    // Each of the list's files a group of its own; photo[i]: file i is a photo.
+    explicit FileGroups(std::vector<bool> photo) : m_oneEach(true), m_photo(std::move(photo)) {}
+
+    void Add(FileGroup group) { m_groups.push_back(std::move(group)); }
+    // The group of file i on its own, to be given companions and sidecars.
+    FileGroup& OwnGroupOf(std::uint32_t i);
+
+    std::size_t Size() const { return m_oneEach ? m_photo.size() : m_groups.size(); }
+    GroupRef At(std::size_t g) const;
+
     // Collected files left alone: a photo or video of their stem is not
     // collected, so acting on them would split the pair.
     std::uint32_t leftAlone = 0;
+
+private:
+    bool m_oneEach = false;
+    std::vector<FileGroup> m_groups;
+    std::vector<bool> m_photo;
+    std::unordered_map<std::uint32_t, FileGroup> m_ofFile;
 };
 
 // Groups the collected files by folder and stem, with the companions the
