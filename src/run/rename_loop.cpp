@@ -371,8 +371,7 @@ private:
             // A stop is asked about before the next act, not after a whole batch.
             if (!batch.empty() && m_parts.cancel.IsSet()) break;
             if (!batch.empty() && std::chrono::steady_clock::now() > deadline) break;
-            if (m_ready.empty() && (m_nextGroup == m_parts.groups.Size() || !TakeReady()))
-                break;
+            if (m_ready.empty() && (m_nextGroup == m_parts.groups.Size() || !TakeReady())) break;
             PlannedFile file;
             file.unit = std::move(m_ready.front());
             m_ready.pop_front();

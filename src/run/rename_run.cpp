@@ -94,7 +94,7 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
     // Numbering in shot order takes each folder's files at once.
     if (settings.shotOrder) fileList.GatherFolders();
     for (FolderListing& listing : fileList.TakeListings())
-        names.Seed(listing.folder, std::move(listing.names));
+        names.Seed(std::move(listing.folder), std::move(listing.names));
     // Keeping files together arranges the list group by group, without the
     // files left alone.
     const FileGroups groups =

@@ -77,7 +77,7 @@ TEST_F(Collector, KeptListingsHoldEveryNameOfEachFolderEntered) {
     list.Collect(tree.Root() + "/", BuildFilterText(false), true);
     std::map<std::string, std::set<std::string>> listed;
     for (FolderListing& listing : list.TakeListings())
-        listed[listing.folder] = {listing.names.begin(), listing.names.end()};
+        for (const std::string_view name : listing.Names()) listed[listing.folder].emplace(name);
     const std::string root = tree.Root();
     EXPECT_EQ(listed,
               (std::map<std::string, std::set<std::string>>{

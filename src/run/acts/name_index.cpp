@@ -1,5 +1,6 @@
 #include "run/acts/name_index.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/directory_search.h"
@@ -55,6 +56,25 @@ NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
     const auto found = m_folders.find(folder);
     if (found != m_folders.end()) return found->second;
     Folder& entry = m_folders[folder];
+    const auto seeded = m_seeded.find(folder);
+    if (seeded != m_seeded.end()) {
+        const std::string names = std::move(seeded->second);
+        m_seeded.erase(seeded);
+        // Room for a new name beside each listed one, as a run in place
+        // gives its files: the table is then never rebuilt while the run
+        // names them.
+        entry.names.Reserve(2 *
+                            static_cast<std::size_t>(std::count(names.begin(), names.end(), '\0')));
+        for (std::size_t at = 0; at < names.size();) {
+            const std::size_t end = names.find('\0', at);
+            const std::string_view name = std::string_view(names).substr(at, end - at);
+            CountStems(entry, name, true);
+            entry.names.Insert(name, NameState::Taken);
+            at = end + 1;
+        }
+        entry.listed = true;
+        return entry;
+    }
     // Every entry counts, whatever its kind: a folder or a link blocks a name
     // as much as a file does. A folder that cannot be listed leaves the index
     // empty, and every act then probes for itself.
@@ -82,22 +102,13 @@ bool NameIndex::WasVacated(const std::string& folder, const std::string& name) c
     return state && *state == NameState::Vacated;
 }
 
-void NameIndex::Seed(const std::string& folder, std::vector<std::string> names) {
-    const auto [entry, added] = m_folders.try_emplace(folder);
-    if (!added) return;
-    // Room for a new name beside each listed one, as a run in place gives
-    // its files: the table is then never rebuilt while the run names them.
-    entry->second.names.Reserve(2 * names.size());
-    for (const std::string& name : names) {
-        CountStems(entry->second, name, true);
-        entry->second.names.Insert(name, NameState::Taken);
-    }
-    entry->second.listed = true;
+void NameIndex::Seed(std::string folder, std::string names) {
+    if (m_folders.count(folder) == 0) m_seeded.try_emplace(std::move(folder), std::move(names));
 }
 
 bool NameIndex::Listed(const std::string& folder) const {
     const auto entry = m_folders.find(folder);
-    return entry != m_folders.end() && entry->second.listed;
+    return entry != m_folders.end() ? entry->second.listed : m_seeded.count(folder) > 0;
 }
 
 void NameIndex::SetState(Folder& folder, const std::string& name, NameState state) {

@@ -42,13 +42,18 @@ public:
     // Whether the folder's names were listed (when the run first needed
     // them, or given by Seed).
     bool Listed(const std::string& folder) const;
-    // Takes the names as the folder's listing, made earlier in the run (by
-    // its collection), unless the index has one already.
-    void Seed(const std::string& folder, std::vector<std::string> names);
+    // Takes the names, each followed by a '\0', as the folder's listing,
+    // made earlier in the run (by its collection), unless the index has one
+    // already. They are kept as they come until the run first needs the
+    // folder: a table of names costs more than their text.
+    void Seed(std::string folder, std::string names);
 
     // The run is done with the folder: it names nothing there any more, so
     // its names need not be kept.
-    void Forget(const std::string& folder) { m_folders.erase(folder); }
+    void Forget(const std::string& folder) {
+        m_folders.erase(folder);
+        m_seeded.erase(folder);
+    }
 
     // The act created the name.
     void Created(const std::string& folder, const std::string& name);
@@ -106,6 +111,8 @@ private:
     static std::string StemKey(std::string_view head, std::string_view tail);
 
     std::unordered_map<std::string, Folder> m_folders;
+    // Listings given by Seed that the run has not needed yet.
+    std::unordered_map<std::string, std::string> m_seeded;
     bool m_trackStems = false;
 };
 

@@ -18,6 +18,16 @@ constexpr int kDeepestLevel = PATH_MAX / 2;
 
 }  // namespace
 
+std::vector<std::string_view> FolderListing::Names() const {
+    std::vector<std::string_view> each;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find('\0', at);
+        each.push_back(std::string_view(names).substr(at, end - at));
+        at = end + 1;
+    }
+    return each;
+}
+
 std::uint32_t CFileList::Collect(const std::string& folder, const std::string& filter,
                                  bool recurse) {
     std::string base = folder;
@@ -74,7 +84,7 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
     DirectoryEntry entry;
     while (search.Next(entry)) {
         if (m_keepListings && !entry.name.empty() && entry.name != "." && entry.name != "..")
-            listing.names.push_back(entry.name);
+            listing.Add(entry.name);
         if (entry.name.empty() || entry.name[0] == '.') continue;
         switch (entry.kind) {
         case EntryKind::Directory: {
@@ -107,6 +117,7 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
             {folder.substr(0, folder.size() - 1), Error::System(search.Error())});
     } else if (m_keepListings) {
         listing.folder = folder.substr(0, folder.size() - 1);
+        listing.names.shrink_to_fit();
         m_listings.push_back(std::move(listing));
     }
 }

@@ -22,7 +22,14 @@ struct UnreadableFolder {
 // Every name in one folder as a collection listed it, whatever its kind.
 struct FolderListing {
     std::string folder;  // as the folder part of its collected paths reads
-    std::vector<std::string> names;
+    // Each name followed by a '\0', which no name holds: a name costs its
+    // bytes and one more.
+    std::string names;
+    void Add(std::string_view name) {
+        names.append(name);
+        names.push_back('\0');
+    }
+    std::vector<std::string_view> Names() const;
 };
 
 // The ordered list of full paths that a run works on.
