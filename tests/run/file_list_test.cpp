@@ -316,6 +316,23 @@ TEST(PathStore, GivesEveryPathBackAsGiven) {
     EXPECT_THROW(store.At(paths.size() + 1), std::out_of_range);
 }
 
+// Names fill block after block of text: a name never straddles two, and
+// the longest name a list takes comes back whole where a block is nearly full.
+TEST(PathStore, NamesAcrossManyBlocksComeBackWhole) {
+    PathStore store;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i)
+        names.push_back(std::string(1 + i % 250, 'a' + i % 26) + std::to_string(i) + ".jpg");
+    names.push_back(std::string(PathStore::kLongestName, 'L'));
+    names.push_back("after.jpg");
+    for (const std::string& name : names) store.Add("/p/", name);
+    for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(store.NameAt(i), names[i]) << i;
+    EXPECT_EQ(store.At(names.size() - 1), "/p/after.jpg");
+    EXPECT_THROW(store.Add("/p/", std::string(PathStore::kLongestName + 1, 'L')),
+                 std::length_error);
+    EXPECT_EQ(store.Size(), names.size());
+}
+
 // A walk that lists a subfolder between a folder's files comes back to the
 // folder: gathered, each folder's files follow one another where the folder
 // first came, in the order they came.

@@ -208,7 +208,6 @@ FileGroups GroupTogether(CFileList& files) {
         std::sort(group.sidecars.begin(), group.sidecars.end(), BySidecarPath);
         result.Add(std::move(group));
     }
-    arranged.Trim();
     files.Arrange(std::move(arranged));
     return result;
 }

@@ -38,7 +38,6 @@ std::uint32_t CFileList::Collect(const std::string& folder, const std::string& f
         CollectInto(search, base, filterCopy, recurse, 0);
     else
         m_unreadable.push_back({folder, Error::System(search.Error())});
-    m_paths.Trim();
     return static_cast<std::uint32_t>(m_paths.Size());
 }
 
@@ -58,7 +57,6 @@ bool CFileList::MatchesFilter(const std::string& name, const std::string& filter
 void CFileList::Arrange(const std::vector<std::string>& paths) {
     PathStore arranged;
     for (const std::string& path : paths) arranged.Add(path);
-    arranged.Trim();
     m_paths = std::move(arranged);
 }
 

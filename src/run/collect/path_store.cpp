@@ -10,12 +10,20 @@
 namespace tolvane {
 
 void PathStore::Add(std::string_view folder, std::string_view name) {
+    if (name.size() > kLongestName) throw std::length_error("PathStore::Add");
     // Paths come folder by folder: a folder is held again only when a list
     // comes back to it after another.
     if (m_folders.empty() || m_folders.back() != folder) m_folders.emplace_back(folder);
-    m_files.push_back({m_names.size(), static_cast<std::uint32_t>(m_folders.size() - 1),
-                       static_cast<std::uint32_t>(name.size())});
-    m_names.append(name);
+    if (m_blocks.empty() || m_blocks.back().size() + name.size() > kBlockSize) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlockSize);
+    }
+    std::string& block = m_blocks.back();
+    m_files.push_back({static_cast<std::uint32_t>(m_folders.size() - 1),
+                       static_cast<std::uint32_t>(m_blocks.size() - 1),
+                       static_cast<std::uint16_t>(block.size()),
+                       static_cast<std::uint16_t>(name.size())});
+    block.append(name);
 }
 
 void PathStore::Add(std::string_view path) {
@@ -24,20 +32,19 @@ void PathStore::Add(std::string_view path) {
 }
 
 std::string PathStore::At(std::size_t index) const {
-    if (index >= m_files.size()) throw std::out_of_range("PathStore::At");
-    const File& file = m_files[index];
-    const std::string& folder = m_folders[file.folder];
+    const std::string_view name = NameAt(index);
+    const std::string& folder = m_folders[m_files[index].folder];
     std::string path;
-    path.reserve(folder.size() + file.nameSize);
+    path.reserve(folder.size() + name.size());
     path.append(folder);
-    path.append(m_names, file.nameAt, file.nameSize);
+    path.append(name);
     return path;
 }
 
 std::string_view PathStore::NameAt(std::size_t index) const {
     if (index >= m_files.size()) throw std::out_of_range("PathStore::NameAt");
     const File& file = m_files[index];
-    return std::string_view(m_names).substr(file.nameAt, file.nameSize);
+    return std::string_view(m_blocks[file.block]).substr(file.at, file.size);
 }
 
 std::string_view PathStore::FolderAt(std::size_t index) const {
@@ -54,12 +61,6 @@ void PathStore::GatherFolders() {
         return gathered[a.folder] < gathered[b.folder];
     });
     for (File& file : m_files) file.folder = gathered[file.folder];
-}
-
-void PathStore::Trim() {
-    m_folders.shrink_to_fit();
-    m_names.shrink_to_fit();
-    m_files.shrink_to_fit();
 }
 
 }  // namespace tolvane
