@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,53 +20,26 @@ struct Sidecar {
     std::string tail;
 };
 
-// The files of one folder that share a name stem, acted on as one. Its
-// members are list entries first .. first + count - 1, in the order the
-// leader is sought (raw, HEIF, JPEG, other photos, then videos; by name
-// within a kind); each member's tail is its extension.
-// A group's sidecars, in a list of their own only when there are any: most
-// groups have none, and a group without costs a pointer.
-class SidecarList {
-public:
-    void push_back(Sidecar sidecar) {
-        if (!m_list) m_list = std::make_unique<std::vector<Sidecar>>();
-        m_list->push_back(std::move(sidecar));
-    }
-    std::size_t size() const { return m_list ? m_list->size() : 0; }
-    bool empty() const { return size() == 0; }
-    Sidecar* begin() { return m_list ? m_list->data() : nullptr; }
-    Sidecar* end() { return begin() + size(); }
-    const Sidecar* begin() const { return m_list ? m_list->data() : nullptr; }
-    const Sidecar* end() const { return begin() + size(); }
-
-private:
-    std::unique_ptr<std::vector<Sidecar>> m_list;
-};
-
-struct FileGroup {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    // For a run that leaves them where they are (SidecarsOfEach): the photos
-    // and videos of the stem that were not collected, counted with the
-    // stem's first collected photo.
-    std::uint32_t companions = 0;
-    bool hasPhoto = false;
-    SidecarList sidecars;
-};
-
-// A group as the run reads it, valid while its groups are not changed.
+// The files of one folder that share a name stem, acted on as one, as the
+// run reads them (valid while the groups are not changed). Its members are
+// list entries first .. first + count - 1, in the order the leader is sought
+// (raw, HEIF, JPEG, other photos, then videos; by name within a kind); each
+// member's tail is its extension.
 struct GroupRef {
     std::uint32_t first;
     std::uint32_t count;
+    // For a run that leaves them where they are (SidecarsOfEach): the photos
+    // and videos of the stem that were not collected, counted with the
+    // stem's first collected photo.
     std::uint32_t companions;
     bool hasPhoto;
-    const SidecarList& sidecars;
+    const std::vector<Sidecar>& sidecars;
 };
 
-// The groups of a list, in list order and covering it. Where each file is a
-// group of its own (a run that does not keep files together) the groups are
-// not held one by one: a file costs a bit, and only files with sidecars or
-// companions hold a group.
+// The groups of a list, in list order and covering it. A group costs 8
+// bytes, and only groups with sidecars or companions hold more; where each
+// file is a group of its own (a run that does not keep files together) the
+// groups are not held one by one at all: a file costs a bit.
 class FileGroups {
 public:
     // Groups to be added one by one.
@@ -75,9 +47,11 @@ public:
     // Each of the list's files a group of its own; photo[i]: file i is a photo.
     explicit FileGroups(std::vector<bool> photo) : m_oneEach(true), m_photo(std::move(photo)) {}
 
-    void Add(FileGroup group) { m_groups.push_back(std::move(group)); }
-    // The group of file i on its own, to be given companions and sidecars.
-    FileGroup& OwnGroupOf(std::uint32_t i);
+    // Adds the group of count files from first.
+    void Add(std::uint32_t first, std::uint32_t count, bool hasPhoto);
+    // The companions of group g, and its sidecars.
+    std::uint32_t& CompanionsOf(std::size_t g) { return m_extras[g].companions; }
+    std::vector<Sidecar>& SidecarsOf(std::size_t g) { return m_extras[g].sidecars; }
 
     std::size_t Size() const { return m_oneEach ? m_photo.size() : m_groups.size(); }
     GroupRef At(std::size_t g) const;
@@ -87,10 +61,20 @@ public:
     std::uint32_t leftAlone = 0;
 
 private:
+    struct Span {
+        std::uint32_t first;
+        std::uint32_t count : 31;
+        std::uint32_t hasPhoto : 1;
+    };
+    struct Extras {
+        std::uint32_t companions = 0;
+        std::vector<Sidecar> sidecars;
+    };
+
     bool m_oneEach = false;
-    std::vector<FileGroup> m_groups;
+    std::vector<Span> m_groups;
     std::vector<bool> m_photo;
-    std::unordered_map<std::uint32_t, FileGroup> m_ofFile;
+    std::unordered_map<std::size_t, Extras> m_extras;
 };
 
 // Groups the collected files by folder and stem, with the companions the

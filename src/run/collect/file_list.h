@@ -56,7 +56,10 @@ public:
 
     // Puts the collected paths in another order (or leaves some out).
     void Arrange(const std::vector<std::string>& paths);
-    void Arrange(PathStore paths) { m_paths = std::move(paths); }
+    // Puts the paths in the order given (PathStore::Reorder).
+    void Reorder(const std::vector<std::uint32_t>& order, const std::vector<std::string>& extra) {
+        m_paths.Reorder(order, extra);
+    }
 
     // The path of file index (made from the folder's path and the file's
     // name, which are held apart).

@@ -9,7 +9,7 @@
 
 namespace tolvane {
 
-void PathStore::Add(std::string_view folder, std::string_view name) {
+PathStore::File PathStore::Stored(std::string_view folder, std::string_view name) {
     if (name.size() > kLongestName) throw std::length_error("PathStore::Add");
     // Paths come folder by folder: a folder is held again only when a list
     // comes back to it after another.
@@ -19,11 +19,16 @@ void PathStore::Add(std::string_view folder, std::string_view name) {
         m_blocks.back().reserve(kBlockSize);
     }
     std::string& block = m_blocks.back();
-    m_files.push_back({static_cast<std::uint32_t>(m_folders.size() - 1),
-                       static_cast<std::uint32_t>(m_blocks.size() - 1),
-                       static_cast<std::uint16_t>(block.size()),
-                       static_cast<std::uint16_t>(name.size())});
+    const File file{static_cast<std::uint32_t>(m_folders.size() - 1),
+                    static_cast<std::uint32_t>(m_blocks.size() - 1),
+                    static_cast<std::uint16_t>(block.size()),
+                    static_cast<std::uint16_t>(name.size())};
     block.append(name);
+    return file;
+}
+
+void PathStore::Add(std::string_view folder, std::string_view name) {
+    m_files.push_back(Stored(folder, name));
 }
 
 void PathStore::Add(std::string_view path) {
@@ -50,6 +55,22 @@ std::string_view PathStore::NameAt(std::size_t index) const {
 std::string_view PathStore::FolderAt(std::size_t index) const {
     if (index >= m_files.size()) throw std::out_of_range("PathStore::FolderAt");
     return m_folders[m_files[index].folder];
+}
+
+void PathStore::Reorder(const std::vector<std::uint32_t>& order,
+                        const std::vector<std::string>& extra) {
+    std::deque<File> reordered;
+    for (const std::uint32_t index : order) {
+        if (index < m_files.size()) {
+            reordered.push_back(m_files[index]);
+        } else {
+            const std::string& path = extra.at(index - m_files.size());
+            const std::size_t at = NameStart(path);
+            reordered.push_back(
+                Stored(std::string_view(path).substr(0, at), std::string_view(path).substr(at)));
+        }
+    }
+    m_files = std::move(reordered);
 }
 
 void PathStore::GatherFolders() {

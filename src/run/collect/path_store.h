@@ -30,6 +30,11 @@ public:
     // added); std::out_of_range past the end.
     std::string_view FolderAt(std::size_t index) const;
     std::size_t Size() const { return m_files.size(); }
+    // Puts the paths in the order given, the names staying where they are:
+    // order[k] is the index of the path to come k-th, or from Size() on,
+    // extra[order[k] - Size()], a path added there. A path not in order
+    // leaves the list.
+    void Reorder(const std::vector<std::uint32_t>& order, const std::vector<std::string>& extra);
     // Brings each folder's paths together where the folder first came, the
     // paths of a folder in the order they came: a walk that lists a
     // subfolder between a folder's files comes back to the folder after it.
@@ -47,6 +52,9 @@ private:
         std::uint16_t at;      // in the block
         std::uint16_t size;
     };
+
+    // Holds the folder and the name, for a file entry.
+    File Stored(std::string_view folder, std::string_view name);
 
     std::vector<std::string> m_folders;
     std::deque<std::string> m_blocks;  // each of kBlockSize, filled in turn
