@@ -67,7 +67,11 @@ public:
           m_together(parts.settings.keepTogether), m_rules{parts.settings.mode,
                                                            parts.settings.prefix},
           m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {
-        if (parts.settings.saveDir.empty()) PlanLeaving();
+        if (parts.settings.saveDir.empty())
+            PlanLeaving();
+        else if (!parts.settings.dateFolders)
+            // Every name of the run lands in the save folder.
+            parts.names.Expect(parts.settings.saveDir, files.GetSize());
     }
 
     void Run() {

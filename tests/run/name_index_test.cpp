@@ -1,5 +1,6 @@
 #include "run/acts/name_index.h"
 
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,10 @@ TEST(NameTable, KeepsEveryKeyThroughGrowthAndRemoval) {
     EXPECT_TRUE(added);
     EXPECT_EQ(*again, 7u);
     EXPECT_FALSE(table.empty());
+    const std::string longest(0xffff, 'k');
+    EXPECT_TRUE(table.Insert(longest, 1).second);
+    EXPECT_EQ(*table.Find(longest), 1u);
+    EXPECT_THROW(table.Insert(longest + "k", 2), std::length_error);
 }
 
 TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {
@@ -121,7 +126,7 @@ TEST(NameIndex, RefusedNamesAreForgottenWhenTheRunVacatesOne) {
     const std::string folder = tree.Folder("f");
     NameIndex names;
     names.Refused(folder, "M002.JPG");
-    names.SetResumePoint(folder, "M", ".JPG", 3);
+    names.SetResumePoint(folder, "M", ".JPG", 30);
     names.Vacated(folder, "m002.jpg");
     EXPECT_FALSE(names.IsTaken(folder, "M002.JPG"));
     EXPECT_FALSE(names.WasVacated(folder, "M002.JPG"));

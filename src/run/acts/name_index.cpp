@@ -90,6 +90,13 @@ NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
     return entry;
 }
 
+void NameIndex::Expect(const std::string& folder, std::size_t n) {
+    // As long as a name of mode 1: "20230815_143005001.jpg" and a little.
+    constexpr std::size_t kNameSize = 24;
+    NameTable<NameState>& names = FolderFor(folder).names;
+    names.Reserve(names.Held() + n, names.TextSize() + n * kNameSize);
+}
+
 bool NameIndex::IsTaken(const std::string& folder, const std::string& name) {
     const NameState* state = FolderFor(folder).names.Find(name);
     return state && *state != NameState::Vacated;
@@ -215,9 +222,14 @@ std::uint64_t NameIndex::ResumePoint(const std::string& folder, std::string_view
 void NameIndex::SetResumePoint(const std::string& folder, std::string_view head,
                                std::string_view tail, std::uint64_t resume) {
     Folder& entry = FolderFor(folder);
-    const auto [found, added] = entry.resume.Insert(StemKey(head, tail), resume);
-    *found = resume;
-    if (added && m_trackStems) entry.tailsOfHead[std::string(head)].emplace_back(tail);
+    const std::string key = StemKey(head, tail);
+    if (std::uint64_t* held = entry.resume.Find(key)) {
+        *held = resume;
+        return;
+    }
+    if (resume <= kFewCounters) return;
+    entry.resume.Insert(key, resume);
+    if (m_trackStems) entry.tailsOfHead[std::string(head)].emplace_back(tail);
 }
 
 }  // namespace tolvane

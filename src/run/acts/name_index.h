@@ -27,9 +27,13 @@ namespace tolvane {
 // and tail) the index keeps where the search for a free counter resumes:
 // every counter below it is taken. A vacated name lowers the resume point
 // of each stem it could belong to, so the lowest free counter is found again.
+// A stem whose names reach no more than kFewCounters counters keeps no
+// resume point: its search from 1 costs those few lookups, and most stems
+// (each second of a library) are such.
 class NameIndex {
 public:
     static constexpr int kCounterDigits = 3;
+    static constexpr std::uint64_t kFewCounters = 4;
 
     // The counter as it appears in a name.
     static std::string CounterText(std::uint64_t counter);
@@ -47,6 +51,11 @@ public:
     // already. They are kept as they come until the run first needs the
     // folder: a table of names costs more than their text.
     void Seed(std::string folder, std::string names);
+
+    // The run is to give about n more names in the folder: room for them is
+    // made at once (a table that grows as names come holds up to three
+    // times their room while it grows).
+    void Expect(const std::string& folder, std::size_t n);
 
     // The run is done with the folder: it names nothing there any more, so
     // its names need not be kept.

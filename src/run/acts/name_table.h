@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,11 +21,19 @@ class NameTable {
 public:
     bool empty() const { return m_count == 0; }
 
-    // Room for n entries without rebuilding the table (its entries grow
-    // as they come).
-    void Reserve(std::size_t n) {
+    // Room for n entries without rebuilding the table; with text, also for
+    // their entries and that many bytes of their texts, which otherwise grow
+    // as they come.
+    void Reserve(std::size_t n, std::size_t text = 0) {
         if (n * kLoadDenominator > m_slots.size() * kLoadNumerator) Rehash(SlotsFor(n));
+        if (text == 0) return;
+        m_entries.reserve(n);
+        m_text.reserve(text);
     }
+
+    // Entries held, removed ones included, and the bytes of their texts.
+    std::size_t Held() const { return m_entries.size(); }
+    std::size_t TextSize() const { return m_text.size(); }
 
     // The value of the key; nullptr when the table does not hold it.
     Value* Find(std::string_view key) {
@@ -38,7 +47,8 @@ public:
     }
 
     // The key's value, given value when the table did not hold it; and
-    // whether it was added.
+    // whether it was added. A key of more than 65535 bytes is refused
+    // (std::length_error).
     std::pair<Value*, bool> Insert(std::string_view key, Value value) {
         if ((m_entries.size() + 1) * kLoadDenominator > m_slots.size() * kLoadNumerator)
             Rehash(SlotsFor(2 * (m_entries.size() + 1)));
@@ -52,8 +62,9 @@ public:
             ++m_count;
             return {&entry.value, true};
         }
+        if (key.size() > kLongestKey) throw std::length_error("NameTable::Insert");
         m_entries.push_back({static_cast<std::uint32_t>(m_text.size()),
-                             static_cast<std::uint32_t>(key.size()), true, std::move(value)});
+                             static_cast<std::uint16_t>(key.size()), true, std::move(value)});
         m_text.append(key);
         at = static_cast<std::uint32_t>(m_entries.size());
         ++m_count;
@@ -74,10 +85,14 @@ private:
     static constexpr std::size_t kLoadNumerator = 7;
     static constexpr std::size_t kLoadDenominator = 10;
 
+    // Far above a name's 255 bytes; a short size keeps an entry of a name's
+    // state in 8 bytes.
+    static constexpr std::size_t kLongestKey = 0xffff;
+
     struct Entry {
         std::uint32_t at;  // in m_text
-        std::uint32_t size : 31;
-        std::uint32_t present : 1;
+        std::uint16_t size;
+        bool present;
         Value value;
     };
 
