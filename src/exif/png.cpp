@@ -87,6 +87,23 @@ bool IsRawProfileKeyword(std::string_view keyword) {
     return keyword == "Raw profile type exif" || keyword == "Raw profile type APP1";
 }
 
+// Where the text of an iTXt chunk's data begins, given where its
+// compression flag lies (past the keyword and its 0), and whether the text
+// is compressed; nothing when the data ends before it.
+struct ItxtText {
+    bool compressed;
+    std::size_t at;
+};
+std::optional<ItxtText> ItxtTextOf(ByteView data, std::size_t flagAt) {
+    const std::string_view all(reinterpret_cast<const char*>(data.data()), data.size());
+    const auto compressed = data.U8(flagAt);
+    const std::size_t languageEnd = all.find('\0', flagAt + 2);
+    if (!compressed || languageEnd == std::string_view::npos) return std::nullopt;
+    const std::size_t translatedEnd = all.find('\0', languageEnd + 1);
+    if (translatedEnd == std::string_view::npos) return std::nullopt;
+    return ItxtText{*compressed != 0, translatedEnd + 1};
+}
+
 // The profile text of a text chunk's data, inflated when compressed:
 //   tEXt  keyword, 0, text
 //   zTXt  keyword, 0, compression method (0), zlib stream
@@ -98,17 +115,13 @@ std::optional<std::string> ProfileText(std::uint32_t type, ByteView data) {
     const std::size_t keywordEnd = all.find('\0');
     if (keywordEnd == std::string_view::npos || !IsRawProfileKeyword(all.substr(0, keywordEnd)))
         return std::nullopt;
-    std::size_t at = keywordEnd + 1;
+    const std::size_t at = keywordEnd + 1;
     if (type == FourCc("tEXt")) return std::string(all.substr(at));
     if (type == FourCc("zTXt")) return Inflate(data.From(at + 1));
-    const auto compressed = data.U8(at);
-    const std::size_t languageEnd = all.find('\0', at + 2);
-    if (!compressed || languageEnd == std::string_view::npos) return std::nullopt;
-    const std::size_t translatedEnd = all.find('\0', languageEnd + 1);
-    if (translatedEnd == std::string_view::npos) return std::nullopt;
-    at = translatedEnd + 1;
-    if (*compressed != 0) return Inflate(data.From(at));
-    return std::string(all.substr(at));
+    const auto text = ItxtTextOf(data, at);
+    if (!text) return std::nullopt;
+    if (text->compressed) return Inflate(data.From(text->at));
+    return std::string(all.substr(text->at));
 }
 
 constexpr std::string_view kXmpKeyword = "XML:com.adobe.xmp";
@@ -118,18 +131,13 @@ constexpr std::string_view kXmpKeyword = "XML:com.adobe.xmp";
 std::optional<XmpPacket> XmpOf(ByteView data) {
     const std::string_view all(reinterpret_cast<const char*>(data.data()), data.size());
     if (all.substr(0, all.find('\0')) != kXmpKeyword) return std::nullopt;
-    std::size_t at = kXmpKeyword.size() + 1;
-    const auto compressed = data.U8(at);
-    const std::size_t languageEnd = all.find('\0', at + 2);
-    if (!compressed || languageEnd == std::string_view::npos) return std::nullopt;
-    const std::size_t translatedEnd = all.find('\0', languageEnd + 1);
-    if (translatedEnd == std::string_view::npos) return std::nullopt;
-    at = translatedEnd + 1;
-    if (*compressed == 0) {
-        const ByteView packet = data.From(at);
+    const auto text = ItxtTextOf(data, kXmpKeyword.size() + 1);
+    if (!text) return std::nullopt;
+    if (!text->compressed) {
+        const ByteView packet = data.From(text->at);
         return XmpPacket(packet.data(), packet.data() + packet.size());
     }
-    const auto inflated = Inflate(data.From(at));
+    const auto inflated = Inflate(data.From(text->at));
     if (!inflated) return std::nullopt;
     return XmpPacket(inflated->begin(), inflated->end());
 }
