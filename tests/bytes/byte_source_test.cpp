@@ -130,7 +130,9 @@ TEST(ByteSources, ReadIntoTwoBuffersFollowsTheFirstWithTheSecond) {
                 EXPECT_EQ(byte, i < c.count ? static_cast<std::uint8_t>(c.offset + i) : 0xEE) << i;
             }
         }
-        if (c.budget < file.size()) EXPECT_EQ(bounded.BytesRead(), c.count);
+        if (c.budget < file.size()) {
+            EXPECT_EQ(bounded.BytesRead(), c.count);
+        }
     }
 }
 
@@ -203,7 +205,9 @@ TEST(BlockInHand, ReadsABlockNearAndAStepFar) {
         const std::uint64_t bytes = counting.Bytes();
         const auto header = hand.Bytes(row.at, 8);
         EXPECT_EQ(header.has_value(), row.at + 8 <= file.size());
-        if (header) EXPECT_EQ(*header->U8(0), static_cast<std::uint8_t>(row.at));
+        if (header) {
+            EXPECT_EQ(*header->U8(0), static_cast<std::uint8_t>(row.at));
+        }
         EXPECT_EQ(counting.Reads() - reads, row.reads);
         EXPECT_EQ(counting.Bytes() - bytes, row.bytes);
     }

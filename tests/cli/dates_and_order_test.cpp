@@ -143,7 +143,9 @@ TEST(ShotOrder, BurstCountersFollowSubSecondsAndNumbersFollowMoments) {
     for (const auto& [name, sub] : burst) {
         const std::string path =
             tree.File("src/" + name, Content(photo_fixture::DatedJpeg("2023:08:15 14:30:05")));
-        if (!sub.empty()) ASSERT_TRUE(Exiftool({"-SubSecTimeOriginal=" + sub, path}));
+        if (!sub.empty()) {
+            ASSERT_TRUE(Exiftool({"-SubSecTimeOriginal=" + sub, path}));
+        }
     }
     const auto lines = DryRun(src, {"--order", "shot"});
     EXPECT_EQ(lines,
