@@ -505,8 +505,8 @@ together() {
       "tree as it is, where no file has a half or a sidecar."
     machine_note
     echo
-    printf '| %-48s | %8s | %9s | %13s | %8s | %7s |\n' run "us/file" renamed "us/file named" "peak MB" "× apart"
-    printf '| %-48s | %8s | %9s | %13s | %8s | %7s |\n' ------------------------------------------------ \
+    printf '| %-58s | %8s | %9s | %13s | %8s | %7s |\n' run "us/file" renamed "us/file named" "peak MB" "× apart"
+    printf '| %-58s | %8s | %9s | %13s | %8s | %7s |\n' ---------------------------------------------------------- \
       -------- --------- ------------- -------- -------
     local tree label apart files wall rss renamed cpu t
     for tree in "" plain-; do
@@ -514,7 +514,7 @@ together() {
       for label in "${tree}tolvane" "${tree}tolvane-together"; do
         read -r files wall rss renamed cpu < <(stats "$label") || continue
         t=$(per_file_ns "$label")
-        printf '| %-48s | %8s | %9s | %13s | %8s | %7s |\n' \
+        printf '| %-58s | %8s | %9s | %13s | %8s | %7s |\n' \
           "$([[ $label == *together ]] && echo 'tolvane-cli --video --keep-together' ||
             echo 'tolvane-cli --video')$([[ -n $tree ]] && echo ', no halves or sidecars')" \
           "$(awk -v v="$t" 'BEGIN { printf "%.2f", v / 1000 }')" "$renamed" \
