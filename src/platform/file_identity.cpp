@@ -18,6 +18,8 @@ void Fill(const struct stat& st, FileIdentity& identity) {
     identity.mtimeSeconds = st.st_mtim.tv_sec;
     identity.mtimeNanoseconds = st.st_mtim.tv_nsec;
     identity.regular = S_ISREG(st.st_mode);
+    identity.ctimeSeconds = st.st_ctim.tv_sec;
+    identity.ctimeNanoseconds = st.st_ctim.tv_nsec;
 }
 
 bool StatAt(const std::string& path, int flags, FileIdentity& identity) {

@@ -14,6 +14,10 @@ struct FileIdentity {
     std::int64_t mtimeSeconds = 0;
     std::int64_t mtimeNanoseconds = 0;
     bool regular = false;  // a regular file, not a link or anything else
+    // The last change of the file or its inode, which no tool can set back;
+    // not compared by SameFile or SameStamp.
+    std::int64_t ctimeSeconds = 0;
+    std::int64_t ctimeNanoseconds = 0;
 };
 
 // Whether the two are one file, unchanged: the same device and inode (and so
