@@ -60,13 +60,11 @@ std::string EarlierCopies::CopyOf(const std::string& path, const ShotMoment& mom
     const bool fromContent = moment.moment && (moment.source == MomentSource::Exif ||
                                                moment.source == MomentSource::Media);
     m_candidates.clear();
-    for (const JournalCopies& journal : m_journals) journal.OfSize(source.size, m_candidates);
+    // A copy keeps its source's last-write time.
+    for (const JournalCopies& journal : m_journals)
+        journal.OfSize(source, !fromContent, m_candidates);
     std::unordered_set<std::string_view> tried;
     for (const ListedCopy& copy : m_candidates) {
-        // A copy keeps its source's last-write time.
-        if (!fromContent && (copy.identity.mtimeSeconds != source.mtimeSeconds ||
-                             copy.identity.mtimeNanoseconds != source.mtimeNanoseconds))
-            continue;
         if (!tried.insert(copy.relative).second) continue;
         const std::string copyPath = m_savePrefix + copy.relative;
         FileIdentity now;

@@ -182,13 +182,18 @@ std::optional<JournalCopies> JournalCopies::Of(const std::string& journal,
     return copies;
 }
 
-bool JournalCopies::OfSize(std::uint64_t size, std::vector<ListedCopy>& copies) const {
-    const auto [first, last] = std::equal_range(m_sizes.begin(), m_sizes.end(), size);
+bool JournalCopies::OfSize(const FileIdentity& file, bool sameTime,
+                           std::vector<ListedCopy>& copies) const {
+    const auto [first, last] = std::equal_range(m_sizes.begin(), m_sizes.end(), file.size);
     const auto from = static_cast<std::size_t>(first - m_sizes.begin());
     const auto to = static_cast<std::size_t>(last - m_sizes.begin());
+    const auto kept = [&file, sameTime](std::int64_t seconds, std::int64_t nanoseconds) {
+        return !sameTime || (seconds == file.mtimeSeconds && nanoseconds == file.mtimeNanoseconds);
+    };
     if (!m_index.IsOpen()) {
-        copies.insert(copies.end(), m_held.begin() + static_cast<std::ptrdiff_t>(from),
-                      m_held.begin() + static_cast<std::ptrdiff_t>(to));
+        for (std::size_t k = from; k < to; ++k)
+            if (kept(m_held[k].identity.mtimeSeconds, m_held[k].identity.mtimeNanoseconds))
+                copies.push_back(m_held[k]);
         return true;
     }
     if (from == to) return true;
@@ -197,6 +202,7 @@ bool JournalCopies::OfSize(std::uint64_t size, std::vector<ListedCopy>& copies) 
                 m_recordsAt + from * sizeof(Record)))
         return false;
     for (const Record& record : records) {
+        if (!kept(record.mtimeSeconds, record.mtimeNanoseconds)) continue;
         ListedCopy copy;
         if (record.pathSize == 0 || record.pathSize > 65536) return false;
         copy.relative.resize(record.pathSize);
@@ -205,7 +211,7 @@ bool JournalCopies::OfSize(std::uint64_t size, std::vector<ListedCopy>& copies) 
             return false;
         copy.identity.device = record.device;
         copy.identity.inode = record.inode;
-        copy.identity.size = size;
+        copy.identity.size = file.size;
         copy.identity.mtimeSeconds = record.mtimeSeconds;
         copy.identity.mtimeNanoseconds = record.mtimeNanoseconds;
         copy.identity.regular = true;

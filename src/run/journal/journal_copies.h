@@ -30,9 +30,10 @@ public:
     static std::optional<JournalCopies> Of(const std::string& journal,
                                            const std::string& indexFolder);
 
-    // The copies of this size, the latest listed first; false when the
-    // index could not be read back.
-    bool OfSize(std::uint64_t size, std::vector<ListedCopy>& copies) const;
+    // Appends the copies of the file's size, the latest listed first, and
+    // with sameTime only those that kept its last-write time; false when
+    // the index could not be read back.
+    bool OfSize(const FileIdentity& file, bool sameTime, std::vector<ListedCopy>& copies) const;
     std::size_t Count() const { return m_sizes.size(); }
 
     // The file name of the journal's index.
