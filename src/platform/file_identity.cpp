@@ -38,6 +38,11 @@ bool SameStamp(const FileIdentity& a, const FileIdentity& b) {
            a.mtimeNanoseconds == b.mtimeNanoseconds;
 }
 
+bool NearStamp(const FileIdentity& a, const FileIdentity& b) {
+    const std::int64_t apart = a.mtimeSeconds - b.mtimeSeconds;
+    return a.regular == b.regular && a.size == b.size && apart >= -2 && apart <= 2;
+}
+
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;

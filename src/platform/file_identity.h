@@ -28,6 +28,12 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // they are.
 bool SameStamp(const FileIdentity& a, const FileIdentity& b);
 
+// Whether the two carry the same stamp to the two seconds of the coarsest
+// file system (FAT): the same kind and size, last-write times at most two
+// seconds apart. For file systems that keep a file's numbers no longer
+// than a mount.
+bool NearStamp(const FileIdentity& a, const FileIdentity& b);
+
 // Both take paths of any length (see Locate).
 // The identity of whatever has this name (a link itself, not what it points
 // to); false when nothing has it.

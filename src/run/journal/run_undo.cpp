@@ -316,7 +316,7 @@ private:
         const Found source = Find(act.from);
         // A copy on a file system of coarse times keeps its source's
         // last-write time only to those.
-        const bool stamped = m_saveNumbersChange ? CloseStamp(source.file, act.identity)
+        const bool stamped = m_saveNumbersChange ? NearStamp(source.file, act.identity)
                                                  : SameStamp(source.file, act.identity);
         if (source.error != 0 || !stamped) {
             if (act.changeKnown || m_saveNumbersChange) return Leave(act.to, UndoProblem::Changed);
@@ -414,11 +414,7 @@ private:
     bool SameAs(const FileIdentity& found, const FileIdentity& recorded, bool belowSave) const {
         if (!(belowSave ? m_saveNumbersChange : m_sourceNumbersChange))
             return SameFile(found, recorded);
-        return CloseStamp(found, recorded);
-    }
-    static bool CloseStamp(const FileIdentity& found, const FileIdentity& recorded) {
-        const std::int64_t apart = found.mtimeSeconds - recorded.mtimeSeconds;
-        return found.regular && found.size == recorded.size && apart >= -2 && apart <= 2;
+        return found.regular && NearStamp(found, recorded);
     }
 
     const Journal& m_journal;

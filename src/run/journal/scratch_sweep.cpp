@@ -56,10 +56,7 @@ bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
                found.mtimeSeconds >= journalSeconds - kDyingSeconds &&
                found.mtimeSeconds <= journalSeconds + kDyingSeconds;
     }
-    if (numbersChange) {
-        const std::int64_t apart = found.mtimeSeconds - made.mtimeSeconds;
-        return !scratch.claim || (found.size == 0 && apart >= -2 && apart <= 2);
-    }
+    if (numbersChange) return !scratch.claim || (found.size == 0 && NearStamp(found, made));
     if (found.device != made.device || found.inode != made.inode) return false;
     return !scratch.claim || (found.size == 0 && found.mtimeSeconds == made.mtimeSeconds &&
                               found.mtimeNanoseconds == made.mtimeNanoseconds);
