@@ -91,8 +91,9 @@ bool WalkTiffBlock(ByteSource& source, std::uint64_t begin, std::uint64_t end,
     SourceTiffBlock block(source, begin, end);
     const auto head = block.BytesUpTo(0, 6);
     if (head && head->StartsWith({"Exif\0\0", 6})) block.Skip(6);
-    const auto layout = ReadTiffHeader(block);
+    auto layout = ReadTiffHeader(block);
     if (!layout) return false;
+    layout->skipUnknownFormats = true;
     WalkTiff(block, *layout, firstKind, visitor);
     return true;
 }

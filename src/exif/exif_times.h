@@ -36,7 +36,8 @@ enum class ExifTimesRule {
     // DateTimeOriginal, whose tag comes after the Exif pointer's, wins over
     // the Exif directory's).
     LastMet,
-    // Every other container's: the first value met in an Exif directory,
+    // Every other container's (where an entry of an unknown type is passed
+    // over): the first value met in an Exif directory,
     // where EXIF puts these tags, else the first met in another directory.
     ExifDirectoryFirst,
 };

@@ -37,8 +37,9 @@ enum class PhotoContent {
 // a JPEG file's (RAF's embedded one too) by the JPEG rules (the first
 // directory at offset 8 to 16, the value met last wins, a damaged first
 // directory gives nothing); every other container's with the first
-// directory anywhere in the block, the Exif directory's values before the
-// first directory's, and what was read before a damage counts.
+// directory anywhere in the block, an entry of an unknown type passed over,
+// the Exif directory's values before the first directory's, and what was
+// read before a damage counts.
 // The error, when there is no moment: Interrupted when a signal broke off a
 // read (also after a moment was found: what the rest held is unknown), the
 // system's error when a read failed before any moment was found, else
