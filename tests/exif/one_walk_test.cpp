@@ -189,5 +189,40 @@ TEST(OneWalk, SubSecondsAndOffsetInEveryContainer) {
     }
 }
 
+// The camera's Make and Model come from the same walk as the date, in every
+// container, and only when the caller names them.
+TEST(OneWalk, MakeAndModelAsTheCallerAsks) {
+    fixture::ExifBlock block;
+    const int exif = block.AddDirectory();
+    block.Ascii(0, 0x010F, "Maker");
+    block.Ascii(0, 0x0110, "Model X");
+    block.Pointer(0, kExifPointerTag, exif);
+    block.Ascii(exif, kDateTimeOriginalTag, kExif);
+    const Bytes tiff = block.Tiff();
+    struct Ask {
+        const char* name;
+        ExifFields fields;
+        const char* make;
+        const char* model;
+    };
+    const Ask asks[] = {
+        {"Both", kPhotoFields, "Maker", "Model X"},
+        {"MakeOnly", {ExifField::Date, ExifField::Make}, "Maker", ""},
+        {"ModelOnly", {ExifField::Date, ExifField::Model}, "", "Model X"},
+        {"Neither", kMomentFields, "", ""},
+    };
+    for (const Ask& ask : asks) {
+        for (const Container& container : kContainers) {
+            SCOPED_TRACE(std::string(ask.name) + " " + container.name);
+            const Bytes file = container.wrap(tiff);
+            MemorySource source(file.data(), file.size());
+            const PhotoRead read = ReadPhoto(source, PhotoContent::Any, false, ask.fields);
+            EXPECT_EQ(ExifText(read.moment), kExif);
+            EXPECT_EQ(read.make, ask.make);
+            EXPECT_EQ(read.camera, ask.model);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane
