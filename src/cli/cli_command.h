@@ -30,6 +30,10 @@ struct CliContext {
 // given, and its run. A command holds what its options set.
 class CliCommand {
 public:
+    CliCommand() = default;
+    // Its options set the command's own fields: it stays where it was made.
+    CliCommand(const CliCommand&) = delete;
+    CliCommand& operator=(const CliCommand&) = delete;
     virtual ~CliCommand() = default;
 
     // The option that gives the command ("--undo"); null for a run.
