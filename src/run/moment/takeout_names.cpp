@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii_case.h"
+
 namespace tolvane {
 
 namespace {
@@ -28,14 +30,6 @@ std::string_view Cut(std::string_view text) {
         if (!continuation && points++ == kCutLength) return text.substr(0, i);
     }
     return text;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 // A name split at its last dot; a name whose only dot leads it has no extension.
@@ -102,7 +96,7 @@ std::optional<std::string> OriginalOfCopy(std::string_view name) {
     const std::string_view counter = DuplicateCounter(parts.stem);
     const std::string_view stem = parts.stem.substr(0, parts.stem.size() - counter.size());
     for (const std::string_view mark : kCopyMarks) {
-        if (stem.size() > mark.size() && EndsWithIgnoringCase(stem, mark)) {
+        if (stem.size() > mark.size() && EndsWithIgnoringAsciiCase(stem, mark)) {
             return std::string(stem.substr(0, stem.size() - mark.size())) + std::string(counter) +
                    std::string(parts.extension);
         }
