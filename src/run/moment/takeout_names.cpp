@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/ascii_case.h"
+#include "platform/path_parts.h"
 
 namespace tolvane {
 
@@ -32,17 +33,13 @@ std::string_view Cut(std::string_view text) {
     return text;
 }
 
-// A name split at its last dot; a name whose only dot leads it has no extension.
+// A name split at its last dot.
 struct NameParts {
     std::string_view stem;
     std::string_view extension;  // with its dot; empty when none
 };
 
-NameParts PartsOf(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {name, {}};
-    return {name.substr(0, dot), name.substr(dot)};
-}
+NameParts PartsOf(std::string_view name) { return {StemOf(name), ExtensionOf(name)}; }
 
 // The "(n)" that ends a stem after something else, when it ends with one.
 std::string_view DuplicateCounter(std::string_view stem) {
@@ -112,8 +109,10 @@ std::vector<std::string> TakeoutJsonNames(std::string_view mediaName) {
     names.AddNameAndDuplicate(mediaName);
     if (const std::optional<std::string> original = OriginalOfCopy(mediaName))
         names.AddNameAndDuplicate(*original);
+    // A JSON named after the stem needs a stem and an extension beside it.
     const NameParts parts = PartsOf(mediaName);
-    if (!parts.extension.empty()) names.Add(std::string(parts.stem) + std::string(kJson));
+    if (!parts.stem.empty() && !parts.extension.empty())
+        names.Add(std::string(parts.stem) + std::string(kJson));
     return names.Take();
 }
 

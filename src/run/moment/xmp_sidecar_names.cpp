@@ -1,17 +1,17 @@
 #include "run/moment/xmp_sidecar_names.h"
 
 #include "platform/ascii_case.h"
+#include "platform/path_parts.h"
 
 namespace tolvane {
 
 std::vector<std::string> XmpSidecarNames(std::string_view mediaName) {
     if (mediaName.empty()) return {};
     std::vector<std::string> names{std::string(mediaName) + ".xmp"};
-    // The stem is the name before its last dot; a name whose only dot leads
-    // it has none.
-    const std::size_t dot = mediaName.rfind('.');
-    if (dot != std::string_view::npos && dot != 0) {
-        std::string stemName = std::string(mediaName.substr(0, dot)) + ".xmp";
+    // A sidecar named after the stem needs a stem beside an extension.
+    const std::string_view stem = StemOf(mediaName);
+    if (!stem.empty() && stem.size() < mediaName.size()) {
+        std::string stemName = std::string(stem) + ".xmp";
         if (!SameIgnoringAsciiCase(stemName, mediaName)) names.push_back(std::move(stemName));
     }
     return names;
