@@ -37,7 +37,7 @@ std::string Digits(unsigned long long value, int width) {
 
 // The plain probe, one file: every candidate in turn until the act takes one.
 std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
-    const std::string moment = test::TextOf(ShotMomentOf(path, VideoTime::File));
+    const std::string moment = test::TextOf(ShotMomentOf(path, MomentRules(VideoTime::File)));
     const std::string video = IsVideoFile(path) ? "VID_" : "";
     const std::string folder = s.saveDir.empty() ? FolderOf(path) : s.saveDir;
     for (unsigned long long counter = 1;; ++counter) {
@@ -169,10 +169,11 @@ std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, cons
                                                    std::uint32_t& sequence) {
     std::string moment;
     for (std::size_t i = 0; i < group.members && moment.empty(); ++i) {
-        const ShotMoment shot = ShotMomentOf(group.files[i].first, VideoTime::File);
+        const ShotMoment shot = ShotMomentOf(group.files[i].first, MomentRules(VideoTime::File));
         if (shot.source == MomentSource::Exif) moment = test::TextOf(shot);
     }
-    if (moment.empty()) moment = test::TextOf(ShotMomentOf(group.files[0].first, VideoTime::File));
+    if (moment.empty())
+        moment = test::TextOf(ShotMomentOf(group.files[0].first, MomentRules(VideoTime::File)));
     const std::string video = group.hasPhoto ? "" : "VID_";
     const bool inPlace = s.saveDir.empty();
     for (unsigned long long counter = 1;; ++counter) {
