@@ -271,6 +271,28 @@ void MakeTree(TempTree& tree, unsigned seed, int files, bool companions) {
                 tree.File(path, "companion " + path, moments[pick(5)]);
         }
     }
+    // A burst: twenty files of one second in one folder, half of them the
+    // photo and video of a pair, many under counter names of that second
+    // past the few counters whose stem keeps no resume point.
+    const std::time_t burst = moments[pick(3)];
+    const std::string burstFolder = folders[pick(4)];
+    for (int i = 0; i < 15; ++i) {
+        const bool pair = i % 3 == 0;
+        std::string stem;
+        switch (pick(3)) {
+        case 0: stem = LocalMoment(burst) + Digits(1 + pick(24), 3); break;
+        case 1: stem = "P_" + LocalMoment(burst) + Digits(1 + pick(24), 3); break;
+        default: stem = "BURST_" + std::to_string(i); break;
+        }
+        const std::vector<std::string> exts =
+            pair ? std::vector<std::string>{".JPG", ".MOV"} : std::vector<std::string>{".jpg"};
+        const bool free = std::none_of(exts.begin(), exts.end(), [&](const std::string& ext) {
+            return std::filesystem::exists(tree.Path(burstFolder + stem + ext));
+        });
+        if (!free) continue;
+        for (const std::string& ext : exts)
+            tree.File(burstFolder + stem + ext, "burst " + std::to_string(i) + ext, burst);
+    }
     tree.File("src/notes.txt", "not a photo");
     tree.File("src/notes.xmp", "a sidecar of nothing");
     // The save folder: a few names the copies want, one of them a folder.
