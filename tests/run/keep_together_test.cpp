@@ -13,7 +13,6 @@
 
 #include "dated_photo.h"
 #include "exif/exif_tags.h"
-#include "exif/exif_times.h"
 #include "platform/path_parts.h"
 #include "recording_host.h"
 #include "run/journal/run_undo.h"
