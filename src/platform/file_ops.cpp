@@ -379,17 +379,12 @@ ActResult PendingCopy::Make(const std::string& from, const std::string& folder,
     return made;
 }
 
-PathParts SplitPath(const std::string& path) {
-    const std::size_t start = NameStart(path);
-    if (start == 0) return {".", path};
-    return {path.substr(0, start), path.substr(start)};
-}
-
 ActResult CopyNoReplace(const std::string& from, const std::string& to, PendingKind preferred) {
-    const PathParts target = SplitPath(to);
+    // The folder part of a name right below "/" is empty; it opens as "/".
+    const std::string folder = FolderOf(to);
     PendingCopy copy;
-    const ActResult made = copy.Make(from, target.folder, preferred);
-    return made.status == ActStatus::Done ? copy.Publish(target.name) : made;
+    const ActResult made = copy.Make(from, folder.empty() ? "/" : folder, preferred);
+    return made.status == ActStatus::Done ? copy.Publish(NameOf(to)) : made;
 }
 
 ActResult RemoveFile(const std::string& path) {

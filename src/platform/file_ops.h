@@ -194,13 +194,6 @@ private:
     ContentCopy m_way = ContentCopy::Clone;  // where the next copy's bytes start
 };
 
-// A path split at its last "/": the folder ("." when there is none) and the name.
-struct PathParts {
-    std::string folder;
-    std::string name;
-};
-PathParts SplitPath(const std::string& path);
-
 // Copies from -> to as a new file (never replacing one) through a pending
 // copy in to's folder. The source is never changed.
 ActResult CopyNoReplace(const std::string& from, const std::string& to,

@@ -24,7 +24,8 @@ std::string NameOf(std::string_view path);
 // included; empty when the name has no dot.
 std::string_view ExtensionOf(std::string_view path);
 
-// The stem of a name: up to its last ".", the whole name without one.
+// The stem of a name: up to its last ".", the whole name without one. A
+// name whose only dot leads it (".jpg") is all extension: its stem is empty.
 std::string_view StemOf(std::string_view name);
 
 }  // namespace tolvane

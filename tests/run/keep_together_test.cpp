@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "dated_photo.h"
+#include "exif/exif_tags.h"
 #include "platform/path_parts.h"
 #include "recording_host.h"
 #include "run/journal/run_undo.h"
 #include "run/rename_run.h"
 #include "run/texts/run_texts.h"
+#include "support/jpeg_file.h"
 #include "support/temp_tree.h"
 #include "watched_disk.h"
 
@@ -403,6 +406,80 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KeptTogether, testing::ValuesIn(Layouts()),
                              return std::string(info.param.title);
                          });
 
+// An EXIF block as a camera writes it: a Make, the shot date, and the UTC
+// offset of the camera's clock when it knows it.
+fixture::ExifBlock CameraBlock(const std::string& date, const std::string& offset) {
+    fixture::ExifBlock block(fixture::Order::Little);
+    const int exif = block.AddDirectory();
+    block.Ascii(0, kTagMake, "Camera").Pointer(0, kTagExifPointer, exif);
+    if (!date.empty()) block.Ascii(exif, kTagDateTimeOriginal, date);
+    if (!offset.empty()) block.Ascii(exif, kTagOffsetTimeOriginal, offset);
+    return block;
+}
+
+std::string Text(const fixture::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct ShotApartCase {
+    const char* title;
+    std::string rawDate, rawOffset;  // the CR2 half, a TIFF file; no date: none
+    std::string jpegDate, jpegOffset;
+    std::string rawStem, jpegStem;  // the stems they are given
+    std::uint32_t notShotTogether;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShotApartCase& c) { return out << c.title; }
+
+class ShotTogetherOrApart : public testing::TestWithParam<ShotApartCase> {};
+
+// A RAW+JPEG pair whose EXIF dates differ: the pair stays one unit, named
+// by its leader (its first member with an EXIF date, the raw half), when the
+// two lie within a minute of each other, compared as instants when both
+// know their offset and by their clocks otherwise; else the JPEG is named
+// on its own by its own date.
+TEST_P(ShotTogetherOrApart, NamesThePairAsOneOnlyWithinAMinute) {
+    const ShotApartCase& c = GetParam();
+    TempTree tree;
+    tree.File("src/IMG_0001.CR2", Text(CameraBlock(c.rawDate, c.rawOffset).Tiff()));
+    tree.File("src/IMG_0001.JPG", Text(fixture::JpegFile()
+                                           .StartOfImage()
+                                           .Exif(CameraBlock(c.jpegDate, c.jpegOffset))
+                                           .Frame(0xC0, 8, 8, 3)
+                                           .StartOfScan()
+                                           .bytes()));
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    settings.keepTogether = true;
+    InjectedActions acts(settings);
+    const Loop run = RunTogether(settings, &acts);
+    ASSERT_EQ(run.result.end, RunEnd::Completed) << run.host.failureReason;
+    EXPECT_EQ(run.result.notShotTogether, c.notShotTogether);
+    const std::map<std::string, std::string> named(run.host.done.begin(), run.host.done.end());
+    EXPECT_EQ(named,
+              (std::map<std::string, std::string>{
+                  {tree.Path("src/IMG_0001.CR2"), tree.Path("src/" + c.rawStem + "001.CR2")},
+                  {tree.Path("src/IMG_0001.JPG"), tree.Path("src/" + c.jpegStem + "001.JPG")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ShotTogetherOrApart,
+    testing::Values(
+        ShotApartCase{"FiftyNineSecondsApart", "2023:08:15 14:30:05", "", "2023:08:15 14:31:04", "",
+                      kShotStem, kShotStem, 0},
+        ShotApartCase{"SixtyOneSecondsApart", "2023:08:15 14:30:05", "", "2023:08:15 14:31:06", "",
+                      kShotStem, "20230815_143106", 1},
+        ShotApartCase{"SecondsApartTheLeaderNamesBoth", "2023:08:15 14:30:05", "",
+                      "2023:08:15 14:30:45", "", kShotStem, kShotStem, 0},
+        ShotApartCase{"OnlyTheJpegDatedLeads", "", "", kShot, "", kShotStem, kShotStem, 0},
+        ShotApartCase{"OffsetsKnownOneInstant", "2023:08:15 14:30:05", "+02:00",
+                      "2023:08:15 13:30:35", "+01:00", kShotStem, kShotStem, 0},
+        ShotApartCase{"OffsetsKnownClocksAlikeAnHourApart", "2023:08:15 14:30:05", "+02:00",
+                      "2023:08:15 14:30:35", "+01:00", kShotStem, "20230815_143035", 1},
+        ShotApartCase{"OneOffsetUnknownClocksAnHourApart", "2023:08:15 14:30:05", "+02:00",
+                      "2023:08:15 13:30:35", "", kShotStem, "20230815_133035", 1}),
+    [](const testing::TestParamInfo<ShotApartCase>& info) {
+        return std::string(info.param.title);
+    });
+
 struct InjectedCase {
     const char* title;
     bool copy;
@@ -525,6 +602,35 @@ TEST(KeepTogetherRun, SummaryLinesWithAndWithoutTheOption) {
         EXPECT_EQ(again.done.size(), host.done.size());
         for (const auto& [from, to] : again.done) EXPECT_EQ(from, to);
     }
+}
+
+// Without keeping files together, only the files of a photo that moved are
+// left behind: a photo that keeps its name still has its sidecars and its
+// other half beside it.
+TEST(KeepTogetherRun, APhotoThatKeepsItsNameLeavesNothingBehind) {
+    TempTree tree;
+    tree.File("src/" + kShotStem + "001.JPG", PhotoTaken(kShot));
+    tree.File("src/" + kShotStem + "001.JPG.xmp", "darktable");
+    tree.File("src/" + kShotStem + "001.xmp", "lightroom");
+    tree.File("src/" + kShotStem + "001.MOV", "live photo");
+    tree.File("src/IMG_0002.JPG", PhotoTaken("2023:08:15 14:31:00"));
+    tree.File("src/IMG_0002.xmp", "lightroom");
+    tree.File("src/IMG_0002.MOV", "live photo");
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    CancelEvent cancel;
+    CFileList list;
+    RecordingHost host;
+    const RunResult result = RunRename(settings, cancel, list, host);
+    ASSERT_EQ(result.end, RunEnd::Completed);
+    const std::map<std::string, std::string> named(host.done.begin(), host.done.end());
+    EXPECT_EQ(
+        named,
+        (std::map<std::string, std::string>{
+            {tree.Path("src/" + kShotStem + "001.JPG"), tree.Path("src/" + kShotStem + "001.JPG")},
+            {tree.Path("src/IMG_0002.JPG"), tree.Path("src/20230815_143100001.JPG")}}));
+    EXPECT_EQ(result.sidecarsLeftBehind, 1u);
+    EXPECT_EQ(result.companionsLeftBehind, 1u);
 }
 
 }  // namespace

@@ -37,11 +37,12 @@ TEST(MomentLookahead, EveryFileGetsItsOwnMomentWhateverThePool) {
         ReadingJobs jobs;
         std::size_t window;
     };
-    for (const PoolCase c : {PoolCase{0, 1}, PoolCase{1, 1}, PoolCase{3, 8}, PoolCase{16, 1024},
-                             PoolCase{{1, 4}, 1}, PoolCase{{2, 16}, 64}}) {
-        MomentLookahead moments(list, VideoTime::File, c.jobs, c.window);
+    for (const PoolCase c :
+         {PoolCase{ReadingJobs(0), 1}, PoolCase{ReadingJobs(1), 1}, PoolCase{ReadingJobs(3), 8},
+          PoolCase{ReadingJobs(16), 1024}, PoolCase{{1, 4}, 1}, PoolCase{{2, 16}, 64}}) {
+        MomentLookahead moments(list, MomentRules(VideoTime::File), c.jobs, c.window);
         for (std::size_t i = 0; i < list.GetSize(); ++i) {
-            const ShotMoment expected = ShotMomentOf(list.GetAt(i), VideoTime::File);
+            const ShotMoment expected = ShotMomentOf(list.GetAt(i), MomentRules(VideoTime::File));
             const ShotMoment taken = moments.Take(i);
             ASSERT_EQ(test::TextOf(taken), test::TextOf(expected))
                 << c.jobs.first << " jobs, file " << i;
@@ -63,7 +64,7 @@ TEST(MomentLookahead, SystemWithoutThreadsLeavesTheReadingToTake) {
     list.Collect(tree.Path("src"), "", false);
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < list.GetSize(); ++i)
-        expected.push_back(test::TextOf(ShotMomentOf(list.GetAt(i), VideoTime::File)));
+        expected.push_back(test::TextOf(ShotMomentOf(list.GetAt(i), MomentRules(VideoTime::File))));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -74,7 +75,7 @@ TEST(MomentLookahead, SystemWithoutThreadsLeavesTheReadingToTake) {
         if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(3);
         // Whatever happens, the child ends here (and never runs the rest of the tests).
         try {
-            MomentLookahead moments(list, VideoTime::File, ReadingJobs{2, 16}, 1);
+            MomentLookahead moments(list, MomentRules(VideoTime::File), ReadingJobs{2, 16}, 1);
             bool same = moments.Threads() == 0;
             for (std::size_t i = 0; i < list.GetSize(); ++i)
                 same = same && !expected[i].empty() && test::TextOf(moments.Take(i)) == expected[i];
@@ -100,7 +101,7 @@ TEST(MomentLookahead, PoolThatFallsBehindGrows) {
     CFileList list;
     list.Collect(tree.Path("src"), "", false);
     for (const ReadingJobs jobs : {ReadingJobs{1, 4}, ReadingJobs{2}}) {
-        MomentLookahead moments(list, VideoTime::File, jobs, 1);
+        MomentLookahead moments(list, MomentRules(VideoTime::File), jobs, 1);
         for (std::size_t i = 0; i < list.GetSize(); ++i) moments.Take(i);
         EXPECT_EQ(moments.Threads(), jobs.most);
     }
@@ -113,10 +114,10 @@ TEST(MomentLookahead, EndsWhileThePoolIsAhead) {
     CFileList list;
     list.Collect(tree.Path("src"), "", false);
     for (const std::size_t taken : {0, 1, 5, 199}) {
-        MomentLookahead moments(list, VideoTime::File, 4, 16);
+        MomentLookahead moments(list, MomentRules(VideoTime::File), ReadingJobs(4), 16);
         for (std::size_t i = 0; i < taken; ++i)
             EXPECT_EQ(test::TextOf(moments.Take(i)),
-                      test::TextOf(ShotMomentOf(list.GetAt(i), VideoTime::File)));
+                      test::TextOf(ShotMomentOf(list.GetAt(i), MomentRules(VideoTime::File))));
     }
 }
 

@@ -358,8 +358,8 @@ TEST(DryRunActions, LaterProbesSeeNamesEarlierFilesWouldTake) {
     DryRunActions dry(names, tree.Root());
     std::uint32_t sequence = 0;
     const auto dryRun = [&](const std::string& path) {
-        return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), 1, "", &sequence, "", names,
-                             dry)
+        return RenameOneFile(path, ShotMomentOf(path, MomentRules(VideoTime::File)), 1, "",
+                             &sequence, "", names, dry)
             .newPath;
     };
     EXPECT_EQ(dryRun(first), tree.Path(std::string(kMoment) + "001.jpg"));
@@ -381,10 +381,10 @@ TEST(DryRunActions, ANameTakenInAFolderTheIndexCouldNotListIsPassedOver) {
     tree.File("later/" + taken, "taken");
     DryRunActions dry(names, tree.Root());
     std::uint32_t sequence = 0;
-    EXPECT_EQ(
-        RenameOneFile(photo, ShotMomentOf(photo, VideoTime::File), 1, "", &sequence, "", names, dry)
-            .newPath,
-        folder + "/" + std::string(kMoment) + "002.jpg");
+    EXPECT_EQ(RenameOneFile(photo, ShotMomentOf(photo, MomentRules(VideoTime::File)), 1, "",
+                            &sequence, "", names, dry)
+                  .newPath,
+              folder + "/" + std::string(kMoment) + "002.jpg");
 }
 
 TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {
@@ -395,8 +395,8 @@ TEST(DryRunActions, ANameFreedByAnEarlierRenameIsFreeAgain) {
     DryRunActions dry(names, tree.Root());
     std::uint32_t sequence = 2;
     const auto dryRun = [&](const std::string& path) {
-        return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), 3, "P", &sequence, "",
-                             names, dry)
+        return RenameOneFile(path, ShotMomentOf(path, MomentRules(VideoTime::File)), 3, "P",
+                             &sequence, "", names, dry)
             .newPath;
     };
     ASSERT_EQ(dryRun(first), tree.Path("P_02.jpg"));

@@ -37,7 +37,7 @@ std::string Digits(unsigned long long value, int width) {
 
 // The plain probe, one file: every candidate in turn until the act takes one.
 std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
-    const std::string moment = test::TextOf(ShotMomentOf(path, VideoTime::File));
+    const std::string moment = test::TextOf(ShotMomentOf(path, MomentRules(VideoTime::File)));
     const std::string video = IsVideoFile(path) ? "VID_" : "";
     const std::string folder = s.saveDir.empty() ? FolderOf(path) : s.saveDir;
     for (unsigned long long counter = 1;; ++counter) {
@@ -169,10 +169,11 @@ std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, cons
                                                    std::uint32_t& sequence) {
     std::string moment;
     for (std::size_t i = 0; i < group.members && moment.empty(); ++i) {
-        const ShotMoment shot = ShotMomentOf(group.files[i].first, VideoTime::File);
+        const ShotMoment shot = ShotMomentOf(group.files[i].first, MomentRules(VideoTime::File));
         if (shot.source == MomentSource::Exif) moment = test::TextOf(shot);
     }
-    if (moment.empty()) moment = test::TextOf(ShotMomentOf(group.files[0].first, VideoTime::File));
+    if (moment.empty())
+        moment = test::TextOf(ShotMomentOf(group.files[0].first, MomentRules(VideoTime::File)));
     const std::string video = group.hasPhoto ? "" : "VID_";
     const bool inPlace = s.saveDir.empty();
     for (unsigned long long counter = 1;; ++counter) {
@@ -269,6 +270,28 @@ void MakeTree(TempTree& tree, unsigned seed, int files, bool companions) {
             if (!std::filesystem::exists(tree.Path(path)))
                 tree.File(path, "companion " + path, moments[pick(5)]);
         }
+    }
+    // A burst: twenty files of one second in one folder, half of them the
+    // photo and video of a pair, many under counter names of that second
+    // past the few counters whose stem keeps no resume point.
+    const std::time_t burst = moments[pick(3)];
+    const std::string burstFolder = folders[pick(4)];
+    for (int i = 0; i < 15; ++i) {
+        const bool pair = i % 3 == 0;
+        std::string stem;
+        switch (pick(3)) {
+        case 0: stem = LocalMoment(burst) + Digits(1 + pick(24), 3); break;
+        case 1: stem = "P_" + LocalMoment(burst) + Digits(1 + pick(24), 3); break;
+        default: stem = "BURST_" + std::to_string(i); break;
+        }
+        const std::vector<std::string> exts =
+            pair ? std::vector<std::string>{".JPG", ".MOV"} : std::vector<std::string>{".jpg"};
+        const bool free = std::none_of(exts.begin(), exts.end(), [&](const std::string& ext) {
+            return std::filesystem::exists(tree.Path(burstFolder + stem + ext));
+        });
+        if (!free) continue;
+        for (const std::string& ext : exts)
+            tree.File(burstFolder + stem + ext, "burst " + std::to_string(i) + ext, burst);
     }
     tree.File("src/notes.txt", "not a photo");
     tree.File("src/notes.xmp", "a sidecar of nothing");

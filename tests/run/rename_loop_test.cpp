@@ -11,9 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 
+#include "platform/path_parts.h"
 #include "recording_host.h"
-#include "run/journal/act_batches.h"
 #include "run/journal/run_undo.h"
 #include "support/temp_tree.h"
 #include "watched_disk.h"
@@ -118,36 +120,40 @@ std::uint32_t NumberIn(const std::string& path) {
         std::stoul(path.substr(underscore + 1, path.rfind('.') - underscore - 1)));
 }
 
-// Modes 3 and 4 number the files in the order collected, from 1. A name
-// another process took costs its number, and its file is given the number
-// after the last one planned in its batch; the next start number follows
-// every number tried.
+// Modes 3 and 4 number the files in the order collected, from 1, each
+// number used once. A name another process took costs its number, which no
+// file is given: its file takes a number after every one planned before it
+// and the other files keep the order collected. No number is left out but
+// the taken one, and the next start number follows the last one used.
 void ExpectNumbersInOrder(const LoopCase& c, const CFileList& files, const RecordingHost& host,
-                          const RunResult& result) {
+                          const std::string& intruder, const RunResult& result) {
     std::map<std::string, std::uint32_t> numberOf;  // by old path
     for (const auto& [from, to] : host.done) numberOf[from] = NumberIn(to);
-    const auto n = static_cast<std::uint32_t>(c.files);
-    const auto taken = static_cast<std::uint32_t>(c.takenBeforeAct);
-    std::uint32_t retried = 0;
-    if (taken > 0) {
-        std::size_t batchEnd = 0;
-        for (std::size_t size = kFirstActBatch; batchEnd < taken;
-             size = std::min(kActBatchGrowth * size, kLargestActBatch))
-            batchEnd += size;
-        retried = std::min(static_cast<std::uint32_t>(batchEnd), n) + 1;
+    ASSERT_EQ(numberOf.size(), files.GetSize());
+    std::set<std::uint32_t> used;
+    for (const auto& [from, number] : numberOf) {
+        EXPECT_TRUE(used.insert(number).second) << number << " given twice, to " << from;
     }
-    std::uint32_t next = 1;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (next == retried) ++next;
-        const std::string& from = files.GetAt(i);
-        if (i + 1 == taken) {
-            ++next;  // the number of the name taken
-            EXPECT_EQ(numberOf[from], retried) << from;
+    const std::uint32_t last = *used.rbegin();
+    const std::optional<std::uint32_t> taken =
+        intruder.empty() ? std::nullopt : std::optional(NumberIn(intruder));
+    std::set<std::uint32_t> expected;
+    for (std::uint32_t number = 1; number <= last; ++number)
+        if (number != taken) expected.insert(number);
+    EXPECT_EQ(used, expected);
+    EXPECT_EQ(result.nextSequence, last + 1);
+
+    const auto retried = static_cast<std::size_t>(c.takenBeforeAct) - 1;  // acts go in list order
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < files.GetSize(); ++i) {
+        const std::uint32_t number = numberOf[files.GetAt(i)];
+        if (taken && i == retried) {
+            EXPECT_GT(number, *taken) << files.GetAt(i);
             continue;
         }
-        EXPECT_EQ(numberOf[from], next++) << from;
+        EXPECT_GT(number, previous) << files.GetAt(i);
+        previous = number;
     }
-    EXPECT_EQ(result.nextSequence, n + 1 + (taken > 0 ? 1 : 0));
 }
 
 // Every act of a journalled run happens after its line is on disk, in
@@ -194,7 +200,7 @@ TEST_P(JournalledLoop, ActsOnlyOnceListedOnDisk) {
         for (const auto& [from, to] : host.done) EXPECT_NE(to, intruder) << from;
     }
 
-    if (c.mode == 3 || c.mode == 4) ExpectNumbersInOrder(c, files, host, result);
+    if (c.mode == 3 || c.mode == 4) ExpectNumbersInOrder(c, files, host, intruder, result);
 
     Error error;
     const auto listed = ReadJournal(acts.journalPath, error);
@@ -249,6 +255,29 @@ TEST(JournalledLoopBatches, GrowSoSyncsAreFew) {
     const auto listed = ReadJournal(acts.journalPath, error);
     ASSERT_TRUE(listed) << ErrorText(error);
     EXPECT_EQ(listed->acts.size(), 3000u);
+}
+
+// A dry run lists the names the real run gives past the first batch of
+// acts: of 257 files shot in one second in one folder, the last is planned
+// in the second batch, and it takes the counter after the first batch's.
+TEST(DryRunPastTheFirstBatch, ListsTheNamesTheRealRunGives) {
+    TempTree tree;
+    for (int i = 0; i < 257; ++i)
+        tree.File("src/f" + std::to_string(i) + ".png", std::to_string(i));
+    RunSettings settings;
+    settings.sourceDir = tree.Path("src");
+    RunSettings dry = settings;
+    dry.dryRun = true;
+    RecordingHost dryHost, host;
+    CancelEvent cancel;
+    CFileList files;
+    ASSERT_EQ(RunRename(dry, cancel, files, dryHost).end, RunEnd::Completed);
+    ASSERT_EQ(RunRename(settings, cancel, files, host).end, RunEnd::Completed);
+    ASSERT_EQ(host.done.size(), 257u);
+    EXPECT_EQ(dryHost.done, host.done);
+    std::set<std::string> names;
+    for (const auto& [from, to] : host.done) names.insert(NameOf(to));
+    EXPECT_EQ(names.size(), 257u);
 }
 
 class StoppedLoop : public testing::TestWithParam<int> {};

@@ -233,6 +233,29 @@ TEST(RenameRun, SaveFolderRunCopiesNamesItAndOpensIt) {
     EXPECT_EQ(host.startNumber, "1");
 }
 
+// Copying in shot order, the files of every folder go to the save folder
+// as one: files shot in the same second take their counters in the order
+// of their names, whichever folder they come from.
+TEST(RenameRun, ShotOrderTiesAcrossFoldersGoByName) {
+    TempTree tree;
+    tree.File("src/a/z.png", "z");
+    tree.File("src/b/m.png", "m");
+    tree.File("src/c/a.png", "a");
+    tree.Folder("save");
+    RunSettings settings = InPlace(tree, 1);
+    settings.saveDir = tree.Path("save");
+    settings.shotOrder = true;
+    RecordingHost host;
+    CancelEvent cancel;
+    CFileList list;
+    ASSERT_EQ(RunRename(settings, cancel, list, host).end, RunEnd::Completed);
+    EXPECT_EQ(host.done,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {tree.Path("src/c/a.png"), tree.Path("save/20230815_143005001.png")},
+                  {tree.Path("src/b/m.png"), tree.Path("save/20230815_143005002.png")},
+                  {tree.Path("src/a/z.png"), tree.Path("save/20230815_143005003.png")}}));
+}
+
 // A save folder below the source: each run copies the originals only,
 // never the copies of an earlier run.
 TEST(RenameRun, SaveFolderBelowTheSourceIsNotCopiedAgain) {

@@ -42,7 +42,7 @@ class ShotMoments : public testing::TestWithParam<MomentCase> {};
 TEST_P(ShotMoments, ComeFromTheChosenSource) {
     const MomentCase& c = GetParam();
     TempTree tree;
-    const ShotMoment moment = ShotMomentOf(tree.File(c.file, c.content), c.videoTime);
+    const ShotMoment moment = ShotMomentOf(tree.File(c.file, c.content), MomentRules(c.videoTime));
     EXPECT_EQ(test::TextOf(moment), c.expected);
     EXPECT_EQ(moment.source, c.source);
 }
@@ -99,10 +99,12 @@ TEST(ShotMoments, JpgNameHoldingAnotherFormat) {
         SCOPED_TRACE(name);
         TempTree tree;
         const std::string path = tree.File(name, Content(content));
-        const ShotMoment more = ShotMomentOf(path, {VideoTime::File, PhotoFormats::More});
+        const ShotMoment more =
+            ShotMomentOf(path, MomentRules(VideoTime::File, PhotoFormats::More));
         EXPECT_EQ(test::TextOf(more), "20210704_090533");
         EXPECT_EQ(more.source, MomentSource::Exif);
-        const ShotMoment common = ShotMomentOf(path, {VideoTime::File, PhotoFormats::Common});
+        const ShotMoment common =
+            ShotMomentOf(path, MomentRules(VideoTime::File, PhotoFormats::Common));
         EXPECT_EQ(test::TextOf(common),
                   std::string(name) == "jpeg.jpg" ? "20210704_090533" : kFileMoment);
     }
@@ -110,7 +112,7 @@ TEST(ShotMoments, JpgNameHoldingAnotherFormat) {
 
 TEST(ShotMoments, MissingFileGivesTheReason) {
     TempTree tree;
-    const ShotMoment moment = ShotMomentOf(tree.Path("gone.mp4"), VideoTime::Media);
+    const ShotMoment moment = ShotMomentOf(tree.Path("gone.mp4"), MomentRules(VideoTime::Media));
     EXPECT_EQ(test::TextOf(moment), "");
     EXPECT_EQ(moment.error, Error::System(ENOENT));
 }

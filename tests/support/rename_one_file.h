@@ -40,8 +40,8 @@ inline RenameOutcome RenameOneFile(const std::string& path, int mode, const std:
                                    std::uint32_t* sequence, const std::string& saveDir,
                                    FileActions& actions) {
     NameIndex names;
-    return RenameOneFile(path, ShotMomentOf(path, VideoTime::File), mode, prefix, sequence, saveDir,
-                         names, actions);
+    return RenameOneFile(path, ShotMomentOf(path, MomentRules(VideoTime::File)), mode, prefix,
+                         sequence, saveDir, names, actions);
 }
 
 }  // namespace tolvane::test

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/path_parts.h"
+
 namespace tolvane {
 
 namespace {
@@ -27,7 +29,7 @@ ActResult DiskActions::Rename(const std::string& from, const std::string& to) {
 ActResult DiskActions::Copy(const std::string& from, const std::string& to) {
     const PathPlace target = m_save.Locate(to);
     if (target.error != 0) return Failed(target.error);
-    const std::string targetFolder = SplitPath(to).folder;
+    const std::string targetFolder = FolderOf(to);
     const NotedAct noted{m_notes, to, true};
     if (!m_pending.IsPending() || from != m_pendingFrom || targetFolder != m_pendingFolder) {
         const PathPlace source = m_source.Locate(from);

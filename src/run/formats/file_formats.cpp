@@ -1,7 +1,6 @@
 #include "run/formats/file_formats.h"
 
-#include <algorithm>
-
+#include "platform/ascii_case.h"
 #include "platform/path_parts.h"
 
 namespace tolvane {
@@ -70,13 +69,7 @@ constexpr FileFormat kFormats[] = {
     {"json", Other, Never, None, SidecarNaming::Takeout},
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
-    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(),
-                                                     [](char a, char b) { return Lower(a) == b; });
-}
 
 std::string Spelled(std::string_view lower, char (*letter)(char)) {
     std::string text(lower);
@@ -113,7 +106,7 @@ const FileFormat* FormatOf(std::string_view path) {
     const std::string_view extension = ExtensionOf(path);
     if (extension.size() < 2) return nullptr;
     for (const FileFormat& format : KnownFormats())
-        if (EqualsIgnoringCase(extension.substr(1), format.extension)) return &format;
+        if (SameIgnoringAsciiCase(extension.substr(1), format.extension)) return &format;
     return nullptr;
 }
 
@@ -126,10 +119,10 @@ bool IsCompanionName(std::string_view name) { return FormatOf(name) != nullptr; 
 
 std::string BuildFilterText(bool withVideo, bool morePhotoFormats) {
     std::string filter;
-    AppendEntries(filter, Always, Lower);
+    AppendEntries(filter, Always, AsciiLower);
     AppendEntries(filter, Always, Upper);
     if (withVideo) {
-        AppendEntries(filter, WithVideo, Lower);
+        AppendEntries(filter, WithVideo, AsciiLower);
         AppendEntries(filter, WithVideo, Upper);
     }
     if (morePhotoFormats) {
@@ -146,7 +139,7 @@ bool MatchesList(std::string_view text, std::string_view listText) {
     const std::size_t mark = listText.find(kAnyCaseMark);
     if (IsEntry(extension, listText.substr(0, mark))) return true;
     return mark != std::string_view::npos &&
-           IsEntry(Spelled(extension, Lower), listText.substr(mark + 1));
+           IsEntry(AsciiLower(extension), listText.substr(mark + 1));
 }
 
 bool IsVideoFile(std::string_view path) {

@@ -1,6 +1,7 @@
 #include "run/moment/dated_sidecars.h"
 
 #include "bytes/byte_source.h"
+#include "platform/ascii_case.h"
 #include "platform/file_for_reading.h"
 #include "platform/path_parts.h"
 #include "run/moment/takeout_names.h"
@@ -10,18 +11,6 @@ namespace tolvane {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view lowerEnd) {
-    return name.size() >= lowerEnd.size() &&
-           Lower(name.substr(name.size() - lowerEnd.size())) == lowerEnd;
-}
-
 // The folder part of a path with its "/", as the keys begin.
 std::string_view FolderKey(std::string_view path) { return path.substr(0, NameStart(path)); }
 
@@ -30,9 +19,9 @@ std::string_view FolderKey(std::string_view path) { return path.substr(0, NameSt
 DatedSidecars::DatedSidecars(const std::vector<std::string>& companions) {
     for (const std::string& path : companions) {
         const std::string_view name = std::string_view(path).substr(NameStart(path));
-        if (EndsWithIgnoringCase(name, ".xmp"))
-            m_xmp.emplace(std::string(FolderKey(path)) + Lower(name), path);
-        else if (EndsWithIgnoringCase(name, ".json"))
+        if (EndsWithIgnoringAsciiCase(name, ".xmp"))
+            m_xmp.emplace(std::string(FolderKey(path)) + AsciiLower(name), path);
+        else if (EndsWithIgnoringAsciiCase(name, ".json"))
             m_json.emplace(path, path);
     }
 }
@@ -41,7 +30,7 @@ const std::string* DatedSidecars::XmpSidecarOf(const std::string& path) const {
     if (m_xmp.empty()) return nullptr;
     const std::string folder(FolderKey(path));
     for (const std::string& name : XmpSidecarNames(std::string_view(path).substr(folder.size()))) {
-        const auto found = m_xmp.find(folder + Lower(name));
+        const auto found = m_xmp.find(folder + AsciiLower(name));
         if (found != m_xmp.end()) return &found->second;
     }
     return nullptr;

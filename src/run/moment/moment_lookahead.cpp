@@ -155,7 +155,7 @@ ReadingJobs MomentLookahead::DefaultJobs() {
 }
 
 ReadingJobs MomentLookahead::JobsFor(std::optional<unsigned> requested, std::size_t fileCount) {
-    if (fileCount < kMinFilesForThreads) return 0;
+    if (fileCount < kMinFilesForThreads) return ReadingJobs(0);
     return requested ? ReadingJobs(*requested) : DefaultJobs();
 }
 

@@ -24,7 +24,7 @@ namespace tolvane {
 // the first threads keep ahead but for a rare wait, and no more of them
 // take the loop's cores.
 struct ReadingJobs {
-    ReadingJobs(unsigned fixed) : first(fixed), most(fixed) {}  // NOLINT: a fixed pool
+    explicit ReadingJobs(unsigned fixed) : first(fixed), most(fixed) {}
     ReadingJobs(unsigned firstJobs, unsigned mostJobs)
         : first(firstJobs), most(std::max(firstJobs, mostJobs)) {}
     unsigned first;

@@ -1,7 +1,5 @@
 #include "run/moment/moment_text.h"
 
-#include <cstdio>
-
 namespace tolvane {
 
 std::optional<Moment> LastWriteMoment(const std::string& path) {
@@ -17,13 +15,6 @@ std::optional<Moment> LastWriteMoment(FileTime lastWrite) {
     if (!ToUtcCalendar(lastWrite, utc.wall)) return std::nullopt;
     utc.utcOffsetMinutes = 0;
     return utc;
-}
-
-std::string MomentText(const CalendarTime& calendar) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", calendar.year, calendar.month,
-                  calendar.day, calendar.hour, calendar.minute, calendar.second);
-    return text;
 }
 
 }  // namespace tolvane

@@ -14,7 +14,4 @@ std::optional<Moment> LastWriteMoment(const std::string& path);
 // The same from a last-write time already known.
 std::optional<Moment> LastWriteMoment(FileTime lastWrite);
 
-// A calendar time as a shot-moment text, YYYYMMDD_hhmmss.
-std::string MomentText(const CalendarTime& calendar);
-
 }  // namespace tolvane

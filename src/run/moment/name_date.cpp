@@ -7,6 +7,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/ascii_case.h"
+
 namespace tolvane {
 
 namespace {
@@ -67,14 +69,6 @@ constexpr NameForm kForms[] = {
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool BeginsIgnoringCase(std::string_view name, std::string_view start) {
-    if (name.size() < start.size()) return false;
-    for (std::size_t i = 0; i < start.size(); ++i)
-        if (AsciiLower(name[i]) != AsciiLower(start[i])) return false;
-    return true;
-}
 
 // Whether the name holds eight digits, "_" and six digits.
 bool HoldsCompactDateTime(std::string_view name) {
@@ -92,7 +86,7 @@ bool HoldsCompactDateTime(std::string_view name) {
 bool MayMatch(const NameForm& form, std::string_view name) {
     if (form.starts[0].empty()) return HoldsCompactDateTime(name);
     for (const std::string_view start : form.starts)
-        if (!start.empty() && BeginsIgnoringCase(name, start)) return true;
+        if (!start.empty() && StartsWithIgnoringAsciiCase(name, start)) return true;
     return false;
 }
 

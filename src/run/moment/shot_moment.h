@@ -24,8 +24,8 @@ std::string_view MomentSourceName(MomentSource source);
 
 // Where the shot moments of a run come from.
 struct MomentRules {
-    MomentRules(VideoTime video = VideoTime::File,  // NOLINT: the rules of a video time alone
-                PhotoFormats photos = PhotoFormats::Common)
+    explicit MomentRules(VideoTime video = VideoTime::File,
+                         PhotoFormats photos = PhotoFormats::Common)
         : videoTime(video), photoFormats(photos) {}
 
     static MomentRules Of(const RunSettings& settings) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii_case.h"
+#include "platform/path_parts.h"
+
 namespace tolvane {
 
 namespace {
@@ -30,25 +33,13 @@ std::string_view Cut(std::string_view text) {
     return text;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
-}
-
-// A name split at its last dot; a name whose only dot leads it has no extension.
+// A name split at its last dot.
 struct NameParts {
     std::string_view stem;
     std::string_view extension;  // with its dot; empty when none
 };
 
-NameParts PartsOf(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {name, {}};
-    return {name.substr(0, dot), name.substr(dot)};
-}
+NameParts PartsOf(std::string_view name) { return {StemOf(name), ExtensionOf(name)}; }
 
 // The "(n)" that ends a stem after something else, when it ends with one.
 std::string_view DuplicateCounter(std::string_view stem) {
@@ -102,7 +93,7 @@ std::optional<std::string> OriginalOfCopy(std::string_view name) {
     const std::string_view counter = DuplicateCounter(parts.stem);
     const std::string_view stem = parts.stem.substr(0, parts.stem.size() - counter.size());
     for (const std::string_view mark : kCopyMarks) {
-        if (stem.size() > mark.size() && EndsWithIgnoringCase(stem, mark)) {
+        if (stem.size() > mark.size() && EndsWithIgnoringAsciiCase(stem, mark)) {
             return std::string(stem.substr(0, stem.size() - mark.size())) + std::string(counter) +
                    std::string(parts.extension);
         }
@@ -118,8 +109,10 @@ std::vector<std::string> TakeoutJsonNames(std::string_view mediaName) {
     names.AddNameAndDuplicate(mediaName);
     if (const std::optional<std::string> original = OriginalOfCopy(mediaName))
         names.AddNameAndDuplicate(*original);
+    // A JSON named after the stem needs a stem and an extension beside it.
     const NameParts parts = PartsOf(mediaName);
-    if (!parts.extension.empty()) names.Add(std::string(parts.stem) + std::string(kJson));
+    if (!parts.stem.empty() && !parts.extension.empty())
+        names.Add(std::string(parts.stem) + std::string(kJson));
     return names.Take();
 }
 

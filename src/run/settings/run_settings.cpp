@@ -1,5 +1,7 @@
 #include "run/settings/run_settings.h"
 
+#include "platform/ascii_case.h"
+
 namespace tolvane {
 
 std::uint32_t ParseStartNumber(std::string_view text) {
@@ -99,14 +101,7 @@ std::optional<ClockShift> ParseCameraClockShift(std::string_view text) {
 }
 
 bool SameCamera(std::string_view model, std::string_view camera) {
-    model = Trimmed(model);
-    camera = Trimmed(camera);
-    if (model.size() != camera.size()) return false;
-    for (std::size_t i = 0; i < model.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(model[i]) != lower(camera[i])) return false;
-    }
-    return true;
+    return SameIgnoringAsciiCase(Trimmed(model), Trimmed(camera));
 }
 
 std::optional<SettingsProblem> PrefixProblem(NamingMode mode, std::string_view prefix) {
