@@ -4,9 +4,6 @@
 
 #include <cstdio>
 
-#include "run/acts/name_index.h"
-#include "run/naming/stem_parts.h"
-
 namespace tolvane {
 namespace {
 
@@ -29,12 +26,27 @@ std::string StemOf(const NamePattern& pattern, const Moment& moment, bool video,
     return rendered.before + Digits(number, pattern.Number()->width) + rendered.after;
 }
 
-// The stem the modes' own code gave.
+// The stem the modes' own code gave, as it stood before the modes became
+// patterns: a head and a counter of three digits (modes 1 and 2), or a head
+// and a sequence number of two (modes 3 and 4).
 std::string ModeStem(NamingMode mode, const std::string& prefix, const Moment& moment, bool video,
                      unsigned long long number) {
-    const StemParts parts(NameRules{mode, prefix}, moment, !video);
-    return IsNumbered(mode) ? parts.NumberedStem(number)
-                            : parts.CounterHead() + NameIndex::CounterText(number);
+    const CalendarTime& w = moment.wall;
+    char momentText[64];
+    std::snprintf(momentText, sizeof momentText, "%04d%02d%02d_%02d%02d%02d", w.year, w.month,
+                  w.day, w.hour, w.minute, w.second);
+    char dateText[32];
+    std::snprintf(dateText, sizeof dateText, "%04d%02d%02d", w.year, w.month, w.day);
+    const std::string videoPart = video ? "VID_" : "";
+    switch (mode) {
+    case NamingMode::ShotTime: return videoPart + momentText + Digits(number, 3);
+    case NamingMode::PrefixShotTime:
+        return prefix + '_' + videoPart + momentText + Digits(number, 3);
+    case NamingMode::PrefixNumber: return prefix + '_' + videoPart + Digits(number, 2);
+    case NamingMode::PrefixDateNumber:
+        return prefix + '_' + videoPart + dateText + '_' + Digits(number, 2);
+    }
+    return {};
 }
 
 // Each mode's preset gives the very stem the mode gave, for every moment,
