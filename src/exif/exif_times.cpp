@@ -12,7 +12,7 @@ namespace {
 // Longer than any sub-second or offset text.
 constexpr std::size_t kShortTextLimit = 16;
 constexpr std::size_t kDateLimit = 19;
-constexpr std::size_t kModelLimit = 63;
+constexpr std::size_t kCameraLimit = 63;
 
 int Digits(std::string_view text, std::size_t first, std::size_t count) {
     int value = 0;
@@ -72,7 +72,11 @@ void ExifTimesCollector::Entry(TiffBlock& block, const TiffEntry& entry, Directo
     case kTagOffsetTimeOriginal: found = &m_offset; break;
     case kTagModel:
         found = &m_model;
-        limit = kModelLimit;
+        limit = kCameraLimit;
+        break;
+    case kTagMake:
+        found = &m_make;
+        limit = kCameraLimit;
         break;
     default: return;
     }
@@ -83,7 +87,8 @@ ExifTimes ExifTimesCollector::Times() const {
     const auto chosen = [](const Found& found) {
         return found.inExif ? found.inExif : found.elsewhere;
     };
-    return {chosen(m_date), chosen(m_subSeconds), chosen(m_offset), chosen(m_model)};
+    return {chosen(m_date), chosen(m_subSeconds), chosen(m_offset), chosen(m_model),
+            chosen(m_make)};
 }
 
 bool WalkTiffBlock(ByteSource& source, std::uint64_t begin, std::uint64_t end,

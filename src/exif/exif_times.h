@@ -17,12 +17,13 @@ inline constexpr std::uint16_t kTagSubSecTimeOriginal = 0x9291;  // "123"
 // The texts of the shot moment an EXIF block stores, each cut at its first
 // zero byte: DateTimeOriginal (at most 19 characters), SubSecTimeOriginal
 // and OffsetTimeOriginal; and the camera's Model (at most 63), which a clock
-// shift may be limited to.
+// shift may be limited to, and its Make (at most 63).
 struct ExifTimes {
     std::optional<std::string> date;
     std::optional<std::string> subSeconds;
     std::optional<std::string> offset;
     std::optional<std::string> model;
+    std::optional<std::string> make;
 };
 
 // The moment of a real date-time ("YYYY:MM:DD hh:mm:ss"), with the leading
@@ -57,7 +58,7 @@ private:
     void Keep(Found& found, std::string_view text, DirectoryKind kind) const;
 
     ExifTimesRule m_rule;
-    Found m_date, m_subSeconds, m_offset, m_model;
+    Found m_date, m_subSeconds, m_offset, m_model, m_make;
 };
 
 // The times of the TIFF block from begin to end of the source, every offset

@@ -102,6 +102,7 @@ PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
     }
     read.moment = ReadAnswer(MomentOf(times), reader.FailedWith());
     if (times.model) read.camera = std::move(*times.model);
+    if (times.make) read.make = std::move(*times.make);
     return read;
 }
 

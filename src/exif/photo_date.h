@@ -59,6 +59,7 @@ struct PhotoRead {
     OrError<Moment> moment;
     std::vector<std::uint8_t> xmp;
     std::string camera;  // the EXIF Model, as stored; empty when none
+    std::string make;    // the EXIF Make, as stored; empty when none
 };
 PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp);
 

@@ -22,7 +22,8 @@ ContentMoment ReadContentMoment(const std::string& path, ContentKind kind, bool 
         PhotoRead photo = ReadPhoto(source, content, withXmp);
         found.moment = std::move(photo.moment);
         found.xmp = std::move(photo.xmp);
-        found.camera = std::move(photo.camera);
+        found.make = std::move(photo.make);
+        found.model = std::move(photo.camera);
         break;
     }
     case ContentKind::Media: found.moment = ReadMediaMoment(source); break;
