@@ -23,7 +23,7 @@ ContentMoment ReadContentMoment(const std::string& path, ContentKind kind, bool 
         found.moment = std::move(photo.moment);
         found.xmp = std::move(photo.xmp);
         found.make = std::move(photo.make);
-        found.model = std::move(photo.camera);
+        found.camera = std::move(photo.camera);
         break;
     }
     case ContentKind::Media: found.moment = ReadMediaMoment(source); break;

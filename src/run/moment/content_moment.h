@@ -25,8 +25,8 @@ enum class ContentKind {
 struct ContentMoment {
     OrError<Moment> moment;
     std::vector<std::uint8_t> xmp;
-    std::string make;   // a photo's EXIF Make; empty when none
-    std::string model;  // its EXIF Model; empty when none
+    std::string make;    // a photo's EXIF Make; empty when none
+    std::string camera;  // a photo's EXIF Model; empty when none
 };
 
 // Opens path through OpenContent (read learns whether it could be read) and

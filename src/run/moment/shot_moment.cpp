@@ -53,21 +53,28 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     read.folder = folder;
     const bool morePhotos = rules.photoFormats == PhotoFormats::More;
     std::optional<ContentKind> kind;
-    if (IsJpegExtension(ExtensionOf(path))) {
+    switch (ContentReadingOf(path)) {
+    case ContentReading::JpegExif:
         kind = morePhotos ? ContentKind::JpegLike : ContentKind::Jpeg;
         shot.source = MomentSource::Exif;
-    } else if (IsVideoFile(path)) {
+        break;
+    case ContentReading::Media:
         if (rules.videoTime == VideoTime::Media) kind = ContentKind::Media;
         shot.source = MomentSource::Media;
-    } else if (morePhotos) {
-        kind = ContentKind::Photo;
-        shot.source = MomentSource::Exif;
+        break;
+    case ContentReading::PhotoExif:
+        if (morePhotos) {
+            kind = ContentKind::Photo;
+            shot.source = MomentSource::Exif;
+        }
+        break;
+    case ContentReading::None: break;
     }
     ContentMoment content;
     if (kind) {
         content = ReadContentMoment(path, *kind, rules.moreDates != nullptr, &read);
         shot.make = std::move(content.make);
-        shot.model = std::move(content.model);
+        shot.model = std::move(content.camera);
         if (read.interrupted) {
             shot.error = Error::Of(Error::Kind::Interrupted);
             return shot;
