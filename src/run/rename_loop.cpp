@@ -20,6 +20,7 @@
 #include "run/naming/group_name_builder.h"
 #include "run/naming/name_parts.h"
 #include "run/naming/naming_unit.h"
+#include "run/settings/name_pattern.h"
 
 namespace tolvane {
 
@@ -64,8 +65,8 @@ public:
     RenameLoop(const RenameLoopParts& parts, const CFileList& files, MomentLookahead& moments,
                ProgressBar& bar, RunResult& result)
         : m_parts(parts), m_files(files), m_moments(moments), m_bar(bar), m_result(result),
-          m_together(parts.settings.keepTogether), m_rules{parts.settings.mode,
-                                                           parts.settings.prefix},
+          m_together(parts.settings.keepTogether),
+          m_pattern(PresetPattern(parts.settings.mode, parts.settings.prefix)),
           m_sequence(parts.settings.sequence), m_used(parts.settings.sequence) {
         if (parts.settings.saveDir.empty())
             PlanLeaving();
@@ -400,7 +401,7 @@ private:
             holds = [earlier](const std::string& file, const std::string& copy) {
                 return earlier->Holds(file, copy);
             };
-        GroupOutcome group = RenameGroup(unit.files, unit.hasPhoto, unit.moment, m_rules,
+        GroupOutcome group = RenameGroup(unit.files, unit.hasPhoto, unit.moment, m_pattern,
                                          &m_sequence, target, m_parts.names, acts, holds);
         return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error,
                 group.present};
@@ -614,7 +615,7 @@ private:
     ProgressBar& m_bar;
     RunResult& m_result;
     const bool m_together;
-    const NameRules m_rules;
+    const NamePattern m_pattern;
     std::uint32_t m_sequence;  // the next number a candidate name takes
     std::uint32_t m_used;      // the next number, should the run end now
     std::string m_failedPath;  // the file of the last act that did not happen

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dated_photo.h"
+#include "platform/file_ops.h"
 #include "run/acts/disk_actions.h"
 #include "run/acts/dry_run_actions.h"
 #include "run/settings/run_settings.h"
@@ -114,6 +115,37 @@ TEST(NameBuilder, PerFileCounterSkipsTakenNames) {
     EXPECT_EQ(outcome.newPath, tree.Path(std::string(kMoment) + "003.jpg"));
     EXPECT_EQ(TempTree::Read(tree.Path(std::string(kMoment) + "001.jpg")), "old");
     EXPECT_EQ(sequence, 5u);
+}
+
+// A counter need not end the stem: the names of a pattern with text after
+// it are searched, resumed and freed where the counter stands.
+TEST(NameBuilder, ACounterInsideTheStemSkipsTakenNamesAndResumes) {
+    TempTree tree;
+    for (int n = 1; n <= 6; ++n) tree.File("P" + std::to_string(n) + "0_x.jpg");
+    tree.File("P00_x.jpg");
+    const NamePattern pattern(
+        {{PieceKind::Text, "P", 0}, {PieceKind::Counter, {}, 1}, {PieceKind::Text, "0_x", 0}});
+    const std::string first = tree.File("a.jpg");
+    const std::string second = tree.File("b.jpg");
+    ShotMoment shot;
+    shot.moment.emplace();
+    std::uint32_t sequence = 0;
+    NameIndex names;
+    DiskActions disk(tree.Root());
+    const auto name = [&](const std::string& path) {
+        const GroupOutcome outcome =
+            RenameGroup({{path, ".jpg"}}, true, shot, pattern, &sequence, "", names, disk);
+        EXPECT_TRUE(outcome.ok) << ErrorText(outcome.error);
+        return outcome.ok ? outcome.newPaths[0] : std::string();
+    };
+    EXPECT_EQ(name(first), tree.Path("P70_x.jpg"));
+    EXPECT_EQ(names.ResumePoint(tree.Root(), {"P", "0_x.jpg", 1}), 8u);
+    // Moving a counter name away frees its counter for the next file.
+    ASSERT_EQ(RenameNoReplace(tree.Path("P30_x.jpg"), tree.Path("moved.jpg")).status,
+              ActStatus::Done);
+    names.Vacated(tree.Root(), "P30_x.jpg");
+    EXPECT_EQ(name(second), tree.Path("P30_x.jpg"));
+    EXPECT_EQ(sequence, 0u);
 }
 
 TEST(NameBuilder, EverySequenceCandidateTriedUsesANumber) {

@@ -26,9 +26,9 @@ TEST(NameIndex, CounterOfReadsOnlyNamesTheCounterTextWrites) {
         {"MM001.jpg", 0},
     };
     for (const CounterCase& c : cases) {
-        EXPECT_EQ(NameIndex::CounterOf(c.name, "M", ".jpg"), c.counter) << c.name;
+        EXPECT_EQ(NameIndex::CounterOf(c.name, {"M", ".jpg", 3}), c.counter) << c.name;
         if (c.counter != 0) {
-            EXPECT_EQ("M" + NameIndex::CounterText(c.counter) + ".jpg", c.name);
+            EXPECT_EQ("M" + NameIndex::CounterText(c.counter, 3) + ".jpg", c.name);
         }
     }
 }
@@ -95,12 +95,44 @@ TEST(NameIndex, VacatingANameOfTheStemLowersItsResumePoint) {
         TempTree tree;
         const std::string folder = tree.Folder("f");
         NameIndex names;
-        names.SetResumePoint(folder, "M", ".jpg", 8);
+        names.SetResumePoint(folder, {"M", ".jpg", 3}, 8);
         names.Vacated(folder, c.vacated);
-        EXPECT_EQ(names.ResumePoint(folder, "M", ".jpg"), c.resumeAfter) << c.vacated;
+        EXPECT_EQ(names.ResumePoint(folder, {"M", ".jpg", 3}), c.resumeAfter) << c.vacated;
         EXPECT_TRUE(names.WasVacated(folder, c.vacated));
         EXPECT_FALSE(names.IsTaken(folder, c.vacated));
     }
+}
+
+// A slot whose counter stands inside the name, text after it, and of
+// another width: only its own counter names lower it.
+TEST(NameIndex, VacatingFindsTheCounterWhereverItStands) {
+    const VacateCase cases[] = {
+        {"M0005_x.jpg", 5}, {"M12345_x.jpg", 8}, {"M005_x.jpg", 8},  {"M00005_x.jpg", 8},
+        {"M0005.jpg", 8},   {"M0005_x.JPG", 8},  {"M0005_y.jpg", 8}, {"N0005_x.jpg", 8},
+    };
+    for (const VacateCase& c : cases) {
+        TempTree tree;
+        const std::string folder = tree.Folder("f");
+        NameIndex names;
+        names.SetResumePoint(folder, {"M", "_x.jpg", 4}, 8);
+        names.Vacated(folder, c.vacated);
+        EXPECT_EQ(names.ResumePoint(folder, {"M", "_x.jpg", 4}), c.resumeAfter) << c.vacated;
+    }
+}
+
+// Keeping files together, a stem no name uses any more frees the counter of
+// every slot whose names begin with it, a sidecar's among them.
+TEST(NameIndex, AFreedStemLowersTheSlotsOfItsSidecars) {
+    TempTree tree;
+    tree.File("f/M0002_x.JPG");
+    const std::string folder = tree.Path("f");
+    NameIndex names;
+    names.TrackStems();
+    names.SetResumePoint(folder, {"M", "_x.JPG.xmp", 4}, 30);
+    names.SetResumePoint(folder, {"M", "_y.JPG.xmp", 4}, 30);
+    names.Vacated(folder, "M0002_x.JPG");
+    EXPECT_EQ(names.ResumePoint(folder, {"M", "_x.JPG.xmp", 4}), 2u);
+    EXPECT_EQ(names.ResumePoint(folder, {"M", "_y.JPG.xmp", 4}), 30u);
 }
 
 // A name is a counter name of several stems at once when a stem's head ends
@@ -109,13 +141,13 @@ TEST(NameIndex, VacatingLowersEveryStemTheNameCouldBelongTo) {
     TempTree tree;
     const std::string folder = tree.Folder("f");
     NameIndex names;
-    names.SetResumePoint(folder, "2023", ".jpg", 2000);
-    names.SetResumePoint(folder, "20231", ".jpg", 50);
-    names.SetResumePoint(folder, "20231", "", 50);
+    names.SetResumePoint(folder, {"2023", ".jpg", 3}, 2000);
+    names.SetResumePoint(folder, {"20231", ".jpg", 3}, 50);
+    names.SetResumePoint(folder, {"20231", "", 3}, 50);
     names.Vacated(folder, "20231001.jpg");
-    EXPECT_EQ(names.ResumePoint(folder, "2023", ".jpg"), 1001u);
-    EXPECT_EQ(names.ResumePoint(folder, "20231", ".jpg"), 1u);
-    EXPECT_EQ(names.ResumePoint(folder, "20231", ""), 50u);
+    EXPECT_EQ(names.ResumePoint(folder, {"2023", ".jpg", 3}), 1001u);
+    EXPECT_EQ(names.ResumePoint(folder, {"20231", ".jpg", 3}), 1u);
+    EXPECT_EQ(names.ResumePoint(folder, {"20231", "", 3}), 50u);
 }
 
 // On a file system that ignores letter case, the name a refused act wanted
@@ -126,11 +158,11 @@ TEST(NameIndex, RefusedNamesAreForgottenWhenTheRunVacatesOne) {
     const std::string folder = tree.Folder("f");
     NameIndex names;
     names.Refused(folder, "M002.JPG");
-    names.SetResumePoint(folder, "M", ".JPG", 30);
+    names.SetResumePoint(folder, {"M", ".JPG", 3}, 30);
     names.Vacated(folder, "m002.jpg");
     EXPECT_FALSE(names.IsTaken(folder, "M002.JPG"));
     EXPECT_FALSE(names.WasVacated(folder, "M002.JPG"));
-    EXPECT_EQ(names.ResumePoint(folder, "M", ".JPG"), 2u);
+    EXPECT_EQ(names.ResumePoint(folder, {"M", ".JPG", 3}), 2u);
 }
 
 }  // namespace

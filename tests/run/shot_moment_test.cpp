@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <utility>
 
+#include "cli/process.h"
 #include "support/container_writer.h"
 #include "support/photo_writer.h"
 #include "support/temp_tree.h"
+#include "support/tool_path.h"
 
 namespace tolvane {
 namespace {
@@ -108,6 +110,34 @@ TEST(ShotMoments, JpgNameHoldingAnotherFormat) {
         EXPECT_EQ(test::TextOf(common),
                   std::string(name) == "jpeg.jpg" ? "20210704_090533" : kFileMoment);
     }
+}
+
+// The camera comes with the moment, as exiftool wrote it, from the same read
+// (the fixture's JPEG holds the Make "Camera" and no Model); a file whose
+// content is not read has none.
+TEST(ShotMoments, CarryTheCamerasMakeAndModel) {
+    const std::string exiftool = test::ToolPath("exiftool");
+    if (exiftool.empty()) GTEST_SKIP() << "exiftool is not installed";
+    TempTree tree;
+    const std::string camera =
+        tree.File("camera.jpg", Content(photo_fixture::DatedJpeg("2021:07:04 09:05:33")));
+    const std::string plain =
+        tree.File("plain.jpg", Content(photo_fixture::DatedJpeg("2021:07:04 09:05:33")));
+    const auto written = test::RunProcess(
+        exiftool, {"-q", "-overwrite_original", "-Make=Canon", "-Model=Canon EOS 80D", camera});
+    ASSERT_EQ(written.status, 0) << written.err;
+    const ShotMoment shot = ShotMomentOf(camera, VideoTime::File);
+    EXPECT_EQ(test::TextOf(shot), "20210704_090533");
+    EXPECT_EQ(shot.make, "Canon");
+    EXPECT_EQ(shot.model, "Canon EOS 80D");
+    const ShotMoment makeOnly = ShotMomentOf(plain, VideoTime::File);
+    EXPECT_EQ(test::TextOf(makeOnly), "20210704_090533");
+    EXPECT_EQ(makeOnly.make, "Camera");
+    EXPECT_EQ(makeOnly.model, "");
+    const std::string video = tree.File("clip.mp4", Mp4At(1600000000));
+    const ShotMoment unread = ShotMomentOf(video, VideoTime::File);
+    EXPECT_EQ(unread.make, "");
+    EXPECT_EQ(unread.model, "");
 }
 
 TEST(ShotMoments, MissingFileGivesTheReason) {

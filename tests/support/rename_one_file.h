@@ -27,10 +27,9 @@ inline RenameOutcome RenameOneFile(const std::string& path, const ShotMoment& mo
                                    const std::string& prefix, std::uint32_t* sequence,
                                    const std::string& saveDir, NameIndex& names,
                                    FileActions& actions) {
-    const NameRules rules{static_cast<NamingMode>(mode), prefix};
-    GroupOutcome outcome = RenameGroup({{path, std::string(ExtensionOf(path))}},
-                                       MemberKindOf(path) < MemberKind::Video, moment, rules,
-                                       sequence, saveDir, names, actions);
+    GroupOutcome outcome = RenameGroup(
+        {{path, std::string(ExtensionOf(path))}}, MemberKindOf(path) < MemberKind::Video, moment,
+        PresetPattern(static_cast<NamingMode>(mode), prefix), sequence, saveDir, names, actions);
     return {outcome.ok, outcome.ok ? std::move(outcome.newPaths[0]) : std::string(), outcome.error};
 }
 

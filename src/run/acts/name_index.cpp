@@ -15,11 +15,12 @@ constexpr std::size_t kMaxCounterDigits = 19;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The counter that digits spell, when they are the way CounterText writes
-// one: exactly the minimum width, or wider without a leading zero. 0 otherwise.
-std::uint64_t CounterFromDigits(std::string_view digits) {
-    const std::size_t width = digits.size();
-    if (width < NameIndex::kCounterDigits || width > kMaxCounterDigits) return 0;
-    if (width > NameIndex::kCounterDigits && digits[0] == '0') return 0;
+// one of the width: exactly the width, or wider without a leading zero. 0
+// otherwise.
+std::uint64_t CounterFromDigits(std::string_view digits, int width) {
+    const std::size_t least = static_cast<std::size_t>(width);
+    if (digits.empty() || digits.size() < least || digits.size() > kMaxCounterDigits) return 0;
+    if (digits.size() > least && digits[0] == '0') return 0;
     std::uint64_t value = 0;
     for (const char c : digits) {
         if (!IsDigit(c)) return 0;
@@ -30,26 +31,26 @@ std::uint64_t CounterFromDigits(std::string_view digits) {
 
 }  // namespace
 
-std::string NameIndex::CounterText(std::uint64_t counter) {
+std::string NameIndex::CounterText(std::uint64_t counter, int width) {
     char text[32];
-    std::snprintf(text, sizeof text, "%0*llu", kCounterDigits,
-                  static_cast<unsigned long long>(counter));
+    std::snprintf(text, sizeof text, "%0*llu", width, static_cast<unsigned long long>(counter));
     return text;
 }
 
-std::string NameIndex::StemKey(std::string_view head, std::string_view tail) {
+// No name holds a '\0', so before ends at the first; the width fits a byte.
+std::string NameIndex::SlotKey(std::string_view before, std::string_view after, int width) {
     std::string key;
-    key.reserve(head.size() + 1 + tail.size());
-    key.append(head).append(1, '\0').append(tail);
+    key.reserve(before.size() + 2 + after.size());
+    key.append(before).append(1, '\0').append(1, static_cast<char>(width)).append(after);
     return key;
 }
 
-std::uint64_t NameIndex::CounterOf(std::string_view name, std::string_view head,
-                                   std::string_view tail) {
-    if (name.size() < head.size() + tail.size()) return 0;
-    if (name.substr(0, head.size()) != head) return 0;
-    if (name.substr(name.size() - tail.size()) != tail) return 0;
-    return CounterFromDigits(name.substr(head.size(), name.size() - head.size() - tail.size()));
+std::uint64_t NameIndex::CounterOf(std::string_view name, const NumberSlot& slot) {
+    if (name.size() < slot.before.size() + slot.after.size()) return 0;
+    if (!name.starts_with(slot.before) || !name.ends_with(slot.after)) return 0;
+    return CounterFromDigits(
+        name.substr(slot.before.size(), name.size() - slot.before.size() - slot.after.size()),
+        slot.width);
 }
 
 NameIndex::Folder& NameIndex::FolderFor(const std::string& folder) {
@@ -180,56 +181,68 @@ void NameIndex::Vacated(const std::string& folder, const std::string& name) {
 
 void NameIndex::Freed(Folder& folder, std::string_view name) {
     if (folder.resume.empty()) return;
-    // The tail of a stem is the source's extension: empty, or a dot and no
-    // other dot. So the counter ends at the name's end or at its last dot.
-    const std::size_t lastDot = name.rfind('.');
-    for (const std::size_t end : {name.size(), lastDot}) {
-        if (end == std::string_view::npos) continue;
+    // The counter ends where the text after it of a slot begins.
+    for (const SlotEnd& slotEnd : folder.ends) {
+        if (!name.ends_with(slotEnd.after)) continue;
+        const std::size_t end = name.size() - slotEnd.after.size();
         std::size_t digitsStart = end;
         while (digitsStart > 0 && IsDigit(name[digitsStart - 1])) --digitsStart;
         for (std::size_t start = digitsStart; start < end; ++start) {
-            const std::uint64_t counter = CounterFromDigits(name.substr(start, end - start));
+            const std::uint64_t counter =
+                CounterFromDigits(name.substr(start, end - start), slotEnd.width);
             if (counter == 0) continue;
             std::uint64_t* resume =
-                folder.resume.Find(StemKey(name.substr(0, start), name.substr(end)));
+                folder.resume.Find(SlotKey(name.substr(0, start), slotEnd.after, slotEnd.width));
             if (resume && counter < *resume) *resume = counter;
         }
     }
 }
 
 void NameIndex::StemFreed(Folder& folder, std::string_view stem) {
-    std::size_t digitsStart = stem.size();
-    while (digitsStart > 0 && IsDigit(stem[digitsStart - 1])) --digitsStart;
-    for (std::size_t start = digitsStart; start < stem.size(); ++start) {
-        const std::uint64_t counter = CounterFromDigits(stem.substr(start));
-        if (counter == 0) continue;
-        const std::string_view head = stem.substr(0, start);
-        const auto tails = folder.tailsOfHead.find(std::string(head));
-        if (tails == folder.tailsOfHead.end()) continue;
-        for (const std::string& tail : tails->second) {
-            std::uint64_t& resume = *folder.resume.Insert(StemKey(head, tail), 0).first;
-            if (counter < resume) resume = counter;
+    if (folder.endsOfBefore.empty()) return;
+    // The stem is before + counter + the start of what follows it, wherever
+    // a run of digits in it could hold the counter.
+    for (std::size_t start = 0; start < stem.size(); ++start) {
+        if (!IsDigit(stem[start])) continue;
+        const auto ends = folder.endsOfBefore.find(std::string(stem.substr(0, start)));
+        if (ends == folder.endsOfBefore.end()) continue;
+        std::size_t digitsEnd = start;
+        while (digitsEnd < stem.size() && IsDigit(stem[digitsEnd])) ++digitsEnd;
+        for (std::size_t end = start + 1; end <= digitsEnd; ++end) {
+            const std::string_view rest = stem.substr(end);
+            for (const SlotEnd& slotEnd : ends->second) {
+                if (!std::string_view(slotEnd.after).starts_with(rest)) continue;
+                const std::uint64_t counter =
+                    CounterFromDigits(stem.substr(start, end - start), slotEnd.width);
+                if (counter == 0) continue;
+                std::uint64_t* resume = folder.resume.Find(
+                    SlotKey(stem.substr(0, start), slotEnd.after, slotEnd.width));
+                if (resume && counter < *resume) *resume = counter;
+            }
         }
     }
 }
 
-std::uint64_t NameIndex::ResumePoint(const std::string& folder, std::string_view head,
-                                     std::string_view tail) {
-    const std::uint64_t* resume = FolderFor(folder).resume.Find(StemKey(head, tail));
+std::uint64_t NameIndex::ResumePoint(const std::string& folder, const NumberSlot& slot) {
+    const std::uint64_t* resume =
+        FolderFor(folder).resume.Find(SlotKey(slot.before, slot.after, slot.width));
     return resume ? *resume : 1;
 }
 
-void NameIndex::SetResumePoint(const std::string& folder, std::string_view head,
-                               std::string_view tail, std::uint64_t resume) {
+void NameIndex::SetResumePoint(const std::string& folder, const NumberSlot& slot,
+                               std::uint64_t resume) {
     Folder& entry = FolderFor(folder);
-    const std::string key = StemKey(head, tail);
+    const std::string key = SlotKey(slot.before, slot.after, slot.width);
     if (std::uint64_t* held = entry.resume.Find(key)) {
         *held = resume;
         return;
     }
     if (resume <= kFewCounters) return;
     entry.resume.Insert(key, resume);
-    if (m_trackStems) entry.tailsOfHead[std::string(head)].emplace_back(tail);
+    const SlotEnd slotEnd{std::string(slot.after), slot.width};
+    if (std::find(entry.ends.begin(), entry.ends.end(), slotEnd) == entry.ends.end())
+        entry.ends.push_back(slotEnd);
+    if (m_trackStems) entry.endsOfBefore[std::string(slot.before)].push_back(slotEnd);
 }
 
 }  // namespace tolvane

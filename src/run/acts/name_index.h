@@ -22,21 +22,31 @@ namespace tolvane {
 // run vacates a name in their folder, since on a file system that ignores
 // letter case the vacated name may have been what blocked them.
 //
-// Counter names (modes 1 and 2) read head + counter + tail, the counter at
-// least kCounterDigits digits with leading zeros. For each stem (folder, head
-// and tail) the index keeps where the search for a free counter resumes:
-// every counter below it is taken. A vacated name lowers the resume point
-// of each stem it could belong to, so the lowest free counter is found again.
-// A stem whose names reach no more than kFewCounters counters keeps no
-// resume point: its search from 1 costs those few lookups, and most stems
-// (each second of a library) are such.
+// Counter names read before + counter + after, the counter at least its
+// width in digits with leading zeros (NumberSlot). For each slot of a folder
+// the index keeps where the search for a free counter resumes: every
+// counter below it is taken. A vacated name lowers the resume point of each
+// slot it could be a counter name of, wherever its number stands, so the
+// lowest free counter is found again. A slot whose names reach no more than
+// kFewCounters counters keeps no resume point: its search from 1 costs
+// those few lookups, and most slots (each second of a library) are such.
 class NameIndex {
 public:
-    static constexpr int kCounterDigits = 3;
     static constexpr std::uint64_t kFewCounters = 4;
 
-    // The counter as it appears in a name.
-    static std::string CounterText(std::uint64_t counter);
+    // Where the counter stands in the names of one kind: the text before
+    // it, the text after it to the name's end (the rest of the stem and the
+    // file's tail), and its least width. The counter names of mode 1 for a
+    // JPEG of one second are "20230815_143005" + 001 + ".jpg".
+    struct NumberSlot {
+        std::string_view before;
+        std::string_view after;
+        int width = 3;
+    };
+
+    // A counter or sequence number as it appears in a name: at least width
+    // digits, zeros in front.
+    static std::string CounterText(std::uint64_t counter, int width);
 
     // Whether the name is known to be taken in the folder (listing it first
     // when the run has not yet needed it). False means: let the act decide.
@@ -82,42 +92,50 @@ public:
     // Whether the name uses the stem.
     static bool UsesStem(std::string_view name, std::string_view stem);
 
-    // The first counter of the stem that may be free (1 for a new stem).
-    std::uint64_t ResumePoint(const std::string& folder, std::string_view head,
-                              std::string_view tail);
-    // Every counter of the stem below resume is taken.
-    void SetResumePoint(const std::string& folder, std::string_view head, std::string_view tail,
-                        std::uint64_t resume);
+    // The first counter of the slot that may be free (1 for a new slot).
+    std::uint64_t ResumePoint(const std::string& folder, const NumberSlot& slot);
+    // Every counter of the slot below resume is taken.
+    void SetResumePoint(const std::string& folder, const NumberSlot& slot, std::uint64_t resume);
 
-    // The counter of a counter name of the stem, or 0 when the name is not one.
-    static std::uint64_t CounterOf(std::string_view name, std::string_view head,
-                                   std::string_view tail);
+    // The counter of a counter name of the slot, or 0 when the name is not one.
+    static std::uint64_t CounterOf(std::string_view name, const NumberSlot& slot);
 
 private:
     enum class NameState : std::uint8_t { Taken, Refused, Vacated };
+
+    // What follows the text before the counter in a slot.
+    struct SlotEnd {
+        std::string after;
+        int width;
+        bool operator==(const SlotEnd& other) const = default;
+    };
 
     struct Folder {
         NameTable<NameState> names;
         std::vector<std::string> refused;
         bool listed = false;
-        // Keyed by head + '\0' + tail.
+        // Keyed by SlotKey.
         NameTable<std::uint64_t> resume;
+        // The texts after the counter, with its width, of the slots that
+        // have a resume point.
+        std::vector<SlotEnd> ends;
         // With TrackStems: how many taken or refused names use each stem, and
-        // the tails whose resume point each head has.
+        // the ends of the slots with a resume point that each text before
+        // the counter begins.
         NameTable<std::uint32_t> stems;
-        std::unordered_map<std::string, std::vector<std::string>> tailsOfHead;
+        std::unordered_map<std::string, std::vector<SlotEnd>> endsOfBefore;
     };
 
     Folder& FolderFor(const std::string& folder);
     // Sets a name's state, keeping the stems its use gives or ends counted.
     void SetState(Folder& folder, const std::string& name, NameState state);
     void CountStems(Folder& folder, std::string_view name, bool used);
-    // Lowers the resume point of every stem that name could be a counter name of.
+    // Lowers the resume point of every slot that name could be a counter name of.
     static void Freed(Folder& folder, std::string_view name);
-    // Lowers the resume point of every tail of each head the freed stem
-    // could be head + counter of: no name uses the stem any more.
+    // Lowers the resume point of every slot whose names could use the freed
+    // stem: no name uses it any more.
     static void StemFreed(Folder& folder, std::string_view stem);
-    static std::string StemKey(std::string_view head, std::string_view tail);
+    static std::string SlotKey(std::string_view before, std::string_view after, int width);
 
     std::unordered_map<std::string, Folder> m_folders;
     // Listings given by Seed that the run has not needed yet.

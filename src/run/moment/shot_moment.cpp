@@ -46,9 +46,8 @@ std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
     return std::nullopt;
 }
 
-// The file's moment, unshifted; camera gets a photo's EXIF Model.
-ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder,
-                       std::string& camera) {
+// The file's moment, unshifted, and its camera.
+ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
     ShotMoment shot;
     ContentRead read;
     read.folder = folder;
@@ -74,7 +73,8 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     ContentMoment content;
     if (kind) {
         content = ReadContentMoment(path, *kind, rules.moreDates != nullptr, &read);
-        camera = std::move(content.camera);
+        shot.make = std::move(content.make);
+        shot.model = std::move(content.camera);
         if (read.interrupted) {
             shot.error = Error::Of(Error::Kind::Interrupted);
             return shot;
@@ -118,9 +118,8 @@ std::string_view MomentSourceName(MomentSource source) {
 }
 
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
-    std::string camera;
-    ShotMoment shot = FoundMoment(path, rules, folder, camera);
-    const bool shifted = rules.shiftCamera.empty() || SameCamera(camera, rules.shiftCamera);
+    ShotMoment shot = FoundMoment(path, rules, folder);
+    const bool shifted = rules.shiftCamera.empty() || SameCamera(shot.model, rules.shiftCamera);
     if (shot.moment && rules.shiftSeconds != 0 && shifted)
         shot.moment = Shifted(*shot.moment, rules.shiftSeconds);
     return shot;

@@ -63,6 +63,11 @@ struct ShotMoment {
     // The file as it was opened to read its content, when it was: a regular
     // file under the name itself, never through a link.
     std::optional<FileIdentity> opened{};
+    // The camera, as a photo's EXIF stores it (Make "Canon", Model "Canon
+    // EOS 80D"), read with its moment; empty when the content was not read
+    // or stores none.
+    std::string make;
+    std::string model;
 
     bool Interrupted() const { return error.kind == Error::Kind::Interrupted; }
 };

@@ -1,18 +1,8 @@
 #include "run/naming/date_folders.h"
 
-#include <cstdio>
-
 namespace tolvane {
 
 namespace {
-
-struct FieldName {
-    std::string_view letters;
-    int field;
-};
-
-// Longest first: "YYYY" is one field, not two "YY".
-constexpr FieldName kFieldNames[] = {{"YYYY", 1}, {"YY", 2}, {"MM", 3}, {"DD", 4}};
 
 bool LevelAllowed(std::string_view level) { return !level.empty() && level.front() != '.'; }
 
@@ -25,12 +15,6 @@ CalendarTime DayBefore(CalendarTime wall) {
     }
     wall.day = DaysInMonth(wall.year, wall.month);
     return wall;
-}
-
-void AppendDigits(std::string& text, int value, int digits) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
-    text += buffer;
 }
 
 }  // namespace
@@ -46,39 +30,16 @@ std::optional<DateFolders> DateFolders::Parse(std::string_view pattern) {
             levelStart = i + 1;
         }
     }
-    for (std::size_t i = 0; i < pattern.size();) {
-        if (static_cast<unsigned char>(pattern[i]) < 0x20 || pattern[i] == 0x7f)
-            return std::nullopt;
-        bool matched = false;
-        for (const FieldName& name : kFieldNames) {
-            if (pattern.substr(i, name.letters.size()) != name.letters) continue;
-            folders.m_pieces.push_back({static_cast<Field>(name.field), {}});
-            i += name.letters.size();
-            matched = true;
-            break;
-        }
-        if (matched) continue;
-        if (folders.m_pieces.empty() || folders.m_pieces.back().field != Field::Text)
-            folders.m_pieces.push_back({Field::Text, {}});
-        folders.m_pieces.back().text += pattern[i++];
-    }
+    for (const char c : pattern)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+    folders.m_pieces = ParseNamePattern(pattern, kDateSpellings);
     return folders;
 }
 
 std::string DateFolders::FolderOf(const Moment& moment, int dayBeginsHour) const {
-    const CalendarTime day =
-        moment.wall.hour < dayBeginsHour ? DayBefore(moment.wall) : moment.wall;
-    std::string folder;
-    for (const Piece& piece : m_pieces) {
-        switch (piece.field) {
-        case Field::Text: folder += piece.text; break;
-        case Field::Year: AppendDigits(folder, day.year, 4); break;
-        case Field::ShortYear: AppendDigits(folder, day.year % 100, 2); break;
-        case Field::Month: AppendDigits(folder, day.month, 2); break;
-        case Field::Day: AppendDigits(folder, day.day, 2); break;
-        }
-    }
-    return folder;
+    Moment day;
+    day.wall = moment.wall.hour < dayBeginsHour ? DayBefore(moment.wall) : moment.wall;
+    return m_pieces.Render(day, false).before;
 }
 
 }  // namespace tolvane

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/moment.h"
+#include "run/settings/name_pattern.h"
 
 namespace tolvane {
 
@@ -28,14 +28,8 @@ public:
     bool operator==(const DateFolders& other) const { return m_pattern == other.m_pattern; }
 
 private:
-    enum class Field { Text, Year, ShortYear, Month, Day };
-    struct Piece {
-        Field field = Field::Text;
-        std::string text;  // Text: what it stands for; "/" between levels
-    };
-
     std::string m_pattern;
-    std::vector<Piece> m_pieces;
+    NamePattern m_pieces;  // its text pieces hold the "/" between levels
 };
 
 // The patterns the window offers.

@@ -7,8 +7,6 @@
 #include "platform/path_parts.h"
 #include "run/acts/take_back.h"
 #include "run/naming/name_parts.h"
-#include "run/naming/stem_parts.h"
-#include "run/settings/run_settings.h"
 
 namespace tolvane {
 
@@ -34,12 +32,13 @@ public:
 
     const std::string& Folder() const { return m_folder; }
 
-    // The counter every file's name has now when it is one of the stem's, else 0.
-    std::uint64_t SharedOwnCounter(const std::string& head) const {
+    // The counter every file's name has now when it is a counter name of
+    // the file's slot, else 0.
+    std::uint64_t SharedOwnCounter(const std::vector<NameIndex::NumberSlot>& slots) const {
         if (!m_inPlace) return 0;
-        const std::uint64_t own = NameIndex::CounterOf(m_own[0], head, m_files[0].tail);
+        const std::uint64_t own = NameIndex::CounterOf(m_own[0], slots[0]);
         for (std::size_t i = 1; i < m_files.size() && own != 0; ++i)
-            if (NameIndex::CounterOf(m_own[i], head, m_files[i].tail) != own) return 0;
+            if (NameIndex::CounterOf(m_own[i], slots[i]) != own) return 0;
         return own;
     }
 
@@ -136,28 +135,34 @@ private:
 }  // namespace
 
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
-                         const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
-                         const std::string& saveDir, NameIndex& names, FileActions& actions,
-                         const CopyHolds& holds) {
+                         const ShotMoment& moment, const NamePattern& pattern,
+                         std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
+                         FileActions& actions, const CopyHolds& holds) {
     const std::string& leaderPath = files.front().path;
     if (!moment.moment) return Failure(leaderPath, moment.error);
-    if (!NamingModeOf(NumberOf(rules.mode)) || PrefixProblem(rules.mode, rules.prefix))
-        return Failure(leaderPath, Error::Of(Error::Kind::BadSettings));
+    if (!pattern.NamesFiles()) return Failure(leaderPath, Error::Of(Error::Kind::BadSettings));
 
     GroupNaming naming(files, saveDir, names, actions, holds);
     const std::string& folder = naming.Folder();
-    const StemParts parts(rules, *moment.moment, hasPhoto);
-    const bool numbered = IsNumbered(rules.mode);
-    const std::string& head = parts.CounterHead();
+    const RenderedPattern around = pattern.Render(*moment.moment, !hasPhoto);
+    const PatternPiece& number = *pattern.Number();
+    const bool numbered = number.kind == PieceKind::Sequence;
 
-    // Every counter below a tail's resume point is taken for that tail, so the
-    // group's search starts at the highest of them.
+    // Each file's counter names: the text after the counter runs on into
+    // its tail. Every counter below a slot's resume point is taken for that
+    // slot, so the group's search starts at the highest of them.
+    std::vector<std::string> afters;
+    std::vector<NameIndex::NumberSlot> slots;
     std::uint64_t counter = 0;
     if (!numbered) {
+        afters.reserve(files.size());
+        for (const GroupFile& file : files) afters.push_back(around.after + file.tail);
+        for (const std::string& after : afters)
+            slots.push_back({around.before, after, number.width});
         counter = 1;
-        for (const GroupFile& file : files)
-            counter = std::max(counter, names.ResumePoint(folder, head, file.tail));
-        const std::uint64_t own = naming.SharedOwnCounter(head);
+        for (const NameIndex::NumberSlot& slot : slots)
+            counter = std::max(counter, names.ResumePoint(folder, slot));
+        const std::uint64_t own = naming.SharedOwnCounter(slots);
         if (own != 0 && own < counter) {
             GroupOutcome kept{true, {}, {}, {}};
             for (const GroupFile& file : files) kept.newPaths.push_back(file.path);
@@ -166,16 +171,17 @@ GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
     }
     for (;; ++counter) {
         const std::string stem =
-            numbered ? parts.NumberedStem((*sequence)++) : head + NameIndex::CounterText(counter);
+            around.before +
+            NameIndex::CounterText(numbered ? (*sequence)++ : counter, number.width) + around.after;
         GroupOutcome outcome;
         const ActResult tried = naming.Try(stem, outcome);
         if (tried.status == ActStatus::Taken) continue;
         if (tried.status == ActStatus::Done && !numbered) {
             // A lone file found every counter below its own taken; a group's
-            // files only know it for the tails whose search began here.
-            for (const GroupFile& file : files)
-                if (files.size() == 1 || names.ResumePoint(folder, head, file.tail) == counter)
-                    names.SetResumePoint(folder, head, file.tail, counter + 1);
+            // files only know it for the slots whose search began here.
+            for (const NameIndex::NumberSlot& slot : slots)
+                if (files.size() == 1 || names.ResumePoint(folder, slot) == counter)
+                    names.SetResumePoint(folder, slot, counter + 1);
         }
         return outcome;
     }

@@ -9,7 +9,7 @@
 #include "run/acts/file_actions.h"
 #include "run/acts/name_index.h"
 #include "run/moment/shot_moment.h"
-#include "run/settings/naming_mode.h"
+#include "run/settings/name_pattern.h"
 
 namespace tolvane {
 
@@ -36,20 +36,15 @@ struct GroupOutcome {
 // made there (never through a link), holds the file's very bytes.
 using CopyHolds = std::function<bool(const std::string& file, const std::string& copy)>;
 
-// What names a run gives: its mode, and the prefix of modes 2 to 4.
-struct NameRules {
-    NamingMode mode = NamingMode::ShotTime;
-    std::string prefix;
-};
-
 // Gives the files of one folder that share a stem one new stem, each keeping
-// its tail: the stem of the leader's moment, with "VID_" before the moment
-// or number when the group holds no photo. A file named on its own is a
+// its tail: the stem the pattern renders for the leader's moment, its video
+// mark "VID_" when the group holds no photo. A file named on its own is a
 // group of one. Renamed in place when saveDir is empty, else copied into
-// saveDir; the acts follow the files' order.
+// saveDir; the acts follow the files' order. A pattern that names no files
+// fails the group (BadSettings).
 //
-// The counter (modes 1 and 2) or the sequence number (modes 3 and 4, which
-// advance *sequence by one for every candidate stem they try) advances until
+// The pattern's counter or its sequence number (which advances *sequence by
+// one for every candidate stem it tries) advances until
 // every file's name is free; names skips the candidates it knows to be taken
 // and learns what the acts find. In place, a file that already has its name
 // keeps it, and a group whose files all bear one counter name below where
