@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_options.h"
+#include "run/settings/start_number.h"
 
 namespace tolvane {
 
@@ -92,9 +93,12 @@ std::vector<CliOption> MakeTable() {
              return std::nullopt;
          }},
         {"--start", kRun, OptionValue::Required, "TEXT",
-         "the first number of modes 3 and 4 (default 1)",
+         "the first number of modes 3 and 4 (default 1); full-width\n"
+         "digits count as digits",
          [](CliOptions& options, const std::string& text) -> Problem {
-             options.settings.sequence = ParseStartNumber(text);
+             if (!StartNumberHoldsDigit(text))
+                 return "--start takes a number, not \"" + text + "\"";
+             options.settings.sequence = ParseStartNumber(StartNumberAscii(text));
              return std::nullopt;
          }},
         {"--video",
@@ -226,6 +230,18 @@ std::vector<CliOption> MakeTable() {
          "already lie under the name it would get",
          [](CliOptions& options, const std::string&) -> Problem {
              options.settings.skipCopied = true;
+             return std::nullopt;
+         }},
+        {"--all-folders",
+         kRun,
+         OptionValue::None,
+         {},
+         "also walk the folders a NAS or a system keeps for itself, which\n"
+         "are skipped and counted otherwise: @eaDir, #recycle, #snapshot,\n"
+         "@Recycle, @Recently-Snapshot, $RECYCLE.BIN, System Volume\n"
+         "Information, lost+found (letter case aside)",
+         [](CliOptions& options, const std::string&) -> Problem {
+             options.settings.allFolders = true;
              return std::nullopt;
          }},
         {"--dry-run",

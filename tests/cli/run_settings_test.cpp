@@ -39,6 +39,36 @@ TEST(CliNumbers, NextStartNumberFollowsTheWrap) {
     }
 }
 
+// The start number is read as the window reads it: full-width digits are
+// digits; a text without any digit is refused before anything is touched.
+TEST(CliNumbers, StartReadsFullWidthDigitsAndRefusesNone) {
+    struct Case {
+        const char* start;
+        const char* named;  // null: refused
+    };
+    const Case cases[] = {
+        {"１２", "src/P_12.png"},
+        {"＋０７", "src/P_07.png"},
+        {"abc", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        TempTree tree;
+        tree.File("src/a.png");
+        const auto result = RunProcess(
+            kCli, {"--mode", "3", "--prefix", "P", "--start", c.start, tree.Path("src")});
+        if (c.named == nullptr) {
+            EXPECT_EQ(result.status, 2);
+            EXPECT_NE(result.err.find("--start"), std::string::npos) << result.err;
+            EXPECT_EQ(tree.Files(), std::set<std::string>{"src/a.png"});
+        } else {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(tree.Files(), std::set<std::string>{c.named});
+        }
+    }
+}
+
 // A prefix is refused, before anything is touched, only in the modes that
 // put it into the names: with a "/" and, since names beginning with "." are
 // hidden and skipped by every later run, with a leading ".".
@@ -87,6 +117,41 @@ TEST(CliSave, RootFolderServesTheDryRun) {
         const std::string line = photo + "\t/20230815_14300500";
         EXPECT_EQ(result.out.rfind(line, 0), 0u) << result.out;
         EXPECT_EQ(tree.Files(), std::set<std::string>{"src/a.png"});
+    }
+}
+
+// A NAS's thumbnails and a recycle bin are no photos of the user's: they
+// are skipped, and standard error says how many folders were (standard
+// output stays the listing's); --all-folders walks them as before.
+TEST(CliFolders, SystemFoldersAreSkippedAndSaidUnlessAllFolders) {
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "--all-folders" : "default");
+        TempTree tree;
+        tree.File("src/IMG_0001.JPG");
+        tree.File("src/@eaDir/IMG_0001.JPG/SYNOPHOTO_THUMB_XL.jpg");
+        tree.File("src/#recycle/old.jpg");
+        std::vector<std::string> args = {"--mode", "3", "--prefix", "P", "--verbose"};
+        if (all) args.push_back("--all-folders");
+        args.push_back(tree.Path("src"));
+        const auto result = RunProcess(kCli, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string said = "跳过2个系统文件夹（缩略图、回收站等）\n";
+        if (all) {
+            // Each of the three files got a name of its own.
+            EXPECT_EQ(tree.Files().size(), 3u);
+            for (const char* old :
+                 {"src/IMG_0001.JPG", "src/@eaDir/IMG_0001.JPG/SYNOPHOTO_THUMB_XL.jpg",
+                  "src/#recycle/old.jpg"})
+                EXPECT_EQ(tree.Files().count(old), 0u) << old;
+            EXPECT_EQ(result.err.find("系统文件夹"), std::string::npos) << result.err;
+        } else {
+            EXPECT_EQ(tree.Files(),
+                      (std::set<std::string>{"src/P_01.JPG",
+                                             "src/@eaDir/IMG_0001.JPG/SYNOPHOTO_THUMB_XL.jpg",
+                                             "src/#recycle/old.jpg"}));
+            EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+            EXPECT_EQ(result.out.find("系统文件夹"), std::string::npos) << result.out;
+        }
     }
 }
 

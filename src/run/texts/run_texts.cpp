@@ -50,6 +50,10 @@ std::string FormatUnreadableFolders(std::size_t folders) {
     return "有" + std::to_string(folders) + "个文件夹无法读取，其中的文件没有重命名";
 }
 
+std::string FormatSystemFoldersSkipped(std::uint32_t folders) {
+    return "跳过" + std::to_string(folders) + "个系统文件夹（缩略图、回收站等）";
+}
+
 std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) {
     std::string text = "另有" + std::to_string(sidecars) + "个附属文件（编辑记录等）随之改名";
     if (leftAlone > 0)

@@ -34,6 +34,7 @@ std::string FormatSummary(std::uint32_t doneCount, NamingMode mode, const std::s
 // The lines under the summary that tell what the collection left out.
 std::string FormatLinksLeftOut(std::uint32_t links);
 std::string FormatUnreadableFolders(std::size_t folders);
+std::string FormatSystemFoldersSkipped(std::uint32_t folders);
 
 // The summary's line of a run that keeps files together: the sidecar files
 // that moved with them, and the files left alone so as not to split a pair.
