@@ -71,8 +71,9 @@ TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {
     NameIndex names;
     const std::string folder = tree.Path("f");
     EXPECT_TRUE(names.IsTaken(folder, "a.jpg"));
-    EXPECT_TRUE(names.IsTaken(folder, "sub"));  // a folder blocks a name too
-    EXPECT_FALSE(names.IsTaken(folder, "A.JPG"));
+    EXPECT_TRUE(names.IsTaken(folder, "sub"));    // a folder blocks a name too
+    EXPECT_TRUE(names.IsTaken(folder, "A.JPG"));  // equal but for letter case
+    EXPECT_FALSE(names.IsTaken(folder, "b.jpg"));
     tree.File("f/later.jpg");  // not listed: the act will find it
     EXPECT_FALSE(names.IsTaken(folder, "later.jpg"));
     names.Refused(folder, "later.jpg");
@@ -131,6 +132,52 @@ TEST(NameIndex, RefusedNamesAreForgottenWhenTheRunVacatesOne) {
     EXPECT_FALSE(names.IsTaken(folder, "M002.JPG"));
     EXPECT_FALSE(names.WasVacated(folder, "M002.JPG"));
     EXPECT_EQ(names.ResumePoint(folder, "M", ".JPG"), 2u);
+}
+
+// A name is taken when the folder holds one equal to it but for letter
+// case, ASCII or Unicode's simple case folding, on every file system: on
+// one that ignores case the act would be refused, and a folder copied to
+// one would lose a file. The file's own name does not take its case
+// variant; a name vacated frees its variants.
+TEST(NameIndex, ANameEqualButForLetterCaseIsTaken) {
+    struct Case {
+        const char* listed;
+        const char* wanted;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"20230815_143005001.jpg", "20230815_143005001.JPG", true},
+        {"IMG_0001.JPG", "img_0001.jpg", true},
+        {"Äpfel.jpg", "äPFEL.JPG", true},
+        {"ΣΊΣΥΦΟΣ.jpg", "σίσυφος.jpg", true},
+        {"ΣΊΣΥΦΟΣ.jpg", "σίσυφοσ.jpg", true},
+        {"\u212A.jpg", "k.jpg", true},         // the Kelvin sign
+        {"Straße.jpg", "STRASSE.jpg", false},  // no simple folding makes ß two letters
+        {"İ.jpg", "i.jpg", false},
+        {"ı.jpg", "I.jpg", false},
+        {"IMG_0001.JPG", "IMG_0002.JPG", false},
+        {"a\xFF.jpg", "A\xFF.JPG", true},  // bytes that are no UTF-8 stay
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.File(std::string("f/") + c.listed);
+        NameIndex names;
+        EXPECT_EQ(names.IsTaken(tree.Path("f"), c.wanted), c.taken) << c.listed << " " << c.wanted;
+    }
+
+    TempTree tree;
+    tree.File("f/IMG_1.JPG");
+    const std::string folder = tree.Path("f");
+    NameIndex names;
+    EXPECT_FALSE(names.IsTaken(folder, "img_1.jpg", "IMG_1.JPG"));
+    EXPECT_TRUE(names.IsTaken(folder, "img_1.jpg", "other.jpg"));
+    names.Created(folder, "Img_1.jpg");
+    EXPECT_TRUE(names.IsTaken(folder, "img_1.jpg", "IMG_1.JPG"));
+    names.Vacated(folder, "IMG_1.JPG");
+    names.Vacated(folder, "Img_1.jpg");
+    EXPECT_FALSE(names.IsTaken(folder, "img_1.jpg"));
+    names.Refused(folder, "X.jpg");
+    EXPECT_TRUE(names.IsTaken(folder, "x.JPG"));
 }
 
 }  // namespace
