@@ -38,6 +38,9 @@ struct RunResult {
     // Copying with skipCopied: files not copied, since an earlier copy of
     // theirs is in the save folder.
     std::uint32_t copiedBefore = 0;
+    // Files named by their own moment, since the clock shift would have
+    // taken it out of the years 1 to 9999.
+    std::uint32_t shiftsRefused = 0;
 };
 
 }  // namespace tolvane

@@ -66,6 +66,11 @@ std::string FormatNotShotTogether(std::uint32_t files) {
     return std::to_string(files) + "个文件与同名文件的拍摄时间相差一分钟以上，已单独改名";
 }
 
+std::string FormatShiftsRefused(std::uint32_t files) {
+    return std::to_string(files) +
+           "个文件的拍摄时间校正后将超出公元1年至9999年，按未校正的时间命名";
+}
+
 std::string FormatCopiedBefore(std::uint32_t files) {
     return std::to_string(files) + "个文件以前已复制，跳过";
 }

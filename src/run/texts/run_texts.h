@@ -44,6 +44,9 @@ std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone);
 std::string FormatNotShotTogether(std::uint32_t files);
 // The line that tells of sidecar files left behind by renamed files.
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
+// Files named by their unshifted moment: the clock shift would have taken
+// it out of the years 1 to 9999.
+std::string FormatShiftsRefused(std::uint32_t files);
 // Files not copied, since the save folder holds their copies already.
 std::string FormatCopiedBefore(std::uint32_t files);
 
