@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,35 @@ TEST(CliFolders, SystemFoldersAreSkippedAndSaidUnlessAllFolders) {
             EXPECT_EQ(result.out.find("系统文件夹"), std::string::npos) << result.out;
         }
     }
+}
+
+// Two photos of one second whose names differ in letter case only get
+// names that differ in more than case, which stay two files on a file
+// system that ignores case; the dry run gives the real run's names.
+TEST(CliNames, NamesThatDifferOnlyInLetterCaseAreNotGiven) {
+    TempTree tree;
+    tree.File("src/A.JPG");
+    tree.File("src/b.jpg");
+    const auto dry = RunProcess(kCli, {"--dry-run", "--verbose", tree.Path("src")});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    const auto real = RunProcess(kCli, {"--verbose", tree.Path("src")});
+    ASSERT_EQ(real.status, 0) << real.err;
+    std::set<std::string> folded;
+    for (std::string name : tree.Files()) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        folded.insert(name);
+    }
+    EXPECT_EQ(folded,
+              (std::set<std::string>{"src/20230815_143005001.jpg", "src/20230815_143005002.jpg"}));
+    std::set<std::string> dryLines;
+    std::set<std::string> realLines;
+    std::istringstream dryOut(dry.out);
+    std::istringstream realOut(real.out);
+    for (std::string line; std::getline(dryOut, line);)
+        if (line.find('\t') != std::string::npos) dryLines.insert(line.substr(0, line.rfind('\t')));
+    for (std::string line; std::getline(realOut, line);)
+        if (line.find('\t') != std::string::npos) realLines.insert(line);
+    EXPECT_EQ(dryLines, realLines);
 }
 
 }  // namespace

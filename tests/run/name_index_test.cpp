@@ -81,7 +81,8 @@ TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {
 }
 
 // Which vacated names bring the stem M....jpg (resume point 8) back to a
-// lower counter: those that are counter names of it, and no other.
+// lower counter: those that are counter names of it, or of a stem equal to
+// it but for letter case (which took its names), and no other.
 struct VacateCase {
     const char* vacated;
     std::uint64_t resumeAfter;
@@ -90,7 +91,7 @@ struct VacateCase {
 TEST(NameIndex, VacatingANameOfTheStemLowersItsResumePoint) {
     const VacateCase cases[] = {
         {"M005.jpg", 5}, {"M007.jpg", 7}, {"M009.jpg", 8}, {"M0005.jpg", 8},
-        {"M005.JPG", 8}, {"X005.jpg", 8}, {"M05.jpg", 8},
+        {"M005.JPG", 5}, {"X005.jpg", 8}, {"M05.jpg", 8},
     };
     for (const VacateCase& c : cases) {
         TempTree tree;

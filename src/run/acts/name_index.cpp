@@ -42,7 +42,9 @@ std::string NameIndex::StemKey(std::string_view head, std::string_view tail) {
     std::string key;
     key.reserve(head.size() + 1 + tail.size());
     key.append(head).append(1, '\0').append(tail);
-    return key;
+    // Names equal but for letter case take each other: stems that differ
+    // only in case share their resume point.
+    return FoldedName(key);
 }
 
 std::uint64_t NameIndex::CounterOf(std::string_view name, std::string_view head,

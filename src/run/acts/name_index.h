@@ -112,7 +112,7 @@ private:
         NameTable<std::uint32_t> folded;
         std::vector<std::string> refused;
         bool listed = false;
-        // Keyed by head + '\0' + tail.
+        // Keyed by head + '\0' + tail, folded (FoldedName).
         NameTable<std::uint64_t> resume;
         // With TrackStems: how many taken or refused names use each stem, and
         // the tails whose resume point each head has.
