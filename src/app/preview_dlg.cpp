@@ -429,6 +429,9 @@ void CPreviewDlg::FilesNamed(std::vector<NamedFile> files) {
 void CPreviewDlg::RunEnded(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
     m_leftOut = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size());
+    if (report.result.systemFoldersSkipped > 0)
+        m_leftOut += QLatin1Char('\n') +
+                     FromRun(FormatSystemFoldersSkipped(report.result.systemFoldersSkipped));
 }
 
 }  // namespace tolvane::app

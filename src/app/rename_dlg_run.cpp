@@ -336,6 +336,10 @@ void CRenameDlg::ShowRunEnd(const RunReport& report) {
     SetControlText(IDC_INFO, info);
     if (result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(result.linksLeftOut, report.unreadableFolders);
+    if (result.systemFoldersSkipped > 0)
+        SetControlText(IDC_INFO,
+                       ControlText(IDC_INFO) + QLatin1Char('\n') +
+                           FromRun(FormatSystemFoldersSkipped(result.systemFoldersSkipped)));
     if (result.sidecarsLeftBehind > 0 || result.companionsLeftBehind > 0)
         SetControlText(IDC_INFO,
                        ControlText(IDC_INFO) + QLatin1Char('\n') +

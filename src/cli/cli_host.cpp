@@ -143,6 +143,12 @@ void CliHost::RunEnded(const RunReport& report) {
     if (!nothingFound) PrintText(ReportStream(), SummaryText(report));
     if (report.result.linksLeftOut > 0 || !report.unreadableFolders.empty())
         ShowLeftOut(report.result.linksLeftOut, report.unreadableFolders);
+    if (report.result.systemFoldersSkipped > 0) {
+        EraseProgress();
+        std::fprintf(m_err, "%s\n",
+                     FormatSystemFoldersSkipped(report.result.systemFoldersSkipped).c_str());
+        std::fflush(m_err);
+    }
     if (nothingFound) return;
     if (report.result.sidecarsLeftBehind > 0) {
         EraseProgress();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "run/settings/start_number.h"
+
 namespace tolvane {
 
 namespace {
@@ -75,9 +77,13 @@ std::vector<CliOption> RunOptionTable(RunOptions& options) {
              options.settings.prefix = text;
              return std::nullopt;
          }},
-        {"--start", OptionValue::Required, "TEXT", "the first number of modes 3 and 4 (default 1)",
+        {"--start", OptionValue::Required, "TEXT",
+         "the first number of modes 3 and 4 (default 1); full-width\n"
+         "digits count as digits",
          [&options](const std::string& text) -> Problem {
-             options.settings.sequence = ParseStartNumber(text);
+             if (!StartNumberHoldsDigit(text))
+                 return "--start takes a number, not \"" + text + "\"";
+             options.settings.sequence = ParseStartNumber(StartNumberAscii(text));
              return std::nullopt;
          }},
         {"--video",
@@ -204,6 +210,17 @@ std::vector<CliOption> RunOptionTable(RunOptions& options) {
          "already lie under the name it would get",
          [&options](const std::string&) -> Problem {
              options.settings.skipCopied = true;
+             return std::nullopt;
+         }},
+        {"--all-folders",
+         OptionValue::None,
+         {},
+         "also walk the folders a NAS or a system keeps for itself, which\n"
+         "are skipped and counted otherwise: @eaDir, #recycle, #snapshot,\n"
+         "@Recycle, @Recently-Snapshot, $RECYCLE.BIN, System Volume\n"
+         "Information, lost+found (letter case aside)",
+         [&options](const std::string&) -> Problem {
+             options.settings.allFolders = true;
              return std::nullopt;
          }},
         DryRunOption(options.settings.dryRun),

@@ -33,6 +33,16 @@ std::optional<std::int64_t> SecondsOf(const nlohmann::json& timestamp) {
 
 }  // namespace
 
+std::optional<std::string> TakeoutTitle(std::string_view json) {
+    if (json.size() > kTakeoutJsonReadBudget) return std::nullopt;
+    const nlohmann::json document =
+        nlohmann::json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
+    if (!document.is_object()) return std::nullopt;
+    const auto title = document.find("title");
+    if (title == document.end() || !title->is_string()) return std::nullopt;
+    return title->get<std::string>();
+}
+
 OrError<FileTime> TakeoutTakenTime(std::string_view json) {
     const auto malformed = OrError<FileTime>::Failed(Error::Of(Error::Kind::Malformed));
     if (json.size() > kTakeoutJsonReadBudget) return malformed;

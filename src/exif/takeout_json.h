@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/error.h"
@@ -20,5 +22,10 @@ inline constexpr std::size_t kTakeoutJsonReadBudget = 64 * 1024;
 // is 0, negative or past the year 9999; Error::Kind::Malformed when the bytes
 // are no JSON object or pass the budget.
 OrError<FileTime> TakeoutTakenTime(std::string_view json);
+
+// The "title" of a Google Takeout JSON: the full name of the photo or video
+// it belongs to. Nothing when the bytes are no JSON object within the
+// budget, or hold no title text.
+std::optional<std::string> TakeoutTitle(std::string_view json);
 
 }  // namespace tolvane

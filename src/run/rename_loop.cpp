@@ -422,10 +422,12 @@ private:
     }
 
     // Tells the host of a unit's file whose head could not be read and whose
-    // last-write time (or another date than its content's) names the unit.
-    // A member named by its leader's moment is not such a file.
+    // last-write time (or another date than its content's) names the unit,
+    // and counts a unit whose moment the shift could not move. A member
+    // named by its leader's moment is not such a file.
     void SayUnreadable(const NamingUnit& unit) {
         const ShotMoment& moment = unit.moment;
+        if (moment.shiftRefused) ++m_result.shiftsRefused;
         if (moment.moment && moment.error)
             m_parts.host.ContentUnreadable(m_files.GetAt(unit.momentFile), moment.error);
     }

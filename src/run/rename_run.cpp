@@ -87,6 +87,7 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
     fileList.Clear();
     // Copies are never collected again from a save folder below the source.
     fileList.LeaveOut(settings.saveDir);
+    fileList.WalkAllFolders(settings.allFolders);
     // A run in place names each file among the names of its own folder,
     // which the collection lists anyway.
     fileList.KeepListings(settings.saveDir.empty());
@@ -138,6 +139,7 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
     actions.Finish();
     result.linksLeftOut = fileList.LinksLeftOut();
     result.unreadableFolders = fileList.UnreadableFolders().size();
+    result.systemFoldersSkipped = fileList.SystemFoldersSkipped();
     host.RunEnded(RunReport{result, settings, fileList.UnreadableFolders()});
     return result;
 }

@@ -12,6 +12,8 @@ std::string SummaryText(const RunReport& report) {
             "\r\n" + FormatKeptTogether(report.result.sidecarsMoved, report.result.leftAlone);
     if (report.result.notShotTogether > 0)
         summary += "\r\n" + FormatNotShotTogether(report.result.notShotTogether);
+    if (report.result.shiftsRefused > 0)
+        summary += "\r\n" + FormatShiftsRefused(report.result.shiftsRefused);
     if (report.result.copiedBefore > 0)
         summary += "\r\n" + FormatCopiedBefore(report.result.copiedBefore);
     if (report.result.sidecarsUpdated > 0)

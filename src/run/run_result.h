@@ -17,8 +17,9 @@ struct RunResult {
     RunEnd end = RunEnd::Completed;
     std::uint32_t doneCount = 0;
     std::uint32_t nextSequence = 0;
-    std::uint32_t linksLeftOut = 0;     // links to files that were not collected
-    std::size_t unreadableFolders = 0;  // folders that could not be read
+    std::uint32_t linksLeftOut = 0;          // links to files that were not collected
+    std::size_t unreadableFolders = 0;       // folders that could not be read
+    std::uint32_t systemFoldersSkipped = 0;  // thumbnails, recycle bins and the like
     // Keeping files together: sidecar files that moved with their files, and
     // collected files left alone because a file of their stem was not collected.
     std::uint32_t sidecarsMoved = 0;
@@ -40,6 +41,9 @@ struct RunResult {
     // Keeping them together as well: sidecar files of those not copied,
     // changed or new since, copied beside the earlier copies.
     std::uint32_t sidecarsUpdated = 0;
+    // Files named by their own moment, since the clock shift would have
+    // taken it out of the years 1 to 9999.
+    std::uint32_t shiftsRefused = 0;
 };
 
 }  // namespace tolvane

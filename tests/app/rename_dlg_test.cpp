@@ -766,6 +766,20 @@ private slots:
         QVERIFY(QFileInfo(QDir(folders.source).filePath("link.png")).isSymLink());
     }
 
+    // A NAS's thumbnail folder is no photos of the user's: it is left
+    // alone, and a line under the summary counts the folders skipped.
+    void systemFoldersSkippedUnderTheSummary() {
+        RunFolders folders({"a.png", "@eaDir/a.png/SYNOPHOTO_THUMB_XL.jpg", "#recycle/b.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1");
+        RunToEnd(dlg);
+        QCOMPARE(Info(dlg), Summary(1, 1, folders.source) + QLatin1Char('\n') +
+                                Text(FormatSystemFoldersSkipped(2)));
+        QVERIFY(QFileInfo::exists(
+            QDir(folders.source).filePath("@eaDir/a.png/SYNOPHOTO_THUMB_XL.jpg")));
+        QVERIFY(QFileInfo::exists(QDir(folders.source).filePath("#recycle/b.png")));
+    }
+
     // A journal that cannot be written does not stop the run: the
     // information box says so once, under the summary.
     void unwritableJournalSaidInInfoBox() {

@@ -132,6 +132,94 @@ TEST(MoreDates, TakeoutJsonFollowsItsPhotoKeptTogether) {
                                      "src/20200913_142640001.jpg.supplemental-metadata.json"}));
 }
 
+// Two photos whose names an export cut to the same 46 characters: the
+// JSON of the cut name is the first's, the second's got "(1)". Each JSON
+// dates and follows only the photo its title names.
+TEST(MoreDates, ACutTakeoutNameDatesAndFollowsOnlyThePhotoItsTitleNames) {
+    TempTree tree;
+    const std::string cut = std::string(39, 'p') + "_photo_";
+    tree.File("src/" + cut + "A.jpg", JpegWithoutExif(), kCopied);
+    tree.File("src/" + cut + "B.jpg", JpegWithoutExif(), kCopied);
+    tree.File("src/" + cut + ".json",
+              R"({"title": ")" + cut + R"(A.jpg", "photoTakenTime": {"timestamp": "1600000000"}})",
+              kCopied);
+    tree.File("src/" + cut + "(1).json",
+              R"({"title": ")" + cut + R"(B.jpg", "photoTakenTime": {"timestamp": "1500000000"}})",
+              kCopied);
+    const std::string src = tree.Path("src");
+    // 2020-09-13 12:26:40 and 2017-07-14 02:40:00 UTC, on the local summer clock.
+    EXPECT_EQ(DryRun(src, {"--more-dates"}), (std::map<std::string, std::string>{
+                                                 {cut + "A.jpg", "20200913_142640001.jpg\tjson"},
+                                                 {cut + "B.jpg", "20170714_044000001.jpg\tjson"}}));
+    const auto result = RunProcess(kCli, {"--more-dates", "--keep-together", src});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{
+                                "src/20200913_142640001.jpg", "src/20200913_142640001.jpg.json",
+                                "src/20170714_044000001.jpg", "src/20170714_044000001.jpg.json"}));
+    EXPECT_NE(TempTree::Read(tree.Path("src/20170714_044000001.jpg.json")).find(cut + "B.jpg"),
+              std::string::npos);
+}
+
+// The program's own names are read back as they were written, before any
+// phone's form: mode 2's with the prefix PXL as its wall clock (not as a
+// Pixel's UTC), mode 4's as its day. A moment read from them is not shifted
+// again; a shift that would leave the years 1 to 9999 leaves the moment as
+// it was, and the summary says so.
+TEST(MoreDates, OwnNamesKeepTheirMomentAndAShiftOutOfTheYearsIsRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--mode", "2", "--prefix", "PXL"},
+         "PXL_20230815_143005001.jpg",
+         "PXL_20230815_143005001.jpg\tname"},
+        {{"--mode", "4", "--prefix", "IMG", "--start", "1"},
+         "IMG_20230101_01.jpg",
+         "IMG_20230101_01.jpg\tname"},
+        {{"--mode", "1", "--shift", "+1:00"},
+         "20230101_120000001.jpg",
+         "20230101_120000001.jpg\tname"},
+        {{"--mode", "2", "--prefix", "T", "--shift", "+1:00"},
+         "IMG_20230101_120000.jpg",
+         "T_20230101_130000001.jpg\tname"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.File(std::string("src/") + c.name, JpegWithoutExif(), kCopied);
+        std::vector<std::string> options = c.options;
+        options.push_back("--more-dates");
+        EXPECT_EQ(DryRun(tree.Path("src"), options),
+                  (std::map<std::string, std::string>{{c.name, c.expected}}));
+    }
+    TempTree tree;
+    tree.File("src/late.jpg", Content(photo_fixture::DatedJpeg("9999:12:31 23:30:00")));
+    tree.File("src/early.jpg", Content(photo_fixture::DatedJpeg("2023:08:15 10:00:00")));
+    const auto result =
+        RunProcess(kCli, {"--shift", "+1:00", "--dry-run", "--verbose", tree.Path("src")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileLines(result.out, tree.Path("src")),
+              (std::map<std::string, std::string>{{"late.jpg", "99991231_233000001.jpg\texif"},
+                                                  {"early.jpg", "20230815_110000001.jpg\texif"}}));
+    EXPECT_NE(result.out.find("1个文件的拍摄时间校正后将超出公元1年至9999年，按未校正的时间命名"),
+              std::string::npos)
+        << result.out;
+}
+
+// A Takeout timestamp before the plausible years ("12" is 1970) and a
+// WeChat name with a leading zero in its seconds give no date.
+TEST(MoreDates, ImplausibleTakeoutTimesAndWeChatNamesGiveNoDate) {
+    TempTree tree;
+    tree.File("src/IMG_1.jpg", JpegWithoutExif(), kCopied);
+    tree.File("src/IMG_1.jpg.json", R"({"photoTakenTime": {"timestamp": "12"}})", kCopied);
+    tree.File("src/mmexport0692081005123.jpg", JpegWithoutExif(), kCopied + 1);
+    const auto lines = DryRun(tree.Path("src"), {"--more-dates"});
+    EXPECT_EQ(lines.at("IMG_1.jpg"), "20230815_143005001.jpg\tfile");
+    EXPECT_EQ(lines.at("mmexport0692081005123.jpg"), "20230815_143006001.jpg\tfile");
+}
+
 // Four photos of one burst share a second; their sub-seconds tell the order
 // they were shot in.
 TEST(ShotOrder, BurstCountersFollowSubSecondsAndNumbersFollowMoments) {

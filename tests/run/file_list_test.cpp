@@ -177,6 +177,37 @@ TEST(CollectorLinks, LinksAreNeitherCollectedNorFollowedAndAreCounted) {
     EXPECT_EQ(list.LinksLeftOut(), 0u);
 }
 
+// The folders a NAS or a system keeps for itself are skipped below the
+// source, whatever their letter case, and counted; a file of such a name,
+// a name that only begins like one, and the source folder itself are not
+// skipped. Walking all folders takes them as any other.
+TEST(CollectorSystemFolders, AreSkippedAndCountedUnlessAllFoldersAreWalked) {
+    TempTree tree;
+    tree.File("@eaDir/p.jpg");
+    for (const char* folder :
+         {"a/@eaDir/IMG_0001.JPG/SYNOPHOTO_THUMB_XL.jpg", "#recycle/r.jpg", "#Snapshot/s.jpg",
+          "a/@Recycle/r.jpg", "@Recently-Snapshot/s.jpg", "$Recycle.Bin/r.jpg",
+          "System Volume Information/v.jpg", "lost+found/l.jpg"})
+        tree.File(std::string("@eaDir/") + folder);
+    tree.File("@eaDir/@eaDirs/kept.jpg");
+    tree.File("@eaDir/a/lost+found.jpg");
+    const std::set<std::string> own = {"@eaDir/p.jpg", "@eaDir/@eaDirs/kept.jpg",
+                                       "@eaDir/a/lost+found.jpg"};
+    CFileList list;
+    list.Collect(tree.Path("@eaDir"), BuildFilterText(false), true);
+    EXPECT_EQ(Collected(list, tree), own);
+    EXPECT_EQ(list.SystemFoldersSkipped(), 8u);
+
+    list.Clear();
+    EXPECT_EQ(list.SystemFoldersSkipped(), 0u);
+    list.WalkAllFolders(true);
+    list.Collect(tree.Path("@eaDir"), BuildFilterText(false), true);
+    EXPECT_EQ(Collected(list, tree).size(), own.size() + 8);
+    EXPECT_EQ(list.SystemFoldersSkipped(), 0u);
+    EXPECT_TRUE(IsSystemFolderName("$RECYCLE.BIN"));
+    EXPECT_FALSE(IsSystemFolderName("recycle"));
+}
+
 // The save folder below the source is skipped wherever it sits, also when
 // it is named through another path.
 struct LeftOutCase {

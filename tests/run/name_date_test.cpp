@@ -206,5 +206,58 @@ TEST(NameDateTest, UtcNamesTakeTheLocalClockWithTheZoneRulesOfThatInstant) {
     }
 }
 
+// With the run's own prefix, the names this program gives with it are read
+// as its own before any phone's: mode 2's wall clock (the prefix PXL makes
+// no Pixel name of it) and mode 4's day. Without that prefix, a Pixel's
+// name stays UTC, and mode 4's form is no date. Own names say so: their
+// moment was shifted when they were given.
+TEST(NameDateTest, TheRunsOwnNamesComeBeforeThePhonesWhateverThePrefix) {
+    const TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* name;
+        std::optional<std::string> prefix;
+        const char* moment;
+        bool own;
+    };
+    const Case cases[] = {
+        {"PXL_20230815_143005001.jpg", "PXL", "2023-08-15 14:30:05", true},
+        {"PXL_VID_20230815_143005001.mp4", "PXL", "2023-08-15 14:30:05", true},
+        {"PXL_20230815_143005001.jpg", "IMG", "2023-08-15 16:30:05.001 120 utc", false},
+        {"PXL_20230815_143005001.jpg", std::nullopt, "2023-08-15 16:30:05.001 120 utc", false},
+        {"IMG_20230815_01.jpg", "IMG", "2023-08-15 00:00:00", true},
+        {"IMG_VID_20230815_123.mp4", "IMG", "2023-08-15 00:00:00", true},
+        {"Trip_20230815_4294967295.JPG", "Trip", "2023-08-15 00:00:00", true},
+        {"_20230815_07.jpg", "", "2023-08-15 00:00:00", true},
+        {"IMG_20230815_999999999.jpg", "IMG", "2023-08-15 00:00:00", true},
+        {"IMG_20230815_01.jpg", "Trip", "none", false},
+        {"IMG_20230815_01.jpg", std::nullopt, "none", false},
+        {"IMG_20231315_01.jpg", "IMG", "none", false},
+        // A phone's name keeps its time under the same prefix: six digits
+        // after the day are its time, not mode 4's number.
+        {"IMG_20230815_143005.jpg", "IMG", "2023-08-15 14:30:05", false},
+        {"IMG-20230815-WA0007.jpg", "IMG", "2023-08-15 00:00:00", false},
+        {"20230815_143005001.jpg", "IMG", "2023-08-15 14:30:05", true},
+        {"IMG_20230815_143005001.jpg", std::nullopt, "2023-08-15 14:30:05", true},
+        {"Screenshot_20230815-143005.png", "IMG", "2023-08-15 14:30:05", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string_view> prefix =
+            c.prefix ? std::optional<std::string_view>(*c.prefix) : std::nullopt;
+        const std::optional<NameMoment> found = NameShotMoment(c.name, kNow, prefix);
+        const std::string read =
+            found ? Text(found->moment) + (found->utc ? " utc" : "") : std::string("none");
+        EXPECT_EQ(read, c.moment) << c.name << " with " << c.prefix.value_or("no prefix");
+        EXPECT_EQ(found && found->own, c.own) << c.name;
+    }
+}
+
+// WeChat writes ten digits of seconds since 1970, the first never 0; a
+// leading zero is no such name.
+TEST(NameDateTest, AWeChatEpochWithALeadingZeroIsNoDate) {
+    EXPECT_EQ(Read("mmexport0692081005123.jpg"), "none");
+    EXPECT_EQ(Read("wx_camera_0692081005123.jpg"), "none");
+    EXPECT_NE(Read("mmexport1092081005123.jpg"), "none");
+}
+
 }  // namespace
 }  // namespace tolvane

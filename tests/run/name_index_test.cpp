@@ -71,8 +71,9 @@ TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {
     NameIndex names;
     const std::string folder = tree.Path("f");
     EXPECT_TRUE(names.IsTaken(folder, "a.jpg"));
-    EXPECT_TRUE(names.IsTaken(folder, "sub"));  // a folder blocks a name too
-    EXPECT_FALSE(names.IsTaken(folder, "A.JPG"));
+    EXPECT_TRUE(names.IsTaken(folder, "sub"));    // a folder blocks a name too
+    EXPECT_TRUE(names.IsTaken(folder, "A.JPG"));  // equal but for letter case
+    EXPECT_FALSE(names.IsTaken(folder, "b.jpg"));
     tree.File("f/later.jpg");  // not listed: the act will find it
     EXPECT_FALSE(names.IsTaken(folder, "later.jpg"));
     names.Refused(folder, "later.jpg");
@@ -80,7 +81,8 @@ TEST(NameIndex, ListsAFolderOnceWhenFirstNeeded) {
 }
 
 // Which vacated names bring the stem M....jpg (resume point 8) back to a
-// lower counter: those that are counter names of it, and no other.
+// lower counter: those that are counter names of it, or of a stem equal to
+// it but for letter case (which took its names), and no other.
 struct VacateCase {
     const char* vacated;
     std::uint64_t resumeAfter;
@@ -89,7 +91,7 @@ struct VacateCase {
 TEST(NameIndex, VacatingANameOfTheStemLowersItsResumePoint) {
     const VacateCase cases[] = {
         {"M005.jpg", 5}, {"M007.jpg", 7}, {"M009.jpg", 8}, {"M0005.jpg", 8},
-        {"M005.JPG", 8}, {"X005.jpg", 8}, {"M05.jpg", 8},
+        {"M005.JPG", 5}, {"X005.jpg", 8}, {"M05.jpg", 8},
     };
     for (const VacateCase& c : cases) {
         TempTree tree;
@@ -163,6 +165,52 @@ TEST(NameIndex, RefusedNamesAreForgottenWhenTheRunVacatesOne) {
     EXPECT_FALSE(names.IsTaken(folder, "M002.JPG"));
     EXPECT_FALSE(names.WasVacated(folder, "M002.JPG"));
     EXPECT_EQ(names.ResumePoint(folder, {"M", ".JPG", 3}), 2u);
+}
+
+// A name is taken when the folder holds one equal to it but for letter
+// case, ASCII or Unicode's simple case folding, on every file system: on
+// one that ignores case the act would be refused, and a folder copied to
+// one would lose a file. The file's own name does not take its case
+// variant; a name vacated frees its variants.
+TEST(NameIndex, ANameEqualButForLetterCaseIsTaken) {
+    struct Case {
+        const char* listed;
+        const char* wanted;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"20230815_143005001.jpg", "20230815_143005001.JPG", true},
+        {"IMG_0001.JPG", "img_0001.jpg", true},
+        {"Äpfel.jpg", "äPFEL.JPG", true},
+        {"ΣΊΣΥΦΟΣ.jpg", "σίσυφος.jpg", true},
+        {"ΣΊΣΥΦΟΣ.jpg", "σίσυφοσ.jpg", true},
+        {"\u212A.jpg", "k.jpg", true},         // the Kelvin sign
+        {"Straße.jpg", "STRASSE.jpg", false},  // no simple folding makes ß two letters
+        {"İ.jpg", "i.jpg", false},
+        {"ı.jpg", "I.jpg", false},
+        {"IMG_0001.JPG", "IMG_0002.JPG", false},
+        {"a\xFF.jpg", "A\xFF.JPG", true},  // bytes that are no UTF-8 stay
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.File(std::string("f/") + c.listed);
+        NameIndex names;
+        EXPECT_EQ(names.IsTaken(tree.Path("f"), c.wanted), c.taken) << c.listed << " " << c.wanted;
+    }
+
+    TempTree tree;
+    tree.File("f/IMG_1.JPG");
+    const std::string folder = tree.Path("f");
+    NameIndex names;
+    EXPECT_FALSE(names.IsTaken(folder, "img_1.jpg", "IMG_1.JPG"));
+    EXPECT_TRUE(names.IsTaken(folder, "img_1.jpg", "other.jpg"));
+    names.Created(folder, "Img_1.jpg");
+    EXPECT_TRUE(names.IsTaken(folder, "img_1.jpg", "IMG_1.JPG"));
+    names.Vacated(folder, "IMG_1.JPG");
+    names.Vacated(folder, "Img_1.jpg");
+    EXPECT_FALSE(names.IsTaken(folder, "img_1.jpg"));
+    names.Refused(folder, "X.jpg");
+    EXPECT_TRUE(names.IsTaken(folder, "x.JPG"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -35,7 +36,26 @@ std::string Digits(unsigned long long value, int width) {
     return text;
 }
 
-// The plain probe, one file: every candidate in turn until the act takes one.
+// Whether the folder of candidate holds a name equal to its name but for
+// letter case, other than that name and the file's own (own: its path, or
+// empty): the run takes such a name as taken on every file system.
+bool CaseVariantHeld(const std::string& candidate, const std::string& own) {
+    const std::filesystem::path path(candidate);
+    const auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string name = path.filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+        const std::string held = entry.path().filename().string();
+        if (held != name && folded(held) == folded(name) && entry.path().string() != own)
+            return true;
+    }
+    return false;
+}
+
+// The plain probe, one file: every candidate in turn until the act takes
+// one; a name equal but for letter case to one the folder holds is taken.
 std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uint32_t& sequence) {
     const std::string moment = test::TextOf(ShotMomentOf(path, MomentRules(VideoTime::File)));
     const std::string video = IsVideoFile(path) ? "VID_" : "";
@@ -50,6 +70,7 @@ std::string ProbeOneFile(const std::string& path, const RunSettings& s, std::uin
         }
         const std::string candidate = folder + '/' + name + std::string(ExtensionOf(path));
         if (s.saveDir.empty() && candidate == path) return candidate;
+        if (CaseVariantHeld(candidate, s.saveDir.empty() ? path : std::string())) continue;
         const ActResult act =
             s.saveDir.empty() ? RenameNoReplace(path, candidate) : CopyNoReplace(path, candidate);
         if (act.status == ActStatus::Done) return candidate;
@@ -188,6 +209,16 @@ std::map<std::string, std::string> ProbeGroupNames(const ProbeGroup& group, cons
         // target folder uses, whatever its extension, is not free.
         const std::string target = inPlace ? FolderOf(group.files[0].first) : s.saveDir;
         if (s.keepTogether && StemUsedByOthers(target, stem, group)) continue;
+        // Each member's name, before any is acted on: one equal but for
+        // letter case to a name the folder holds, not the member's own, is taken.
+        const bool variantHeld =
+            std::any_of(group.files.begin(), group.files.end(), [&](const auto& file) {
+                const std::string candidate =
+                    (inPlace ? FolderOf(file.first) : s.saveDir) + '/' + stem + file.second;
+                return !(inPlace && candidate == file.first) &&
+                       CaseVariantHeld(candidate, inPlace ? file.first : std::string());
+            });
+        if (variantHeld) continue;
         std::map<std::string, std::string> done;
         bool refused = false;
         for (const auto& [path, tail] : group.files) {

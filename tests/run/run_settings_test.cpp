@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "run/settings/start_number.h"
+
 namespace tolvane {
 namespace {
 
@@ -17,6 +19,27 @@ TEST(ParseStartNumber, ReadsLikeTheDialogsStartNumber) {
         {"- 3", 0u},         {"0012", 12u},
     };
     for (const auto& [text, number] : cases) EXPECT_EQ(ParseStartNumber(text), number) << text;
+}
+
+// A Chinese input method types full-width digits, signs and spaces: both
+// front ends read them as digits. A text of no digit at all is told apart.
+TEST(StartNumberAscii, ReadsFullWidthDigitsSignsAndSpaces) {
+    struct Case {
+        const char* typed;
+        std::uint32_t number;
+        bool digit;
+    };
+    const Case cases[] = {
+        {"１２", 12u, true},     {"\xE3\x80\x80－３", 4294967293u, true},
+        {"＋７ab", 7u, true},    {"1２", 12u, true},
+        {"０９", 9u, true},      {"abc", 0u, false},
+        {"", 0u, false},         {"十二", 0u, false},
+        {"\xEF\xBC", 0u, false}, {"\xEF\xBC\x9A", 0u, false},  // cut short; U+FF1A, a colon
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseStartNumber(StartNumberAscii(c.typed)), c.number) << c.typed;
+        EXPECT_EQ(StartNumberHoldsDigit(c.typed), c.digit) << c.typed;
+    }
 }
 
 // Modes 2 to 4 put the prefix first in every name: a "/" would reach into

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,54 @@ TEST(TakeoutNamesTest, CutsCountCharactersNotBytes) {
     // 45 characters and the dot of the ending.
     const Names shorter = TakeoutJsonNames(cut.substr(0, 41 * 3) + ".jpg");
     EXPECT_TRUE(Has(shorter, cut.substr(0, 41 * 3) + ".jpg..json"));
+}
+
+// A JSON found by a cut or a duplicate's counter is a file's only when its
+// title names the file; a later file of the same cut finds its own JSON,
+// the cut name with a counter, by its title. Full names need no title.
+TEST(TakeoutNamesTest, ACutOrCountedJsonIsTheFilesOnlyWhenItsTitleNamesIt) {
+    const std::string common(46, 'a');
+    const std::string first = common + "_first.jpg";
+    const std::string second = common + "_second.jpg";
+    struct Case {
+        std::string media;
+        std::map<std::string, std::string> folder;  // JSON name: its title ("" none)
+        std::optional<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {first, {{common + ".json", first}, {common + "(1).json", second}}, common + ".json"},
+        {second, {{common + ".json", first}, {common + "(1).json", second}}, common + "(1).json"},
+        {second, {{common + ".json", first}}, std::nullopt},
+        {first, {{common + ".json", ""}}, std::nullopt},
+        {"IMG.jpg", {{"IMG.jpg.json", ""}}, "IMG.jpg.json"},
+        {"IMG.jpg",
+         {{"IMG.jpg.supplemental-metadata.json", "other.jpg"}},
+         "IMG.jpg.supplemental-metadata.json"},
+        {"IMG(1).jpg", {{"IMG.jpg(1).json", "IMG.jpg"}}, "IMG.jpg(1).json"},
+        {"IMG(1).jpg", {{"IMG.jpg(1).json", "IMG(1).jpg"}}, "IMG.jpg(1).json"},
+        {"IMG(1).jpg", {{"IMG.jpg(1).json", "PIC.jpg"}}, std::nullopt},
+        {"IMG_1234-edited.jpg", {{"IMG_1234.jpg.json", ""}}, "IMG_1234.jpg.json"},
+        {"IMG_1234-edited(1).jpg",
+         {{"IMG_1234.jpg(1).json", "IMG_1234.jpg"}},
+         "IMG_1234.jpg(1).json"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> read;
+        const std::optional<std::string> found = FindTakeoutJson(
+            c.media, [&](const std::string& json) { return c.folder.count(json) > 0; },
+            [&](const std::string& json) -> std::optional<std::string> {
+                read.push_back(json);
+                const std::string& title = c.folder.at(json);
+                if (title.empty()) return std::nullopt;
+                return title;
+            });
+        EXPECT_EQ(found, c.found) << c.media;
+        // Only a JSON that is there is read, and a full name is not.
+        for (const std::string& json : read) {
+            EXPECT_TRUE(c.folder.count(json)) << json;
+            EXPECT_NE(json, c.media + ".json");
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/case_fold.h"
 #include "platform/directory_search.h"
 
 namespace tolvane {
@@ -42,7 +43,9 @@ std::string NameIndex::SlotKey(std::string_view before, std::string_view after, 
     std::string key;
     key.reserve(before.size() + 2 + after.size());
     key.append(before).append(1, '\0').append(1, static_cast<char>(width)).append(after);
-    return key;
+    // Names equal but for letter case take each other: slots that differ
+    // only in case share their resume point.
+    return FoldedName(key);
 }
 
 std::uint64_t NameIndex::CounterOf(std::string_view name, const NumberSlot& slot) {
@@ -98,9 +101,19 @@ void NameIndex::Expect(const std::string& folder, std::size_t n) {
     names.Reserve(names.Held() + n, names.TextSize() + n * kNameSize);
 }
 
-bool NameIndex::IsTaken(const std::string& folder, const std::string& name) {
-    const NameState* state = FolderFor(folder).names.Find(name);
-    return state && *state != NameState::Vacated;
+bool NameIndex::IsTaken(const std::string& folder, const std::string& name, std::string_view own) {
+    Folder& entry = FolderFor(folder);
+    const auto used = [&entry](std::string_view key) {
+        const NameState* state = entry.names.Find(key);
+        return state && *state != NameState::Vacated;
+    };
+    if (used(name)) return true;
+    const std::string folded = FoldedName(name);
+    std::uint32_t uses = folded != name && used(folded) ? 1 : 0;
+    if (const std::uint32_t* others = entry.folded.Find(folded)) uses += *others;
+    // The file's own name is no other file's.
+    if (uses > 0 && !own.empty() && own != name && used(own) && FoldedName(own) == folded) --uses;
+    return uses > 0;
 }
 
 bool NameIndex::WasVacated(const std::string& folder, const std::string& name) const {
@@ -128,6 +141,13 @@ void NameIndex::SetState(Folder& folder, const std::string& name, NameState stat
 }
 
 void NameIndex::CountStems(Folder& folder, std::string_view name, bool used) {
+    if (const std::string folded = FoldedName(name); folded != name) {
+        if (used) {
+            ++*folder.folded.Insert(folded, 0).first;
+        } else if (std::uint32_t* uses = folder.folded.Find(folded); uses && --*uses == 0) {
+            folder.folded.Remove(folded);
+        }
+    }
     if (!m_trackStems) return;
     for (std::size_t end = name.find('.');; end = name.find('.', end + 1)) {
         const std::string_view stem = name.substr(0, end);

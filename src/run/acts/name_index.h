@@ -22,6 +22,12 @@ namespace tolvane {
 // run vacates a name in their folder, since on a file system that ignores
 // letter case the vacated name may have been what blocked them.
 //
+// A name is taken when the folder holds a name equal to it but for letter
+// case (FoldedName), on every file system: names that differ only in case
+// would collide once the folder is copied to a file system that ignores
+// case, and on one that ignores it the index then gives the names the acts
+// give.
+//
 // Counter names read before + counter + after, the counter at least its
 // width in digits with leading zeros (NumberSlot). For each slot of a folder
 // the index keeps where the search for a free counter resumes: every
@@ -48,9 +54,12 @@ public:
     // digits, zeros in front.
     static std::string CounterText(std::uint64_t counter, int width);
 
-    // Whether the name is known to be taken in the folder (listing it first
-    // when the run has not yet needed it). False means: let the act decide.
-    bool IsTaken(const std::string& folder, const std::string& name);
+    // Whether the name, or a name equal to it but for letter case, is known
+    // to be taken in the folder (listing it first when the run has not yet
+    // needed it); own, the name of the file to be named now (in place),
+    // does not take a name that differs from it only in case. False means:
+    // let the act decide.
+    bool IsTaken(const std::string& folder, const std::string& name, std::string_view own = {});
     // Whether the run vacated this name and has not taken it again since.
     bool WasVacated(const std::string& folder, const std::string& name) const;
     // Whether the folder's names were listed (when the run first needed
@@ -112,9 +121,12 @@ private:
 
     struct Folder {
         NameTable<NameState> names;
+        // How many taken or refused names fold to each folded name, of the
+        // names that fold to another text than themselves.
+        NameTable<std::uint32_t> folded;
         std::vector<std::string> refused;
         bool listed = false;
-        // Keyed by SlotKey.
+        // Keyed by SlotKey (folded: FoldedName).
         NameTable<std::uint64_t> resume;
         // The texts after the counter, with its width, of the slots that
         // have a resume point.
@@ -129,6 +141,8 @@ private:
     Folder& FolderFor(const std::string& folder);
     // Sets a name's state, keeping the stems its use gives or ends counted.
     void SetState(Folder& folder, const std::string& name, NameState state);
+    // Counts a name taken or refused (used), or no more, with its folded
+    // form and the stems it uses.
     void CountStems(Folder& folder, std::string_view name, bool used);
     // Lowers the resume point of every slot that name could be a counter name of.
     static void Freed(Folder& folder, std::string_view name);

@@ -8,6 +8,7 @@
 
 #include "platform/path_parts.h"
 #include "run/formats/file_formats.h"
+#include "run/moment/dated_sidecars.h"
 #include "run/moment/takeout_names.h"
 
 namespace tolvane {
@@ -141,7 +142,8 @@ private:
     }
 
     // A Takeout JSON follows the member whose name it was made from, found
-    // from the member's name. It keeps the form of its ending under the new
+    // from the member's name (FindTakeoutJson, which reads the title of a
+    // JSON found by a cut or a duplicate's counter). It keeps the form of its ending under the new
     // name: "NAME.json" or "NAME.supplemental-metadata.json", uncut, since a
     // new name is short, and without a duplicate's "(1)", which the new name
     // has no more.
@@ -154,16 +156,18 @@ private:
             for (std::size_t m = 0; m < draft.members.size(); ++m) {
                 const std::string member = PathOf(draft.members[m]);
                 const std::size_t at = NameStart(member);
-                for (const std::string& name : TakeoutJsonNames(member.substr(at))) {
-                    const auto found = jsons.find(member.substr(0, at) + name);
-                    if (found == jsons.end()) continue;
-                    const bool supplemental = name.find(".supplemental-metad") != std::string::npos;
-                    std::string tail(ExtensionOf(member));
-                    tail += supplemental ? ".supplemental-metadata.json" : ".json";
-                    draft.sidecars.push_back({{std::string(*found), std::move(tail)}, m});
-                    jsons.erase(found);
-                    break;
-                }
+                const std::string folder = member.substr(0, at);
+                const std::optional<std::string> name = FindTakeoutJson(
+                    member.substr(at),
+                    [&](const std::string& json) { return jsons.count(folder + json) > 0; },
+                    [&](const std::string& json) { return TakeoutTitleOf(folder + json); });
+                if (!name) continue;
+                const auto found = jsons.find(folder + *name);
+                const bool supplemental = name->find(".supplemental-metad") != std::string::npos;
+                std::string tail(ExtensionOf(member));
+                tail += supplemental ? ".supplemental-metadata.json" : ".json";
+                draft.sidecars.push_back({{std::string(*found), std::move(tail)}, m});
+                jsons.erase(found);
             }
         }
     }

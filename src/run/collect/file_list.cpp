@@ -1,7 +1,9 @@
 #include "run/collect/file_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 
 #include "run/collect/file_groups.h"
 #include "run/formats/file_formats.h"
@@ -16,7 +18,32 @@ namespace {
 // folders are reported, with ENAMETOOLONG.
 constexpr int kDeepestLevel = PATH_MAX / 2;
 
+constexpr std::string_view kSystemFolders[] = {
+    "@eaDir",
+    "#recycle",
+    "#snapshot",
+    "@Recycle",
+    "@Recently-Snapshot",
+    "$RECYCLE.BIN",
+    "System Volume Information",
+    "lost+found",
+};
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
 }  // namespace
+
+bool IsSystemFolderName(std::string_view name) {
+    return std::any_of(std::begin(kSystemFolders), std::end(kSystemFolders),
+                       [name](std::string_view folder) { return EqualIgnoringCase(name, folder); });
+}
 
 std::vector<std::string_view> FolderListing::Names() const {
     std::vector<std::string_view> each;
@@ -68,6 +95,8 @@ void CFileList::Clear() {
     std::vector<FolderListing>().swap(m_listings);
     m_keepListings = false;
     m_linksLeftOut = 0;
+    m_allFolders = false;
+    m_systemFoldersSkipped = 0;
     m_leftOut.reset();
 }
 
@@ -87,6 +116,10 @@ void CFileList::CollectInto(DirectorySearch& search, const std::string& folder,
         switch (entry.kind) {
         case EntryKind::Directory: {
             if (!recurse) break;
+            if (!m_allFolders && IsSystemFolderName(entry.name)) {
+                ++m_systemFoldersSkipped;
+                break;
+            }
             DirectorySearch sub;
             if (level == kDeepestLevel)
                 m_unreadable.push_back({folder + entry.name, Error::System(ENAMETOOLONG)});

@@ -32,6 +32,13 @@ struct FolderListing {
     std::vector<std::string_view> Names() const;
 };
 
+// Whether a folder of this name holds what a NAS, a file system or a
+// system keeps for itself, not the user's photos: thumbnails (Synology
+// "@eaDir"), recycle bins ("#recycle", "@Recycle", "$RECYCLE.BIN"),
+// snapshots ("#snapshot", "@Recently-Snapshot"), "System Volume
+// Information" and "lost+found". Letter case aside.
+bool IsSystemFolderName(std::string_view name);
+
 // The ordered list of full paths that a run works on.
 class CFileList {
 public:
@@ -45,6 +52,8 @@ public:
     // LinksLeftOut. The folder set with LeaveOut is skipped with everything
     // below it. Folders that cannot be opened or listed are recorded, and so
     // is a folder more than PATH_MAX / 2 levels down. Paths may be of any length.
+    // Below folder, the folders of IsSystemFolderName are skipped with
+    // everything below them and counted, unless WalkAllFolders asks for them.
     std::uint32_t Collect(const std::string& folder, const std::string& filter, bool recurse);
 
     // A folder that later collections skip wherever they meet it (the save
@@ -80,6 +89,10 @@ public:
     const std::vector<std::string>& LinkedHalves() const { return m_linkedHalves; }
     // Links to matching files that were not collected.
     std::uint32_t LinksLeftOut() const { return m_linksLeftOut; }
+    // Whether later collections walk the system's folders too.
+    void WalkAllFolders(bool all) { m_allFolders = all; }
+    // System folders that collections skipped.
+    std::uint32_t SystemFoldersSkipped() const { return m_systemFoldersSkipped; }
     // Folders that could not be read, in the order they were met.
     const std::vector<UnreadableFolder>& UnreadableFolders() const { return m_unreadable; }
     // Whether later collections keep the whole listing of each folder they
@@ -88,7 +101,8 @@ public:
     // The listings kept so far, handed over.
     std::vector<FolderListing> TakeListings() { return std::exchange(m_listings, {}); }
     // Empties the list, its counts, the left-out folder and the listings
-    // (and keeps none from then on), releasing storage.
+    // (and keeps none from then on, and skips the system's folders again),
+    // releasing storage.
     void Clear();
 
 private:
@@ -99,6 +113,8 @@ private:
     std::vector<std::string> m_companions;
     std::vector<std::string> m_linkedHalves;
     std::uint32_t m_linksLeftOut = 0;
+    bool m_allFolders = false;
+    std::uint32_t m_systemFoldersSkipped = 0;
     std::vector<UnreadableFolder> m_unreadable;
     std::optional<FolderId> m_leftOut;
     bool m_keepListings = false;

@@ -1,6 +1,7 @@
 #include "run/moment/dated_sidecars.h"
 
 #include "bytes/byte_source.h"
+#include "exif/takeout_json.h"
 #include "platform/ascii_case.h"
 #include "platform/file_for_reading.h"
 #include "platform/path_parts.h"
@@ -39,11 +40,17 @@ const std::string* DatedSidecars::XmpSidecarOf(const std::string& path) const {
 const std::string* DatedSidecars::TakeoutJsonOf(const std::string& path) const {
     if (m_json.empty()) return nullptr;
     const std::string folder(FolderKey(path));
-    for (const std::string& name : TakeoutJsonNames(std::string_view(path).substr(folder.size()))) {
-        const auto found = m_json.find(folder + name);
-        if (found != m_json.end()) return &found->second;
-    }
-    return nullptr;
+    const std::optional<std::string> name = FindTakeoutJson(
+        std::string_view(path).substr(folder.size()),
+        [&](const std::string& json) { return m_json.count(folder + json) > 0; },
+        [&](const std::string& json) { return TakeoutTitleOf(folder + json); });
+    return name ? &m_json.find(folder + *name)->second : nullptr;
+}
+
+std::optional<std::string> TakeoutTitleOf(const std::string& path) {
+    // One byte past the budget tells a file too large to read whole.
+    const std::optional<std::string> bytes = ReadSidecarHead(path, kTakeoutJsonReadBudget + 1);
+    return bytes ? TakeoutTitle(*bytes) : std::nullopt;
 }
 
 std::optional<std::string> ReadSidecarHead(const std::string& path, std::size_t budget) {

@@ -19,8 +19,8 @@ public:
     // The path of the file's XMP sidecar, NAME.xmp before STEM.xmp; null when
     // it has none.
     const std::string* XmpSidecarOf(const std::string& path) const;
-    // The path of the file's Takeout JSON, found from the file's name; null
-    // when it has none.
+    // The path of the file's Takeout JSON, found from the file's name
+    // (FindTakeoutJson); null when it has none.
     const std::string* TakeoutJsonOf(const std::string& path) const;
 
 private:
@@ -32,5 +32,9 @@ private:
 // The bytes at the start of a sidecar file, at most budget of them; nothing
 // when it cannot be read or is no regular file.
 std::optional<std::string> ReadSidecarHead(const std::string& path, std::size_t budget);
+
+// The "title" of the Takeout JSON at path; nothing when it cannot be read
+// or has none.
+std::optional<std::string> TakeoutTitleOf(const std::string& path);
 
 }  // namespace tolvane

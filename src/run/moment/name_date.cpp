@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -19,6 +20,7 @@ enum class Reading {
     LocalTwelve,  // groups: year, month, day, hour 1-12, minute, second, AM or PM
     UtcWall,      // groups: year, month, day, hour, minute, second, milliseconds
     UtcMillis,    // groups: seconds since 1970, milliseconds
+    LocalDay,     // groups: year, month, day; the name's number follows
 };
 
 // A form of name. Its pattern is matched against the whole name, ignoring
@@ -29,6 +31,7 @@ struct NameForm {
     std::array<std::string_view, 2> starts;
     const char* pattern;
     Reading reading;
+    bool own = false;  // a name this program gives
 };
 
 // Whatever ends the name after its date: nothing, or anything that begins
@@ -36,10 +39,14 @@ struct NameForm {
 constexpr const char* kTail = "(?:[^0-9].*)?";
 
 // The first form that matches a name gives its moment. The Pixel's form comes
-// before this program's own, which it would match too.
+// before this program's own, which it would match too, unless the run's own
+// prefix says the name is the program's (kOwnForms).
 constexpr NameForm kForms[] = {
     {{"PXL_"}, R"(PXL_(\d{4})(\d{2})(\d{2})_(\d{2})(\d{2})(\d{2})(\d{3}))", Reading::UtcWall},
-    {{"mmexport", "wx_camera_"}, R"((?:mmexport|wx_camera_)(\d{10})(\d{3}))", Reading::UtcMillis},
+    // Seconds since 1970 from 2001 on: ten digits, the first of them not 0.
+    {{"mmexport", "wx_camera_"},
+     R"((?:mmexport|wx_camera_)([1-9]\d{9})(\d{3}))",
+     Reading::UtcMillis},
     {{"IMG-", "VID-"}, R"((?:IMG|VID)-(\d{4})(\d{2})(\d{2})-WA\d+)", Reading::LocalWall},
     {{"Screenshot_"},
      R"(Screenshot_(\d{4})(\d{2})(\d{2})-(\d{2})(\d{2})(\d{2}))",
@@ -64,8 +71,19 @@ constexpr NameForm kForms[] = {
      Reading::LocalWall},
     // This program's names: modes 1 and 2 put a counter of three or more
     // digits after the seconds, mode 2 a prefix and "_" before the date.
-    {{}, R"((?:.*_)?(\d{4})(\d{2})(\d{2})_(\d{2})(\d{2})(\d{2})\d{3,})", Reading::LocalWall},
+    {{}, R"((?:.*_)?(\d{4})(\d{2})(\d{2})_(\d{2})(\d{2})(\d{2})\d{3,})", Reading::LocalWall, true},
     {{}, R"((?:IMG_|VID_)?(\d{4})(\d{2})(\d{2})_(\d{2})(\d{2})(\d{2}))", Reading::LocalWall},
+};
+
+// This program's names after the run's own prefix and "_" (OwnNames): mode
+// 2's, tried before every other form, and mode 4's, with the day and the
+// run's number (at least two digits), tried after every other form, which
+// a number of six digits may look like.
+constexpr std::size_t kOwnShotTimeForm = 0;
+constexpr std::size_t kOwnDayForm = 1;
+constexpr NameForm kOwnForms[] = {
+    {{}, R"((?:VID_)?(\d{4})(\d{2})(\d{2})_(\d{2})(\d{2})(\d{2})\d{3,})", Reading::LocalWall, true},
+    {{}, R"((?:VID_)?(\d{4})(\d{2})(\d{2})_\d{2,})", Reading::LocalDay, true},
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -91,17 +109,25 @@ bool MayMatch(const NameForm& form, std::string_view name) {
 }
 
 constexpr std::size_t kFormCount = std::size(kForms);
+constexpr std::size_t kOwnFormCount = std::size(kOwnForms);
+
+template <std::size_t Count>
+std::array<std::regex, Count> Compiled(const NameForm (&forms)[Count]) {
+    std::array<std::regex, Count> compiled;
+    for (std::size_t i = 0; i < Count; ++i) {
+        compiled[i] = std::regex(std::string(forms[i].pattern) + kTail,
+                                 std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
+    }
+    return compiled;
+}
 
 const std::array<std::regex, kFormCount>& Patterns() {
-    static const std::array<std::regex, kFormCount> patterns = [] {
-        std::array<std::regex, kFormCount> compiled;
-        for (std::size_t i = 0; i < kFormCount; ++i) {
-            compiled[i] =
-                std::regex(std::string(kForms[i].pattern) + kTail,
-                           std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
-        }
-        return compiled;
-    }();
+    static const std::array<std::regex, kFormCount> patterns = Compiled(kForms);
+    return patterns;
+}
+
+const std::array<std::regex, kOwnFormCount>& OwnPatterns() {
+    static const std::array<std::regex, kOwnFormCount> patterns = Compiled(kOwnForms);
     return patterns;
 }
 
@@ -143,6 +169,11 @@ std::optional<NameMoment> Read(const Match& match, Reading reading) {
     NameMoment found;
     Moment& moment = found.moment;
     switch (reading) {
+    case Reading::LocalDay:
+        moment.wall = WallOf(match);
+        moment.wall.hour = moment.wall.minute = moment.wall.second = 0;
+        if (!IsUsableWall(moment.wall)) return std::nullopt;
+        return found;
     case Reading::LocalWall:
         moment.wall = WallOf(match);
         if (!IsUsableWall(moment.wall)) return std::nullopt;
@@ -178,8 +209,9 @@ std::optional<NameMoment> Read(const Match& match, Reading reading) {
     return std::nullopt;
 }
 
-// Whether a wall clock lies between the earliest year and a day after now.
-bool IsPlausible(const CalendarTime& wall, FileTime now) {
+}  // namespace
+
+bool IsPlausibleShotWall(const CalendarTime& wall, FileTime now) {
     CalendarTime latest;
     if (wall.year < kEarliestYear || !ToUtcCalendar(FileTime{now.seconds + kDaySeconds}, latest))
         return false;
@@ -189,22 +221,51 @@ bool IsPlausible(const CalendarTime& wall, FileTime now) {
     return fields(wall) <= fields(latest);
 }
 
+namespace {
+
+// The moment of a name that matches form, when it does; a date out of
+// range there is no date, whatever another form would read.
+std::optional<std::optional<NameMoment>> MatchForm(std::string_view name, const NameForm& form,
+                                                   const std::regex& pattern, FileTime now) {
+    Match match;
+    if (!std::regex_match(name.begin(), name.end(), match, pattern)) return std::nullopt;
+    std::optional<NameMoment> found = Read(match, form.reading);
+    if (!found || !IsPlausibleShotWall(found->moment.wall, now)) return std::optional<NameMoment>();
+    found->own = form.own;
+    return found;
+}
+
 }  // namespace
 
-std::optional<NameMoment> NameShotMoment(std::string_view name, FileTime now) {
+std::optional<NameMoment> NameShotMoment(std::string_view name, FileTime now,
+                                         std::optional<std::string_view> ownPrefix) {
     if (name.size() > kLongestName) return std::nullopt;
-    const auto& patterns = Patterns();
-    // The first form that matches decides: a date out of range there is no
-    // date, whatever a later form would read.
-    for (std::size_t i = 0; i < kFormCount; ++i) {
-        Match match;
-        if (!MayMatch(kForms[i], name)) continue;
-        if (!std::regex_match(name.begin(), name.end(), match, patterns[i])) continue;
-        const std::optional<NameMoment> found = Read(match, kForms[i].reading);
-        if (found && IsPlausible(found->moment.wall, now)) return found;
-        return std::nullopt;
+    // After the run's own prefix, the rest of the name.
+    std::optional<std::string_view> afterPrefix;
+    if (ownPrefix && name.size() > ownPrefix->size() &&
+        name.substr(0, ownPrefix->size()) == *ownPrefix && name[ownPrefix->size()] == '_')
+        afterPrefix = name.substr(ownPrefix->size() + 1);
+    if (afterPrefix) {
+        const auto found = MatchForm(*afterPrefix, kOwnForms[kOwnShotTimeForm],
+                                     OwnPatterns()[kOwnShotTimeForm], now);
+        if (found && *found) return *found;
     }
-    return std::nullopt;
+    // The first form that matches decides; but mode 4's number, which
+    // may look like another form's digits, names the day when that form
+    // gives no date.
+    const auto day = [&]() -> std::optional<NameMoment> {
+        if (!afterPrefix) return std::nullopt;
+        const auto found =
+            MatchForm(*afterPrefix, kOwnForms[kOwnDayForm], OwnPatterns()[kOwnDayForm], now);
+        return found ? *found : std::nullopt;
+    };
+    const auto& patterns = Patterns();
+    for (std::size_t i = 0; i < kFormCount; ++i) {
+        if (!MayMatch(kForms[i], name)) continue;
+        if (const auto found = MatchForm(name, kForms[i], patterns[i], now))
+            return *found ? *found : day();
+    }
+    return day();
 }
 
 }  // namespace tolvane

@@ -15,11 +15,19 @@ namespace tolvane {
 
 namespace {
 
+constexpr int kLastYear = 9999;
+
+// A moment more dates found, and where.
+struct MoreDated {
+    Moment moment;
+    MomentSource source;
+    bool ownName = false;  // read from a name this program gave
+};
+
 // The moment of a file whose content gave none, from what more dates reads:
 // the packet its content held, its XMP sidecar, its Takeout JSON, its name.
-std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
-                                                        const std::vector<std::uint8_t>& xmp,
-                                                        const MomentRules& rules) {
+std::optional<MoreDated> MoreDate(const std::string& path, const std::vector<std::uint8_t>& xmp,
+                                  const MomentRules& rules) {
     const DatedSidecars& sidecars = *rules.moreDates;
     const auto fromXmp = [](std::string_view packet) {
         const OrError<Moment> moment = XmpShotMoment(packet);
@@ -38,16 +46,22 @@ std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
         if (const auto bytes = ReadSidecarHead(*json, kTakeoutJsonReadBudget + 1)) {
             const OrError<FileTime> taken = TakeoutTakenTime(*bytes);
             const auto moment = taken ? LocalMomentOf(*taken.value) : std::nullopt;
-            if (moment && IsUsableWall(moment->wall)) return {{*moment, MomentSource::Json}};
+            if (moment && IsUsableWall(moment->wall) &&
+                IsPlausibleShotWall(moment->wall, rules.now))
+                return MoreDated{*moment, MomentSource::Json};
         }
     }
-    if (const auto named = NameShotMoment(NameOf(path), rules.now))
-        return {{named->moment, MomentSource::Name}};
+    const std::optional<std::string_view> ownPrefix =
+        rules.ownPrefix ? std::optional<std::string_view>(*rules.ownPrefix) : std::nullopt;
+    if (const auto named = NameShotMoment(NameOf(path), rules.now, ownPrefix))
+        return MoreDated{named->moment, MomentSource::Name, named->own};
     return std::nullopt;
 }
 
-// The file's moment, unshifted, and its camera.
-ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
+// The file's moment, unshifted, and its camera; ownName whether the moment
+// came from a name this program gave.
+ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, ReadingFolder* folder,
+                       bool& ownName) {
     ShotMoment shot;
     ContentRead read;
     read.folder = folder;
@@ -87,8 +101,9 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     }
     if (rules.moreDates) {
         if (const auto more = MoreDate(path, content.xmp, rules)) {
-            shot.moment = more->first;
-            shot.source = more->second;
+            shot.moment = more->moment;
+            shot.source = more->source;
+            ownName = more->ownName;
             if (read.unreadable) shot.error = read.error;
             return shot;
         }
@@ -118,10 +133,16 @@ std::string_view MomentSourceName(MomentSource source) {
 }
 
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
-    ShotMoment shot = FoundMoment(path, rules, folder);
+    bool ownName = false;
+    ShotMoment shot = FoundMoment(path, rules, folder, ownName);
     const bool shifted = rules.shiftCamera.empty() || SameCamera(shot.model, rules.shiftCamera);
-    if (shot.moment && rules.shiftSeconds != 0 && shifted)
-        shot.moment = Shifted(*shot.moment, rules.shiftSeconds);
+    if (!shot.moment || rules.shiftSeconds == 0 || !shifted || ownName) return shot;
+    const Moment moved = Shifted(*shot.moment, rules.shiftSeconds);
+    // A year of five digits, or before the first, names nothing.
+    if (moved.wall.year < 1 || moved.wall.year > kLastYear)
+        shot.shiftRefused = true;
+    else
+        shot.moment = moved;
     return shot;
 }
 

@@ -32,6 +32,9 @@ struct MomentRules {
         MomentRules rules(settings.videoTime, settings.photoFormats);
         rules.shiftSeconds = settings.shiftSeconds;
         rules.shiftCamera = settings.shiftCamera;
+        if (settings.mode == NamingMode::PrefixShotTime ||
+            settings.mode == NamingMode::PrefixDateNumber)
+            rules.ownPrefix = settings.prefix;
         return rules;
     }
 
@@ -47,6 +50,9 @@ struct MomentRules {
     const DatedSidecars* moreDates = nullptr;
     // Now, for the names' dates: a name may not be dated after it.
     FileTime now;
+    // The prefix the run's names begin with (modes 2 and 4): a name of this
+    // program with it is read as such before any phone's (NameShotMoment).
+    std::optional<std::string> ownPrefix;
 };
 
 // The shot moment of one file, or why it has none.
@@ -68,6 +74,9 @@ struct ShotMoment {
     // or stores none.
     std::string make;
     std::string model;
+    // The shift would have taken the moment out of the years 1 to 9999:
+    // the moment is the file's own, unshifted.
+    bool shiftRefused = false;
 
     bool Interrupted() const { return error.kind == Error::Kind::Interrupted; }
 };
@@ -80,7 +89,9 @@ struct ShotMoment {
 // packet in the file, an XMP sidecar, a Takeout JSON and the name that gives
 // one; else the file's last-write time in local time; then moved by the
 // rules' shift (limited to a camera: only a photo whose EXIF Model names
-// it). A file that cannot be opened for reading (or
+// it), unless the moment came from a name this program gave, which the
+// shift of the run that gave it moved already, or the shift would take it
+// out of the years 1 to 9999 (shiftRefused). A file that cannot be opened for reading (or
 // is no regular file) is never waited for: its moment is its last-write time. Keeps no state but
 // folder, the folder its caller keeps open to read from: safe to call from several threads at once,
 // each with a folder of its own, as the look-ahead of a run does.

@@ -103,6 +103,68 @@ std::optional<std::string> OriginalOfCopy(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// The names a title may give a media file: its own, and the one its
+// duplicate's counter or an edited copy's mark was added to.
+std::vector<std::string> TitlesOf(std::string_view mediaName) {
+    std::vector<std::string> titles{std::string(mediaName)};
+    const auto withoutCounter = [](std::string_view name) {
+        const NameParts parts = PartsOf(name);
+        const std::string_view counter = DuplicateCounter(parts.stem);
+        return std::string(parts.stem.substr(0, parts.stem.size() - counter.size())) +
+               std::string(parts.extension);
+    };
+    titles.push_back(withoutCounter(mediaName));
+    if (const std::optional<std::string> original = OriginalOfCopy(mediaName)) {
+        titles.push_back(*original);
+        titles.push_back(withoutCounter(*original));
+    }
+    return titles;
+}
+
+// Whether a JSON name is one an export gives a media file in full: the
+// name, the name of its original, or the stem, then an ending uncut.
+bool IsFullJsonName(std::string_view mediaName, std::string_view jsonName) {
+    if (jsonName.size() < kJson.size()) return false;
+    const std::string_view base = jsonName.substr(0, jsonName.size() - kJson.size());
+    std::vector<std::string> names{std::string(mediaName)};
+    if (const std::optional<std::string> original = OriginalOfCopy(mediaName))
+        names.push_back(*original);
+    for (const std::string& name : names)
+        if (base == name || base == name + std::string(kSupplemental)) return true;
+    const NameParts parts = PartsOf(mediaName);
+    return !parts.extension.empty() && base == parts.stem;
+}
+
+}  // namespace
+
+std::optional<std::string> FindTakeoutJson(
+    std::string_view mediaName, const std::function<bool(const std::string&)>& holds,
+    const std::function<std::optional<std::string>(const std::string&)>& titleOf) {
+    const std::vector<std::string> titles = TitlesOf(mediaName);
+    const auto names = [&](const std::string& json) {
+        const std::optional<std::string> title = titleOf(json);
+        return title && std::find(titles.begin(), titles.end(), *title) != titles.end();
+    };
+    for (const std::string& json : TakeoutJsonNames(mediaName)) {
+        if (holds(json) && (IsFullJsonName(mediaName, json) || names(json))) return json;
+    }
+    // A later file of the same cut: its JSON has the cut name and a counter.
+    for (const std::string_view suffix : {std::string_view(), kSupplemental}) {
+        const std::string full = std::string(mediaName) + std::string(suffix);
+        const std::string_view cut = Cut(full);
+        if (cut.size() == full.size()) continue;
+        for (int n = 1;; ++n) {
+            const std::string json =
+                std::string(cut) + "(" + std::to_string(n) + ")" + std::string(kJson);
+            if (!holds(json)) break;
+            if (names(json)) return json;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> TakeoutJsonNames(std::string_view mediaName) {
     if (mediaName.empty()) return {};
     NameList names;

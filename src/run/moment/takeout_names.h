@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +31,19 @@ namespace tolvane {
 // Not covered: a live photo's video, which has no JSON of its own, and a
 // duplicate that shares the JSON of the first file of its name.
 std::vector<std::string> TakeoutJsonNames(std::string_view mediaName);
+
+// The Takeout JSON of a media file among the names of its folder (holds
+// tells whether the folder holds a name), its name or nothing: the first of
+// TakeoutJsonNames the folder holds that is the file's, then the names an
+// export gives the JSON of a later file whose cut name an earlier one took
+// (the cut name with "(1)", "(2)", ... before ".json"). A name cut to 46
+// characters, or with a duplicate's counter, may as well be another file's:
+// such a JSON is the file's only when its "title" (titleOf the JSON's name
+// reads it) names the file, by its name, or the name that its duplicate's
+// counter or its edited copy's mark was added to. So one JSON found by a
+// cut dates no other file than its own.
+std::optional<std::string> FindTakeoutJson(
+    std::string_view mediaName, const std::function<bool(const std::string&)>& holds,
+    const std::function<std::optional<std::string>(const std::string&)>& titleOf);
 
 }  // namespace tolvane

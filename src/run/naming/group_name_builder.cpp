@@ -49,7 +49,8 @@ public:
         std::vector<std::string> wanted;
         for (std::size_t i = 0; i < m_files.size(); ++i) {
             wanted.push_back(stem + m_files[i].tail);
-            taken = taken || (!Keeps(i, wanted[i]) && m_names.IsTaken(m_folder, wanted[i]));
+            taken =
+                taken || (!Keeps(i, wanted[i]) && m_names.IsTaken(m_folder, wanted[i], m_own[i]));
         }
         if (taken) {
             if (!m_holds || !Present(wanted)) return {ActStatus::Taken, 0};

@@ -57,6 +57,9 @@ struct RunSettings {
     // is still there unchanged with the same bytes, or whose bytes already lie
     // under the name this run would give it, is not copied again.
     bool skipCopied = false;
+    // The collection walks the folders that hold a system's or a NAS's own
+    // files too (IsSystemFolderName), which it skips otherwise.
+    bool allFolders = false;
     // Threads that work out shot moments ahead of the run; none: as many as
     // fit the machine. Small runs use none.
     std::optional<unsigned> jobs;

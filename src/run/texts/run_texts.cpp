@@ -50,6 +50,10 @@ std::string FormatUnreadableFolders(std::size_t folders) {
     return "有" + std::to_string(folders) + "个文件夹无法读取，其中的文件没有重命名";
 }
 
+std::string FormatSystemFoldersSkipped(std::uint32_t folders) {
+    return "跳过" + std::to_string(folders) + "个系统文件夹（缩略图、回收站等）";
+}
+
 std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) {
     std::string text = "另有" + std::to_string(sidecars) + "个附属文件（编辑记录等）随之改名";
     if (leftAlone > 0)
@@ -60,6 +64,11 @@ std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) 
 
 std::string FormatNotShotTogether(std::uint32_t files) {
     return std::to_string(files) + "个文件与同名文件的拍摄时间相差一分钟以上，已单独改名";
+}
+
+std::string FormatShiftsRefused(std::uint32_t files) {
+    return std::to_string(files) +
+           "个文件的拍摄时间校正后将超出公元1年至9999年，按未校正的时间命名";
 }
 
 std::string FormatCopiedBefore(std::uint32_t files) {

@@ -34,6 +34,7 @@ std::string FormatSummary(std::uint32_t doneCount, NamingMode mode, const std::s
 // The lines under the summary that tell what the collection left out.
 std::string FormatLinksLeftOut(std::uint32_t links);
 std::string FormatUnreadableFolders(std::size_t folders);
+std::string FormatSystemFoldersSkipped(std::uint32_t folders);
 
 // The summary's line of a run that keeps files together: the sidecar files
 // that moved with them, and the files left alone so as not to split a pair.
@@ -43,6 +44,9 @@ std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone);
 std::string FormatNotShotTogether(std::uint32_t files);
 // The line that tells of sidecar files left behind by renamed files.
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
+// Files named by their unshifted moment: the clock shift would have taken
+// it out of the years 1 to 9999.
+std::string FormatShiftsRefused(std::uint32_t files);
 // Files not copied, since the save folder holds their copies already.
 std::string FormatCopiedBefore(std::uint32_t files);
 // Sidecar files of files copied before, changed or new since, brought up to
