@@ -66,8 +66,9 @@ std::optional<DateFolders> DateFolders::Parse(std::string_view pattern) {
 }
 
 std::string DateFolders::FolderOf(const Moment& moment, int dayBeginsHour) const {
+    // A date alone has no hour to set against the day's beginning.
     const CalendarTime day =
-        moment.wall.hour < dayBeginsHour ? DayBefore(moment.wall) : moment.wall;
+        !moment.dateOnly && moment.wall.hour < dayBeginsHour ? DayBefore(moment.wall) : moment.wall;
     std::string folder;
     for (const Piece& piece : m_pieces) {
         switch (piece.field) {
