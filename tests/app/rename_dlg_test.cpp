@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -847,18 +849,33 @@ private slots:
         QCOMPARE(Info(dlg),
                  Summary(3, 1, folders.save) +
                      QStringLiteral("\n1个文件的同名相片或视频是链接，不能一起复制，已单独复制"));
+        // No line shows cut off, as the box opens or scrolled to its end.
         auto* info = Ctl<QTextEdit>(dlg, IDC_INFO);
+        QCoreApplication::processEvents();
+        QVERIFY(EveryLineWhole(*info));
         info->moveCursor(QTextCursor::End);
         QCoreApplication::processEvents();
-        const QRect last = info->cursorRect();
-        QVERIFY2(info->viewport()->rect().contains(last),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                                .arg(last.x())
-                                .arg(last.y())
-                                .arg(last.width())
-                                .arg(last.height())
-                                .arg(info->viewport()->width())
-                                .arg(info->viewport()->height())));
+        QVERIFY(EveryLineWhole(*info));
+    }
+
+    // Whether each line of the box's text lies wholly inside its visible
+    // part or wholly outside it.
+    bool EveryLineWhole(const QTextEdit& box) {
+        const qreal top = box.verticalScrollBar()->value();
+        const qreal bottom = top + box.viewport()->height();
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QRectF line = layout->lineAt(i).rect().translated(layout->position());
+                const bool inside = line.top() >= top - 0.5 && line.bottom() <= bottom + 0.5;
+                const bool outside = line.bottom() <= top + 0.5 || line.top() >= bottom - 0.5;
+                if (!inside && !outside) {
+                    qWarning() << "line" << line << "in" << top << bottom;
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // The lines under a copy run's summary speak of copying; a line that
