@@ -1419,7 +1419,9 @@ private slots:
         QCOMPARE(MessageBox::Answered().size(), size_t(asked ? 1 : 0));
         QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^W_")),
                  Numbered("W_", asked ? 1 : 4));
-        QCOMPARE(Info(dlg), Summary(asked ? 1 : 4, 3, folders.source));
+        QCOMPARE(Info(dlg),
+                 Summary(asked ? 1 : 4, 3, folders.source) +
+                     (asked ? QStringLiteral("\n已停止：还有3个文件没有重命名。") : QString()));
     }
 
     // A save folder that has gone since it was chosen is named before

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -184,8 +185,8 @@ TEST(MoreFormats, FilesWrittenByDebiansTools) {
 
 // Kept together, a raw file and a video are copied with the JPEG of their
 // stem although the run collects neither format, and the dry run lists
-// them. A JPEG whose raw is a link that cannot come with it is copied on
-// its own, which the summary says.
+// them under the JPEG's moment. A JPEG whose raw is a link that cannot come
+// with it is copied on its own, which the summary says.
 TEST(MoreFormats, KeptTogetherCopiesThePairWithoutMoreFormats) {
     TempTree tree;
     const std::string src = tree.Path("src");
@@ -200,19 +201,21 @@ TEST(MoreFormats, KeptTogetherCopiesThePairWithoutMoreFormats) {
     std::map<std::string, std::string> lines;
     ASSERT_EQ(DryRun({"--keep-together", "--save", save}, src, lines), "");
     const std::map<std::string, std::string> expected = {
-        {"IMG_0001.CR2", save + "/20210704_090533001.CR2\tfile"},
+        {"IMG_0001.CR2", save + "/20210704_090533001.CR2\texif"},
         {"IMG_0001.JPG", save + "/20210704_090533001.JPG\texif"},
-        {"IMG_0001.MOV", save + "/VID_20210704_090533001.MOV\tmedia"},
+        {"IMG_0001.MOV", save + "/20210704_090533001.MOV\texif"},
         {"IMG_0002.JPG", save + "/20210704_090534001.JPG\texif"},
     };
     EXPECT_EQ(lines, expected);
     const auto run = RunProcess(kCli, {"--keep-together", "--save", save, src});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(tree.Files(), (std::set<std::string>{
-                                "elsewhere.CR2", "src/IMG_0001.CR2", "src/IMG_0001.JPG",
-                                "src/IMG_0001.MOV", "src/IMG_0002.JPG", "src/IMG_0002.CR2",
-                                "save/20210704_090533001.CR2", "save/20210704_090533001.JPG",
-                                "save/VID_20210704_090533001.MOV", "save/20210704_090534001.JPG"}));
+    // The files below the tree, the link told as the file it leads to.
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{
+                  "elsewhere.CR2", "src/IMG_0001.CR2", "src/IMG_0001.JPG", "src/IMG_0001.MOV",
+                  "src/IMG_0002.JPG", "save/20210704_090533001.CR2", "save/20210704_090533001.JPG",
+                  "save/20210704_090533001.MOV", "save/20210704_090534001.JPG"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("src/IMG_0002.CR2")));
     EXPECT_NE(run.out.find("1个文件的同名相片或视频是链接，不能一起复制，已单独复制"),
               std::string::npos)
         << run.out;
