@@ -58,6 +58,9 @@ inline constexpr std::string_view kCopyTargetReason = "复制到%1时%2";
 inline constexpr std::string_view kInterruptedRenameLine =
     "已中断：%1（%2），还有%3个文件没有重命名。";
 inline constexpr std::string_view kInterruptedCopyLine = "已中断：%1（%2），还有%3个文件没有复制。";
+// The line under the summary of a run the user stopped: %1 the files not done.
+inline constexpr std::string_view kStoppedRenameLine = "已停止：还有%1个文件没有重命名。";
+inline constexpr std::string_view kStoppedCopyLine = "已停止：还有%1个文件没有复制。";
 // Asked before a copy run from the source and into the save folder of a
 // copy run that ended early: %1 the files that run copied.
 inline constexpr std::string_view kCopyAgainQuestion =
@@ -82,6 +85,12 @@ inline constexpr std::string_view kLeftBehindLine =
     "没有随相片改名：可选用“同名文件一起改名”";
 inline constexpr std::string_view kCompanionsLeftBehindLine =
     "有%1个同名的视频或照片没有随相片改名：可选用“同名文件一起改名”";
+// The same after a copy run.
+inline constexpr std::string_view kLeftBehindCopyLine =
+    "有%1个附属文件（编辑记录等）和%2个同名的视频或照片"
+    "没有随相片复制：可选用“同名文件一起改名”";
+inline constexpr std::string_view kCompanionsLeftBehindCopyLine =
+    "有%1个同名的视频或照片没有随相片复制：可选用“同名文件一起改名”";
 
 // Beside a start number box that holds no digit at all.
 inline constexpr std::string_view kNoDigitHint = "开始序号中没有数字，将从0开始编号。";
@@ -108,6 +117,11 @@ inline constexpr std::string_view kPreviewRenameCount =
     "共%1个文件，开始重命名后将得到下面列出的新名字。";
 inline constexpr std::string_view kPreviewCopyCount =
     "共%1个文件，开始重命名后将以下面列出的新名字复制到保存文件夹。";
+// A file not to be copied, its copy of an earlier run in the save folder
+// listed as its new name; and their count (%1) under the count line.
+inline constexpr std::string_view kPreviewCopiedBeforeText = "以前已复制，跳过";
+inline constexpr std::string_view kPreviewCopiedBeforeCount =
+    "另有%1个文件以前已复制到保存文件夹（列出的是以前的复制文件），将跳过。";
 inline constexpr std::string_view kPreviewFailedText = "列出%1个文件后出现异常，重命名将在此中断！";
 inline constexpr std::string_view kPreviewStoppedText = "已列出%1个文件，列出被中止。";
 inline constexpr std::string_view kPreviewCheckingText = "正在核对列出以后文件夹是否有变化……";
@@ -143,9 +157,25 @@ inline constexpr std::string_view kUndoSaveRecopyLine =
 inline constexpr std::string_view kUndoDamagedLine = "记录的第%1行无法读取，其后的文件不会撤销。";
 inline constexpr std::string_view kUndoingText = "正在撤销上次重命名……";
 inline constexpr std::string_view kUndoStopQuestion = "是否停止撤销？";
+// The start button's caption while an undo is in progress.
+inline constexpr std::string_view kStopUndoCaption = "停止撤销";
 // %1: the files reverted before the stop.
 inline constexpr std::string_view kUndoStoppedText =
     "撤销已停止：%1个文件已恢复。再次撤销同一次重命名可完成其余部分。";
+// The questions and texts of undoing a copy run, and of undoing its undo:
+// %1 its start in local time, %2 the copies it made, removed or made again.
+inline constexpr std::string_view kUndoCopyQuestion = "上次复制（%1）复制了%2个文件，是否撤销？";
+inline constexpr std::string_view kUndoOlderCopyQuestion =
+    "较早的一次复制（%1）复制了%2个文件，是否撤销这次较早的复制？";
+inline constexpr std::string_view kUndoCopyUndoQuestion =
+    "上次撤销（%1）删除了%2个复制文件，是否撤销这次撤销，重新复制这些文件？";
+inline constexpr std::string_view kUndoCopyRedoQuestion =
+    "上次撤销（%1）重新复制了%2个文件，是否撤销这次撤销，删除这些复制文件？";
+inline constexpr std::string_view kUndoingCopyText = "正在撤销上次复制……";
+inline constexpr std::string_view kUndoCopiesStoppedText =
+    "撤销已停止：删除了%1个复制文件。再次撤销同一次复制可完成其余部分。";
+inline constexpr std::string_view kUndoRecopyStoppedText =
+    "撤销已停止：重新复制了%1个文件。再次撤销同一次撤销可完成其余部分。";
 // %1: the files reverted; %2: the files left alone.
 inline constexpr std::string_view kUndoDoneText = "撤销完成：%1个文件已恢复。";
 inline constexpr std::string_view kUndoPartlyText = "撤销完成：%1个文件已恢复，%2个文件保持不变。";

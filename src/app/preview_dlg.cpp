@@ -198,9 +198,11 @@ void CPreviewDlg::FitToScreen() {
     resize(fits);
     // The time source column as wide as its texts; the names share the rest.
     QHeaderView* header = m_list->header();
-    const int sourceWidth = std::max(
-        header->sectionSizeHint(kSourceColumn),
-        m_list->fontMetrics().horizontalAdvance(Texted(kMomentFromMedia) + QStringLiteral("MM")));
+    const std::string_view widest =
+        m_settings.skipCopied ? kPreviewCopiedBeforeText : kMomentFromMedia;
+    const int sourceWidth =
+        std::max(header->sectionSizeHint(kSourceColumn),
+                 m_list->fontMetrics().horizontalAdvance(Texted(widest) + QStringLiteral("MM")));
     // Room is kept for the vertical scroll bar that a long list brings, so
     // that it brings no horizontal one with it.
     const QScrollBar* vertical = m_list->verticalScrollBar();
@@ -267,12 +269,15 @@ void CPreviewDlg::OnWorkerFinished(const RunResult& result) {
 }
 
 void CPreviewDlg::OnListingFinished(const RunResult& result) {
-    const QString count = QString::number(m_rows.size());
+    // Files found copied before are listed, but counted apart.
+    const QString count = QString::number(m_rows.size() - m_copiedBefore);
     QString text;
     switch (result.end) {
     case RunEnd::Completed:
         text =
             Texted(m_settings.saveDir.empty() ? kPreviewRenameCount : kPreviewCopyCount).arg(count);
+        if (m_copiedBefore > 0)
+            text += QLatin1Char('\n') + Texted(kPreviewCopiedBeforeCount).arg(m_copiedBefore);
         break;
     case RunEnd::NothingFound: text = m_noFiles; break;
     case RunEnd::Failed: text = Texted(kPreviewFailedText).arg(count); break;
@@ -304,6 +309,7 @@ void CPreviewDlg::OnCheckFinished(const RunResult& result) {
         m_listedBefore.emplace(m_rows[i].from, Listed{m_rows[i], m_stamps[i]});
     m_list->clear();
     m_rows.clear();
+    m_copiedBefore = 0;
     m_stamps.clear();
     m_noFiles.clear();
     m_leftOut.clear();
@@ -358,15 +364,21 @@ void CPreviewDlg::AppendRows(const std::vector<NamedFile>& files) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(files.size()));
     for (const NamedFile& file : files) {
-        auto* item = new QTreeWidgetItem(QStringList{RowText(file.from, m_settings.sourceDir),
-                                                     RowText(file.to, target),
-                                                     MomentSourceText(file.source)});
+        auto* item = new QTreeWidgetItem(QStringList{
+            RowText(file.from, m_settings.sourceDir), RowText(file.to, target),
+            file.copiedBefore ? Texted(kPreviewCopiedBeforeText) : MomentSourceText(file.source)});
+        if (file.copiedBefore) {
+            ++m_copiedBefore;
+            for (int column = 0; column < kColumnCount; ++column)
+                item->setData(column, Qt::AccessibleDescriptionRole,
+                              Texted(kPreviewCopiedBeforeText));
+        }
         // The whole paths, for a cell too narrow for its text.
         item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(file.from));
         item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(file.to));
         if (ChangedSinceListedBefore(file)) MarkChanged(*item);
         items << item;
-        m_rows.push_back(Row{file.from, file.to, file.source});
+        m_rows.push_back(Row{file.from, file.to, file.source, file.copiedBefore});
         m_stamps.push_back(file.stamp);
     }
     m_list->addTopLevelItems(items);
@@ -409,7 +421,8 @@ void CPreviewDlg::ShowFailure(const std::string& path, const Error& error) {
 void CPreviewDlg::FilesNamed(std::vector<NamedFile> files) {
     if (m_pass == Pass::Checking) {
         for (NamedFile& file : files) {
-            m_checkedRows.push_back(Row{std::move(file.from), std::move(file.to), file.source});
+            m_checkedRows.push_back(
+                Row{std::move(file.from), std::move(file.to), file.source, file.copiedBefore});
             m_checkedStamps.push_back(file.stamp);
         }
         return;
@@ -428,7 +441,8 @@ void CPreviewDlg::FilesNamed(std::vector<NamedFile> files) {
 // number; what the collection left out goes under it.
 void CPreviewDlg::RunEnded(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
-    m_leftOut = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size());
+    m_leftOut = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size(),
+                             !report.settings.saveDir.empty());
     if (report.result.systemFoldersSkipped > 0)
         m_leftOut += QLatin1Char('\n') +
                      FromRun(FormatSystemFoldersSkipped(report.result.systemFoldersSkipped));

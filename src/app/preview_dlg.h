@@ -37,6 +37,8 @@ public:
         std::string from;                          // its path
         std::string to;                            // its new path
         MomentSource source = MomentSource::File;  // where its shot moment came from
+        // Not to be copied: to is its copy of an earlier run (skipCopied).
+        bool copiedBefore = false;
         bool operator==(const Row&) const = default;
     };
 
@@ -110,6 +112,7 @@ private:
     int m_pendingResult = QDialog::Rejected;
 
     std::vector<Row> m_rows;
+    std::size_t m_copiedBefore = 0;  // the rows of files not to be copied
     // Each listed file as it was when it was listed, row by row.
     std::vector<FileIdentity> m_stamps;
     // The listing before this one, when the folders changed since it.

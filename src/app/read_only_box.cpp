@@ -2,6 +2,11 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+#include <optional>
 
 namespace tolvane::app {
 
@@ -47,6 +52,38 @@ bool ReadOnlyBox::event(QEvent* event) {
     painter.fillRect(QRectF(0, 0, line, whole.height()), color);
     painter.fillRect(QRectF(whole.width() - line, 0, line, whole.height()), color);
     return true;
+}
+
+void ReadOnlyBox::ShowWholeLines() {
+    m_wholeLines = true;
+    connect(document(), &QTextDocument::contentsChanged, this, &ReadOnlyBox::FitMarginToLines);
+    FitMarginToLines();
+}
+
+void ReadOnlyBox::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (m_wholeLines) FitMarginToLines();
+}
+
+// The step from one line to the next is taken from the layout itself, which
+// rounds it at some scales; a text of one line leaves the margin as it is.
+void ReadOnlyBox::FitMarginToLines() {
+    std::optional<qreal> first;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const qreal top = layout->position().y() + layout->lineAt(i).y();
+            if (!first) {
+                first = top;
+                continue;
+            }
+            const qreal step = top - *first;
+            const qreal height = viewport()->height();
+            if (step > 0 && height >= step)
+                document()->setDocumentMargin(std::fmod(height, step) / 2);
+            return;
+        }
+    }
 }
 
 void ReadOnlyBox::focusInEvent(QFocusEvent* event) {

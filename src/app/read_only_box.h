@@ -15,10 +15,22 @@ class ReadOnlyBox : public QTextEdit {
 public:
     explicit ReadOnlyBox(QWidget* parent);
 
+    // For a box whose text may run past its height: the margin above and
+    // below the text is what the box's height leaves over whole lines, so
+    // that no line shows cut off, scrolled or not.
+    void ShowWholeLines();
+
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void FitMarginToLines();
+
+private:
+    bool m_wholeLines = false;
 };
 
 }  // namespace tolvane::app

@@ -223,8 +223,10 @@ void CRenameDlg::CreateControls() {
     for (const ControlName& named : kControlNames) {
         Control(named.id)->setAccessibleName(QString::fromUtf8(named.name));
     }
-    // The information box can hold more lines than it shows.
-    qobject_cast<QTextEdit*>(Control(IDC_INFO))->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The information box can hold more lines than it shows, each whole.
+    auto* info = qobject_cast<ReadOnlyBox*>(Control(IDC_INFO));
+    info->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    info->ShowWholeLines();
     // A folder dropped on a folder box is chosen, as the picker chooses it.
     for (int id : {IDC_SOURCE_DIR, IDC_SAVE_DIR}) {
         auto* box = qobject_cast<QTextEdit*>(Control(id));

@@ -52,6 +52,10 @@ public:
     // progress, without a question, and the dialog ends once the worker has.
     void done(int result) override;
 
+    // What an undo does to the copies of a copy run: none (a run in place),
+    // removes them, or makes them again (the undo of their undo).
+    enum class UndoneCopies { None, Removed, Made };
+
 public slots:
     void OnSelectSourceDir();
     void OnSelectSaveDir();
@@ -132,7 +136,7 @@ private:
     // start number, the emptied save folder box, the idle caption, and the
     // save folder opened when one was set.
     void ShowRunEnd(const RunReport& report);
-    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders);
+    void ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders, bool copy);
     void NoteRunEnd(const RunReport& report);
     void AnnounceInfo();
 
@@ -174,10 +178,11 @@ private:
     QString m_runJournalProblem;  // why this run cannot be undone; empty when it can
     // The last run, when it was a copy run that ended early; only then.
     std::optional<InterruptedCopy> m_interruptedCopy;
-    bool m_saveEmptiedByRun = false;   // the last run emptied the save folder box since chosen
-    QString m_undoJournalProblem;      // likewise: why the undo cannot be undone
-    bool m_closing = false;            // the dialog ends once the worker has
-    QElapsedTimer m_sinceRunEnded;     // invalid until the first run has ended
+    bool m_saveEmptiedByRun = false;  // the last run emptied the save folder box since chosen
+    QString m_undoJournalProblem;     // likewise: why the undo cannot be undone
+    UndoneCopies m_undoneCopies = UndoneCopies::None;  // of the undo in progress, or the last
+    bool m_closing = false;                            // the dialog ends once the worker has
+    QElapsedTimer m_sinceRunEnded;                     // invalid until the first run has ended
     QElapsedTimer m_sinceWorkStarted;  // since the start of the run or undo in progress
     int m_pendingResult = QDialog::Rejected;
 };

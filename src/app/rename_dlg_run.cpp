@@ -31,12 +31,15 @@ namespace {
 // The naming mode of a radio button index; no button checked gives mode 1.
 int ModeOfIndex(int index) { return index >= 0 && index <= 3 ? index + 1 : 1; }
 
-// The line of the files that stayed behind renamed photos: the sidecars in
-// the run's own words, with the other halves of their stems when there are.
-QString LeftBehindLine(std::uint32_t sidecars, std::uint32_t companions) {
-    if (companions == 0) return FromRun(FormatSidecarsLeftBehind(sidecars));
-    if (sidecars == 0) return Texted(kCompanionsLeftBehindLine).arg(companions);
-    return Texted(kLeftBehindLine).arg(sidecars).arg(companions);
+// The line of the files that stayed behind renamed (or copied) photos: the
+// sidecars in the run's own words, with the other halves of their stems when
+// there are.
+QString LeftBehindLine(std::uint32_t sidecars, std::uint32_t companions, bool copy) {
+    if (companions == 0) return FromRun(FormatSidecarsLeftBehind(sidecars, copy));
+    if (sidecars == 0)
+        return Texted(copy ? kCompanionsLeftBehindCopyLine : kCompanionsLeftBehindLine)
+            .arg(companions);
+    return Texted(copy ? kLeftBehindCopyLine : kLeftBehindLine).arg(sidecars).arg(companions);
 }
 
 }  // namespace
@@ -299,7 +302,8 @@ void CRenameDlg::ShowFailure(const std::string& path, const Error& error) {
 // The window lists nothing per file: files come here only for a listener,
 // such as a test that acts between two files.
 void CRenameDlg::FilesNamed(std::vector<NamedFile> files) {
-    for (const NamedFile& file : files) emit fileRenamed(Exact(file.from), Exact(file.to));
+    for (const NamedFile& file : files)
+        if (!file.copiedBefore) emit fileRenamed(Exact(file.from), Exact(file.to));
 }
 
 // A run's is said in the information box as soon as it is known, and kept
@@ -325,25 +329,29 @@ void CRenameDlg::ShowRunEnd(const RunReport& report) {
     const RunResult& result = report.result;
     const bool copy = !report.settings.saveDir.empty();
     QString info = FromRun(SummaryText(report));
+    // The files neither done nor found copied before.
+    const std::uint32_t handled = result.doneCount + result.copiedBefore;
+    const std::uint32_t notDone = m_runFiles > handled ? m_runFiles - handled : 0;
     if (result.end == RunEnd::Failed && !m_failedPath.isEmpty()) {
-        const std::uint32_t notDone =
-            m_runFiles > result.doneCount ? m_runFiles - result.doneCount : 0;
         info += QLatin1Char('\n') + Texted(copy ? kInterruptedCopyLine : kInterruptedRenameLine)
                                         .arg(m_failedPath, m_failedReason)
                                         .arg(notDone);
     }
+    if (result.end == RunEnd::Stopped)
+        info +=
+            QLatin1Char('\n') + Texted(copy ? kStoppedCopyLine : kStoppedRenameLine).arg(notDone);
     if (!m_runJournalProblem.isEmpty()) info += QLatin1Char('\n') + m_runJournalProblem;
     SetControlText(IDC_INFO, info);
     if (result.linksLeftOut > 0 || !report.unreadableFolders.empty())
-        ShowLeftOut(result.linksLeftOut, report.unreadableFolders);
+        ShowLeftOut(result.linksLeftOut, report.unreadableFolders, copy);
     if (result.systemFoldersSkipped > 0)
         SetControlText(IDC_INFO,
                        ControlText(IDC_INFO) + QLatin1Char('\n') +
                            FromRun(FormatSystemFoldersSkipped(result.systemFoldersSkipped)));
     if (result.sidecarsLeftBehind > 0 || result.companionsLeftBehind > 0)
-        SetControlText(IDC_INFO,
-                       ControlText(IDC_INFO) + QLatin1Char('\n') +
-                           LeftBehindLine(result.sidecarsLeftBehind, result.companionsLeftBehind));
+        SetControlText(IDC_INFO, ControlText(IDC_INFO) + QLatin1Char('\n') +
+                                     LeftBehindLine(result.sidecarsLeftBehind,
+                                                    result.companionsLeftBehind, copy));
     if (!report.settings.dryRun) NoteRunEnd(report);
     m_strStartNo = QString::number(result.nextSequence);
     SetControlText(IDC_START_NO, m_strStartNo);
@@ -387,13 +395,14 @@ void CRenameDlg::AnnounceInfo() {
 
 // One line each under the summary; the unreadable folders also in a box,
 // each with its reason as the failure box gives a file's.
-void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders) {
-    SetControlText(IDC_INFO, ControlText(IDC_INFO) + LeftOutLines(links, folders.size()));
+void CRenameDlg::ShowLeftOut(std::uint32_t links, const std::vector<UnreadableFolder>& folders,
+                             bool copy) {
+    SetControlText(IDC_INFO, ControlText(IDC_INFO) + LeftOutLines(links, folders.size(), copy));
     if (folders.empty()) return;
     QStringList details;
     for (const UnreadableFolder& folder : folders)
         details << Exact(folder.path) + QLatin1Char('\n') + ReasonText(folder.error);
-    MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size())), QMessageBox::Ok,
+    MessageBox::Show(this, FromRun(FormatUnreadableFolders(folders.size(), copy)), QMessageBox::Ok,
                      std::nullopt, details.join(QStringLiteral("\n\n")));
 }
 

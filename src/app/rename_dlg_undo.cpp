@@ -32,11 +32,22 @@ QString LocalStart(const std::string& started) {
 QString UndoQuestion(const Journal& journal) {
     const JournalHeader& header = journal.header;
     // What undoing this journal will do: put old names back after a run or
-    // after the undo of an undo, give the run's names again after an undo.
-    const std::string_view question = header.undoDepth == 0       ? kUndoQuestion
-                                      : header.undoDepth % 2 == 1 ? kUndoUndoQuestion
-                                                                  : kUndoRedoQuestion;
+    // after the undo of an undo, give the run's names again after an undo;
+    // of a copy run, remove its copies or make them again.
+    const bool copies = !header.saveDir.empty();
+    const std::string_view question =
+        header.undoDepth == 0       ? (copies ? kUndoCopyQuestion : kUndoQuestion)
+        : header.undoDepth % 2 == 1 ? (copies ? kUndoCopyUndoQuestion : kUndoUndoQuestion)
+                                    : (copies ? kUndoCopyRedoQuestion : kUndoRedoQuestion);
     return Texted(question).arg(LocalStart(header.started)).arg(journal.FileActCount());
+}
+
+// What undoing a journal does to copies: a copy run's undo, or the undo of
+// its undo's undo, removes them; the undo of its undo makes them again.
+CRenameDlg::UndoneCopies UndoneCopiesOf(const JournalHeader& header) {
+    if (header.saveDir.empty()) return CRenameDlg::UndoneCopies::None;
+    return header.undoDepth % 2 == 1 ? CRenameDlg::UndoneCopies::Made
+                                     : CRenameDlg::UndoneCopies::Removed;
 }
 
 // The run's settings, one per line, and what the undo cannot reach.
@@ -66,15 +77,16 @@ QString LeftAloneReason(const UndoLeft& left) {
 }
 
 // What the undo did: the names it put back, or in a copy run, the copies it
-// removed or made again.
-QString UndoDoneText(const UndoResult& result) {
+// removed or made again; copies are never said to be restored, also when
+// there were none.
+QString UndoDoneText(const UndoResult& result, CRenameDlg::UndoneCopies copies) {
     const bool whole = result.left.empty();
     std::string_view text = whole ? kUndoDoneText : kUndoPartlyText;
     std::uint32_t count = result.reverted;
-    if (result.copiesRemoved > 0) {
+    if (copies == CRenameDlg::UndoneCopies::Removed) {
         text = whole ? kUndoCopiesRemovedText : kUndoCopiesRemovedPartlyText;
         count = result.copiesRemoved;
-    } else if (result.copiesMade > 0) {
+    } else if (copies == CRenameDlg::UndoneCopies::Made) {
         text = whole ? kUndoCopiesMadeText : kUndoCopiesMadePartlyText;
         count = result.copiesMade;
     }
@@ -113,8 +125,10 @@ void CRenameDlg::OnUndoLastRun() {
         MessageBox::Show(this, Texted(lastRunNotKept ? kLastRunNotKeptText : kNothingToUndoText));
         return;
     }
+    const std::string_view older =
+        journal->header.saveDir.empty() ? kUndoOlderQuestion : kUndoOlderCopyQuestion;
     const QString question = lastRunNotKept ? Texted(kLastRunNotKeptText) + QLatin1Char('\n') +
-                                                  Texted(kUndoOlderQuestion)
+                                                  Texted(older)
                                                       .arg(LocalStart(journal->header.started))
                                                       .arg(journal->FileActCount())
                                             : UndoQuestion(*journal);
@@ -130,6 +144,7 @@ void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
     // and the start button asks to stop it.
     m_undoJournalProblem.clear();
     m_undoCancel.Reset();
+    const UndoneCopies copies = UndoneCopiesOf(journal.header);
     const bool started = m_worker.Start<UndoResult>(
         this,
         [this, journal = std::move(journal), folder] {
@@ -145,10 +160,12 @@ void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
     AppSettings().remove(kUnrecordedRunKey);
     m_interruptedCopy.reset();
     m_work = Work::Undo;
+    m_undoneCopies = copies;
     m_sinceWorkStarted.start();
     Control(IDC_START)->setEnabled(true);
-    SetControlText(IDC_START, Texted(kCancelCaption));
-    SetControlText(IDC_INFO, Texted(kUndoingText));
+    SetControlText(IDC_START, Texted(kStopUndoCaption));
+    SetControlText(IDC_INFO,
+                   Texted(copies == UndoneCopies::None ? kUndoingText : kUndoingCopyText));
 }
 
 void CRenameDlg::OnUndoFinished(const UndoResult& result) {
@@ -156,9 +173,18 @@ void CRenameDlg::OnUndoFinished(const UndoResult& result) {
     SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 
-    const QString said = result.end == UndoEnd::Stopped
-                             ? Texted(kUndoStoppedText).arg(result.reverted)
-                             : UndoDoneText(result);
+    QString said = UndoDoneText(result, m_undoneCopies);
+    if (result.end == UndoEnd::Stopped) {
+        switch (m_undoneCopies) {
+        case UndoneCopies::None: said = Texted(kUndoStoppedText).arg(result.reverted); break;
+        case UndoneCopies::Removed:
+            said = Texted(kUndoCopiesStoppedText).arg(result.copiesRemoved);
+            break;
+        case UndoneCopies::Made:
+            said = Texted(kUndoRecopyStoppedText).arg(result.copiesMade);
+            break;
+        }
+    }
     QString info = said;
     if (!m_undoJournalProblem.isEmpty()) {
         info += QLatin1Char('\n') + Texted(kUndoJournalFailedText) + QLatin1Char('\n') +

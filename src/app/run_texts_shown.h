@@ -26,12 +26,13 @@ inline QString FromRun(std::string_view text) {
 inline QString Exact(const std::string& text) { return QString::fromStdString(text); }
 
 // The lines that tell what a collection left out, each after a line break:
-// the folders it could not read, then the links it did not follow.
-inline QString LeftOutLines(std::uint32_t links, std::size_t unreadableFolders) {
+// the folders it could not read, then the links it did not follow; a copy
+// run's say they were not copied.
+inline QString LeftOutLines(std::uint32_t links, std::size_t unreadableFolders, bool copy = false) {
     QString lines;
     if (unreadableFolders > 0)
-        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(unreadableFolders));
-    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links));
+        lines += QLatin1Char('\n') + FromRun(FormatUnreadableFolders(unreadableFolders, copy));
+    if (links > 0) lines += QLatin1Char('\n') + FromRun(FormatLinksLeftOut(links, copy));
     return lines;
 }
 

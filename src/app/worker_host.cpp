@@ -65,11 +65,18 @@ void InterfaceThreadHost::ShowFailure(const std::string& path, const Error& erro
 
 void InterfaceThreadHost::FileDone(const std::string& from, const std::string& to,
                                    MomentSource source) {
+    Named(NamedFile{from, to, source, {}});
+}
+
+void InterfaceThreadHost::CopiedBefore(const std::string& path, const std::string& copy) {
+    Named(NamedFile{path, copy, MomentSource::File, {}, true});
+}
+
+void InterfaceThreadHost::Named(NamedFile file) {
     const bool each = m_side.WaitsForEachStep();
     if (m_files == Files::None && !each) return;
-    NamedFile file{from, to, source, {}};
     // The file as it is now, right after its moment was read.
-    if (m_files == Files::Stamped) IdentityOf(from, file.stamp);
+    if (m_files == Files::Stamped) IdentityOf(file.from, file.stamp);
     bool post = false;
     {
         const std::lock_guard lock(m_queue->lock);

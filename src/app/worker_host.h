@@ -15,12 +15,14 @@
 
 namespace tolvane::app {
 
-// A file a run has given its name, as a window receives it.
+// A file a run has given its name, as a window receives it; or, copying
+// with skipCopied, a file not copied, to its copy of an earlier run.
 struct NamedFile {
     std::string from;
     std::string to;
     MomentSource source = MomentSource::File;
     FileIdentity stamp;  // the file right after its moment was read; with Files::Stamped only
+    bool copiedBefore = false;
 };
 
 // What a window does for the run or the undo on its worker. Every call but
@@ -74,6 +76,7 @@ public:
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    void CopiedBefore(const std::string& path, const std::string& copy) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
     void RunEnded(const RunReport& report) override;
 
@@ -88,6 +91,8 @@ private:
 
     template <typename Call>
     void Wait(Call&& call);
+    // Queues a file for the window, as FileDone and CopiedBefore tell of it.
+    void Named(NamedFile file);
     static void Take(Queue& queue, WorkerSide& side);
 
     QObject* m_context;

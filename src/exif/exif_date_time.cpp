@@ -26,8 +26,11 @@ bool InRange(std::optional<int> value, int low, int high) {
 }  // namespace
 
 bool IsExifDateTime(std::string_view text) {
-    if (text.size() != 19 || text[4] != ':' || text[7] != ':' || text[10] != ' ' ||
-        text[13] != ':' || text[16] != ':') {
+    // Some cameras and editors write the date's separators as "-" or "/".
+    const char dateSeparator = text.size() == 19 ? text[4] : ':';
+    if (text.size() != 19 ||
+        (dateSeparator != ':' && dateSeparator != '-' && dateSeparator != '/') ||
+        text[7] != dateSeparator || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
         return false;
     }
     return DigitsAt(text, 0, 4) && InRange(DigitsAt(text, 5, 2), 1, 12) &&

@@ -89,7 +89,8 @@ std::optional<Moment> MomentOfXmpDate(std::string_view value) {
     wall.year = *year;
     wall.month = *month;
     wall.day = *day;
-    if (text.Take('T')) {
+    moment.dateOnly = !text.Take('T');
+    if (!moment.dateOnly) {
         const auto hour = text.Number(2);
         const auto minute = hour && text.Take(':') ? text.Number(2) : std::nullopt;
         if (!minute) return std::nullopt;

@@ -17,6 +17,9 @@ namespace tolvane {
 struct Moment {
     CalendarTime wall;
     std::optional<std::int16_t> utcOffsetMinutes;
+    // The source gave a day alone (a date without a time): the wall clock's
+    // 00:00:00 only stands in for a time nobody knows. Not compared.
+    bool dateOnly = false;
 
     // The sub-second digits as stored ("900", "05"); empty when none.
     std::string_view SubSeconds() const { return {m_subSeconds.data(), m_subLength}; }

@@ -98,9 +98,11 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
         names.Seed(std::move(listing.folder), std::move(listing.names));
     // Keeping files together arranges the list group by group, without the
     // files left alone.
-    const FileGroups groups =
-        settings.keepTogether ? GroupTogether(fileList) : SidecarsOfEach(fileList);
+    const FileGroups groups = settings.keepTogether
+                                  ? GroupTogether(fileList, !settings.saveDir.empty())
+                                  : SidecarsOfEach(fileList);
     result.leftAlone = groups.leftAlone;
+    result.copiedAlone = groups.copiedAlone;
     const auto n = static_cast<std::uint32_t>(fileList.GetSize());
 
     if (collected == 0) {

@@ -24,6 +24,9 @@ struct RunResult {
     // collected files left alone because a file of their stem was not collected.
     std::uint32_t sidecarsMoved = 0;
     std::uint32_t leftAlone = 0;
+    // Copying: collected files copied without the other half of their pair,
+    // which could not come (a link).
+    std::uint32_t copiedAlone = 0;
     // Not keeping them together: sidecar files of renamed files that stayed,
     // and the other halves (a video or photo of the same stem that the run
     // did not collect) of renamed photos.

@@ -35,10 +35,39 @@ private slots:
         QTest::newRow("EFBIG") << EFBIG << "文件太大，此文件系统放不下";
         // A name a file system refuses, such as "照片?" on an exFAT card.
         QTest::newRow("EINVAL") << EINVAL << "文件名包含此文件系统不允许的字符";
-        QTest::newRow("EBUSY, the system's text")
-            << EBUSY << QString::fromStdString(ErrorText(EBUSY));
-        QTest::newRow("ELOOP, the system's text")
-            << ELOOP << QString::fromStdString(ErrorText(ELOOP));
+        QTest::newRow("ECONNABORTED") << ECONNABORTED << "连接已中断（设备或共享可能已断开）";
+        QTest::newRow("ETIMEDOUT") << ETIMEDOUT << "连接超时";
+        // No act of a run returns these.
+        QTest::newRow("ECHILD, the system's text")
+            << ECHILD << QString::fromStdString(ErrorText(ECHILD));
+        QTest::newRow("ENOEXEC, the system's text")
+            << ENOEXEC << QString::fromStdString(ErrorText(ENOEXEC));
+    }
+
+    // Every errno that the calls of a run's acts and its undo can return
+    // (open, openat, renameat2, linkat, unlinkat, mkdirat, pread, write,
+    // copy_file_range, the clone ioctl, fstat, fstatat, ftruncate, futimens,
+    // fchmod, fsync, fdatasync, syncfs, close), with those of a phone, card
+    // or share that goes away meanwhile: each has a reason of its own in
+    // Chinese, never the system's English text.
+    void everyActErrorHasChineseReason() {
+        const int errors[] = {
+            EACCES,       EPERM,    ENOENT,      ENOTDIR,   EISDIR,     EEXIST,    ENOTEMPTY,
+            ENOSPC,       EDQUOT,   EFBIG,       EROFS,     EIO,        EMFILE,    ENFILE,
+            ENAMETOOLONG, ELOOP,    EXDEV,       EBUSY,     ETXTBSY,    EMLINK,    EINVAL,
+            EOVERFLOW,    ENOMEM,   EAGAIN,      EBADF,     EOPNOTSUPP, EINTR,     ECONNABORTED,
+            ECONNRESET,   ENOTCONN, ENODEV,      ENXIO,     ENOMEDIUM,  ESTALE,    EHOSTDOWN,
+            EHOSTUNREACH, ENETDOWN, ENETUNREACH, ETIMEDOUT, ENOLINK,    EREMOTEIO, EPROTO,
+            ECOMM,        EUCLEAN,
+        };
+        const QRegularExpression chinese(
+            QStringLiteral("^[^A-Za-z]*[\\x{4e00}-\\x{9fff}][^A-Za-z]*$"));
+        for (const int error : errors) {
+            const QString said = ReasonText(error);
+            QVERIFY2(chinese.match(said).hasMatch(),
+                     qPrintable(QString::number(error) + ": " + said));
+            QVERIFY2(said != QString::fromStdString(ErrorText(error)), qPrintable(said));
+        }
     }
 
     void reasons() {

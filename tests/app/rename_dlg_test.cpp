@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -553,7 +555,12 @@ private slots:
         QStringList names = folders.Names(folders.source);
         QCOMPARE(names.filter(QRegularExpression("^S_\\d\\d\\.png$")), Numbered("S_", done));
         QCOMPARE(names.size(), 5);
-        QCOMPARE(Info(dlg), Summary(done, 3, folders.source));
+        // A stopped run says under the summary what it left.
+        QCOMPARE(Info(dlg),
+                 Summary(done, 3, folders.source) +
+                     (answer == QMessageBox::Ok
+                          ? QStringLiteral("\n已停止：还有%1个文件没有重命名。").arg(5 - done)
+                          : QString()));
         QCOMPARE(Ctl<QLineEdit>(dlg, IDC_START_NO)->text(), QString::number(done + 1));
         QCOMPARE(Ctl<QProgressBar>(dlg, IDC_PROGRESS)->value(), 5);
     }
@@ -778,6 +785,255 @@ private slots:
         QVERIFY(QFileInfo::exists(
             QDir(folders.source).filePath("@eaDir/a.png/SYNOPHOTO_THUMB_XL.jpg")));
         QVERIFY(QFileInfo::exists(QDir(folders.source).filePath("#recycle/b.png")));
+    }
+
+    // A run the user stopped says under the summary how many files it left,
+    // in copy words after a copy run.
+    void stoppedRunSaysWhatIsLeft_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("renaming") << false;
+        QTest::newRow("copying") << true;
+    }
+
+    void stoppedRunSaysWhatIsLeft() {
+        QFETCH(bool, copy);
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "e.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "S", "1", copy ? folders.save : QString());
+        int renamed = 0;
+        connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            if (++renamed == 2) {
+                MessageBox::SetNextAnswer(QMessageBox::Ok);
+                Ctl<QPushButton>(dlg, IDC_START)->click();
+            }
+        });
+        RunToEnd(dlg);
+        QCOMPARE(Info(dlg), Summary(2, 3, copy ? folders.save : folders.source) +
+                                (copy ? QStringLiteral("\n已停止：还有3个文件没有复制。")
+                                      : QStringLiteral("\n已停止：还有3个文件没有重命名。")));
+    }
+
+    // Kept together, a raw file that the run does not collect (no more
+    // photo formats) is copied with its JPEG under the same stem, and the
+    // preview lists both. A JPEG whose raw is a link is copied on its own
+    // and the summary says so in copy words; every line of the summary can
+    // be brought into view in the information box.
+    void keptTogetherPairCopiedWhole() {
+        AppSettings().setValue(kKeepTogetherKey, true);
+        RunFolders folders({});
+        folders.Add("IMG_0001.CR2", "raw of one");
+        folders.Add("IMG_0001.JPG", AsBytes(photo_fixture::DatedJpeg("2023:08:20 10:00:00")));
+        folders.Add("IMG_0002.JPG", AsBytes(photo_fixture::DatedJpeg("2023:08:20 10:00:01")));
+        QVERIFY(QFile::link(QDir(folders.root.path()).filePath("elsewhere.CR2"),
+                            QDir(folders.source).filePath("IMG_0002.CR2")));
+        QFile elsewhere(QDir(folders.root.path()).filePath("elsewhere.CR2"));
+        QVERIFY(elsewhere.open(QIODevice::WriteOnly));
+        elsewhere.close();
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+
+        std::vector<CPreviewDlg::Row> rows;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            if (preview->HasWorker()) {
+                QSignalSpy finished(preview, &CPreviewDlg::listingFinished);
+                QVERIFY(finished.wait(30000));
+            }
+            rows = preview->Rows();
+            preview->reject();
+        });
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+        QStringList listed;
+        for (const CPreviewDlg::Row& row : rows)
+            listed << QFileInfo(QString::fromStdString(row.from)).fileName() + " " +
+                          QFileInfo(QString::fromStdString(row.to)).fileName();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"IMG_0001.CR2 20230820_100000001.CR2",
+                                      "IMG_0001.JPG 20230820_100000001.JPG",
+                                      "IMG_0002.JPG 20230820_100001001.JPG"}));
+
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.save),
+                 (QStringList{"20230820_100000001.CR2", "20230820_100000001.JPG",
+                              "20230820_100001001.JPG"}));
+        QCOMPARE(Info(dlg),
+                 Summary(3, 1, folders.save) +
+                     QStringLiteral("\n1个文件的同名相片或视频是链接，不能一起复制，已单独复制"));
+        // No line shows cut off, as the box opens or scrolled to its end.
+        auto* info = Ctl<QTextEdit>(dlg, IDC_INFO);
+        QCoreApplication::processEvents();
+        QVERIFY(EveryLineWhole(*info));
+        info->moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+        QVERIFY(EveryLineWhole(*info));
+    }
+
+    // Whether each line of the box's text lies wholly inside its visible
+    // part or wholly outside it.
+    bool EveryLineWhole(const QTextEdit& box) {
+        const qreal top = box.verticalScrollBar()->value();
+        const qreal bottom = top + box.viewport()->height();
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QRectF line = layout->lineAt(i).rect().translated(layout->position());
+                const bool inside = line.top() >= top - 0.5 && line.bottom() <= bottom + 0.5;
+                const bool outside = line.bottom() <= top + 0.5 || line.top() >= bottom - 0.5;
+                if (!inside && !outside) {
+                    qWarning() << "line" << line << "in" << top << bottom;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The lines under a copy run's summary speak of copying; a line that
+    // would count nothing is not there at all.
+    void copyRunLinesSpeakOfCopies_data() {
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("sidecar and video left behind")
+            << false << QStringList{"IMG_0001.JPG", "IMG_0001.MOV", "IMG_0001.xmp"}
+            << "有1个附属文件（编辑记录等）和1个同名的视频或照片没有随相片复制："
+               "可选用“同名文件一起改名”";
+        QTest::newRow("video left behind")
+            << false << QStringList{"IMG_0001.JPG", "IMG_0001.MOV"}
+            << "有1个同名的视频或照片没有随相片复制：可选用“同名文件一起改名”";
+        QTest::newRow("sidecar left behind")
+            << false << QStringList{"IMG_0001.JPG", "IMG_0001.xmp"}
+            << "有1个附属文件（编辑记录等）没有随相片复制：可选用“同名文件一起改名”";
+        QTest::newRow("kept together with its sidecar")
+            << true << QStringList{"IMG_0001.JPG", "IMG_0001.xmp"}
+            << "另有1个附属文件（编辑记录等）随之复制";
+        QTest::newRow("kept together, no sidecar") << true << QStringList{"IMG_0001.JPG"} << "";
+    }
+
+    void copyRunLinesSpeakOfCopies() {
+        QFETCH(bool, together);
+        QFETCH(QStringList, names);
+        QFETCH(QString, line);
+        AppSettings().setValue(kKeepTogetherKey, together);
+        RunFolders folders(names);
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+        RunToEnd(dlg);
+        const int copied = together ? int(names.size()) - (line.isEmpty() ? 0 : 1) : 1;
+        QCOMPARE(Info(dlg), Summary(copied, 1, folders.save) +
+                                (line.isEmpty() ? QString() : QLatin1Char('\n') + line));
+    }
+
+    // The undo of a copy run asks and tells of copies, and its button says
+    // it stops the undo: copies removed are never "restored", and a stop
+    // says how many were removed.
+    void undoOfCopiesSpeaksOfCopies_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("to its end") << false;
+        QTest::newRow("stopped") << true;
+    }
+
+    void undoOfCopiesSpeaksOfCopies() {
+        QFETCH(bool, stop);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "S", "1", folders.save);
+        RunToEnd(dlg);
+        QCOMPARE(folders.Names(folders.save).size(), 6);
+
+        QString captionDuringUndo;
+        QString infoDuringUndo;
+        bool clicked = false;
+        connect(&dlg, &CRenameDlg::progressed, &dlg, [&] {
+            if (clicked || !dlg.HasWorker()) return;
+            clicked = true;
+            captionDuringUndo = Caption(dlg);
+            infoDuringUndo = Info(dlg);
+            if (stop) QTest::mouseClick(Ctl<QPushButton>(dlg, IDC_START), Qt::LeftButton);
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::undoFinished);
+        MessageBox::ClearAnswers();
+        for (int i = 0; i < 3; ++i) MessageBox::SetNextAnswer(QMessageBox::Ok);
+        TriggerUndo(dlg);
+        QVERIFY(finished.wait(30000));
+
+        QVERIFY(clicked);
+        QCOMPARE(captionDuringUndo, QStringLiteral("停止撤销"));
+        QCOMPARE(infoDuringUndo, QStringLiteral("正在撤销上次复制……"));
+        QCOMPARE(Caption(dlg), Text(kStartCaption));
+        const std::vector<ShownBox>& boxes = MessageBox::Answered();
+        QCOMPARE(boxes.size(), size_t(stop ? 3 : 2));
+        QVERIFY2(QRegularExpression(QStringLiteral("^上次复制（.+）复制了6个文件，是否撤销？$"))
+                     .match(boxes[0].text)
+                     .hasMatch(),
+                 qPrintable(boxes[0].text));
+        const int removed = 6 - int(folders.Names(folders.save).size());
+        const QString said =
+            stop ? QStringLiteral(
+                       "撤销已停止：删除了%1个复制文件。再次撤销同一次复制可完成其余部分。")
+                       .arg(removed)
+                 : QStringLiteral("撤销完成：删除了6个复制文件。");
+        QCOMPARE(boxes.back().text, said);
+        QCOMPARE(Info(dlg), said);
+        QVERIFY(stop ? removed < 6 : removed == 6);
+    }
+
+    // Skipping files copied before, the preview lists each of them with its
+    // earlier copy, and counts them apart from the files it will copy.
+    void previewListsFilesCopiedBefore() {
+        AppSettings().setValue(kSkipCopiedKey, true);
+        RunFolders folders({});
+        folders.Add("a.jpg", AsBytes(photo_fixture::DatedJpeg("2023:08:20 10:00:00")));
+        folders.Add("b.jpg", AsBytes(photo_fixture::DatedJpeg("2023:08:20 10:00:01")));
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+        RunToEnd(dlg);
+        folders.Add("c.jpg", AsBytes(photo_fixture::DatedJpeg("2023:08:20 10:00:02")));
+
+        Prepare(dlg, folders.source, 0, "", "1", folders.save);
+        std::vector<CPreviewDlg::Row> rows;
+        QStringList sources;
+        QString count;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            if (preview->HasWorker()) {
+                QSignalSpy finished(preview, &CPreviewDlg::listingFinished);
+                QVERIFY(finished.wait(30000));
+            }
+            rows = preview->Rows();
+            auto* list = qobject_cast<QTreeWidget*>(preview->Control(IDC_PREVIEW_LIST));
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                sources << list->topLevelItem(i)->text(2);
+            count = qobject_cast<QLabel*>(preview->Control(IDC_PREVIEW_COUNT))->text();
+            preview->reject();
+        });
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+
+        const std::string save = folders.save.toStdString();
+        const std::string source = folders.source.toStdString();
+        const std::vector<CPreviewDlg::Row> expected = {
+            {source + "/a.jpg", save + "/20230820_100000001.jpg", MomentSource::File, true},
+            {source + "/b.jpg", save + "/20230820_100001001.jpg", MomentSource::File, true},
+            {source + "/c.jpg", save + "/20230820_100002001.jpg", MomentSource::Exif, false},
+        };
+        std::vector<CPreviewDlg::Row> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.from < b.from; });
+        QVERIFY(sorted == expected);
+        QCOMPARE(sources.count(QStringLiteral("以前已复制，跳过")), 2);
+        QCOMPARE(count,
+                 QStringLiteral("共1个文件，开始重命名后将以下面列出的新名字复制到保存文件夹。\n"
+                                "另有2个文件以前已复制到保存文件夹（列出的是以前的复制文件），"
+                                "将跳过。"));
     }
 
     // A journal that cannot be written does not stop the run: the
@@ -1177,7 +1433,9 @@ private slots:
         QCOMPARE(MessageBox::Answered().size(), size_t(asked ? 1 : 0));
         QCOMPARE(folders.Names(folders.source).filter(QRegularExpression("^W_")),
                  Numbered("W_", asked ? 1 : 4));
-        QCOMPARE(Info(dlg), Summary(asked ? 1 : 4, 3, folders.source));
+        QCOMPARE(Info(dlg),
+                 Summary(asked ? 1 : 4, 3, folders.source) +
+                     (asked ? QStringLiteral("\n已停止：还有3个文件没有重命名。") : QString()));
     }
 
     // A save folder that has gone since it was chosen is named before
@@ -1594,8 +1852,8 @@ private slots:
         MessageBox::SetNextAnswer(QMessageBox::Ok);
         TriggerUndo(dlg);
         QVERIFY(dlg.HasWorker());
-        // The start button stops the undo, as it stops a run.
-        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("取消重命名"));
+        // The start button stops the undo, as it stops a run, and says so.
+        QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("停止撤销"));
         QVERIFY(finished.wait(30000));
         QCOMPARE(Ctl<QPushButton>(dlg, IDC_START)->text(), QStringLiteral("开始重命名"));
         QVERIFY(!dlg.HasWorker());
@@ -1667,7 +1925,9 @@ private slots:
         QCOMPARE(folders.Tree(), before);
         QCOMPARE(MessageBox::Answered().size(), size_t(2));
         QCOMPARE(MessageBox::Answered()[0].caption, QStringLiteral("Tolvane"));
-        QVERIFY2(MessageBox::Answered()[0].text.contains(QStringLiteral("改变了3个文件")),
+        // A copy run's undo asks of the files it copied.
+        QVERIFY2(MessageBox::Answered()[0].text.contains(copy ? QStringLiteral("复制了3个文件")
+                                                              : QStringLiteral("改变了3个文件")),
                  qPrintable(MessageBox::Answered()[0].text));
         QVERIFY(MessageBox::Answered()[0].detail.contains(folders.source));
         QCOMPARE(MessageBox::Answered()[0].detail.contains(folders.save), copy);
@@ -1683,7 +1943,8 @@ private slots:
         MessageBox::ClearAnswers();
         UndoToEnd(dlg);
         QVERIFY(MessageBox::Answered()[0].text.startsWith(QStringLiteral("上次撤销")));
-        QVERIFY(MessageBox::Answered()[0].text.contains(QStringLiteral("重新改回新名字")));
+        QVERIFY(MessageBox::Answered()[0].text.contains(copy ? QStringLiteral("重新复制这些文件")
+                                                             : QStringLiteral("重新改回新名字")));
         QCOMPARE(MessageBox::Answered()[0].detail.contains(QStringLiteral("重新复制")), copy);
         if (copy)
             QCOMPARE(MessageBox::Answered()[1].text,
@@ -1693,7 +1954,8 @@ private slots:
         // Undoing that in turn puts the old names back, and says so.
         MessageBox::ClearAnswers();
         UndoToEnd(dlg);
-        QVERIFY2(MessageBox::Answered()[0].text.contains(QStringLiteral("恢复原来的名字")),
+        QVERIFY2(MessageBox::Answered()[0].text.contains(copy ? QStringLiteral("删除这些复制文件")
+                                                              : QStringLiteral("恢复原来的名字")),
                  qPrintable(MessageBox::Answered()[0].text));
         QCOMPARE(MessageBox::Answered()[0].detail.contains(QStringLiteral("删除其中")), copy);
         QCOMPARE(folders.Tree(), before);

@@ -52,6 +52,34 @@ bool Exiftool(std::vector<std::string> args) {
     return result.status == 0;
 }
 
+// EXIF dates whose date is written with "-" or "/" name their files as a
+// date with ":" does; a blank or zeroed date still gives the file time.
+TEST(ExifDates, DashesAndSlashesSeparateTheDate) {
+    TempTree tree;
+    const std::string src = tree.Path("src");
+    const auto file = [&](const std::string& name, const std::string& date) {
+        tree.File("src/" + name, Content(photo_fixture::DatedJpeg(date)), kCopied);
+    };
+    file("colons.jpg", "2023:08:20 10:00:00");
+    file("dashes.jpg", "2023-08-20 10:00:01");
+    file("slashes.jpg", "2023/08/20 10:00:02");
+    file("zeros.jpg", "0000-00-00 00:00:00");
+    file("blank.jpg", "    /  /     :  :  ");
+    const std::map<std::string, std::string> expected = {
+        {"colons.jpg", "20230820_100000001.jpg\texif"},
+        {"dashes.jpg", "20230820_100001001.jpg\texif"},
+        {"slashes.jpg", "20230820_100002001.jpg\texif"},
+        {"zeros.jpg", "20230815_143005001.jpg\tfile"},
+        {"blank.jpg", "20230815_143005002.jpg\tfile"},
+    };
+    auto lines = DryRun(src, {});
+    // The counters of the copy day's second follow the listing's order.
+    for (const char* name : {"zeros.jpg", "blank.jpg"}) lines[name].replace(15, 3, "00?");
+    std::map<std::string, std::string> wanted = expected;
+    for (const char* name : {"zeros.jpg", "blank.jpg"}) wanted[name].replace(15, 3, "00?");
+    EXPECT_EQ(lines, wanted);
+}
+
 // Files without a date of their own content, each dated another way, all
 // last written on the copy day.
 TEST(MoreDates, EachSourceNamesItsFileAndExifStillWins) {

@@ -125,6 +125,34 @@ TEST(DateFolders, ANightStaysWithItsEveningAndNamesKeepTheRealTime) {
     EXPECT_EQ(Below(card.save), expected);
 }
 
+// A WhatsApp name or an XMP date without a time gives a day, not a moment
+// after midnight: the hour the day begins at does not move it to the day
+// before, while a photo of that night with a time of day moves.
+TEST(DateFolders, ADateAloneStaysInItsDay) {
+    TempTree tree;
+    const std::string src = tree.Path("card");
+    const std::string save = tree.Folder("photos");
+    const std::string whatsApp = tree.File("card/IMG-20240501-WA0003.jpg", Photo("", 'w'), kCopied);
+    const std::string edited = tree.File("card/edited.jpg", Photo("", 'x'), kCopied);
+    tree.File("card/edited.xmp",
+              R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF )"
+              R"(xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description )"
+              R"(xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/" )"
+              R"(photoshop:DateCreated="2024-05-01"/></rdf:RDF></x:xmpmeta>)",
+              kCopied);
+    const std::string night = tree.File("card/night.jpg", Photo("2024:05:01 02:40:00"), kCopied);
+    const auto run =
+        Cli({"--save", save, "--folders", "YYYY/MM/DD", "--day-begins", "4", "--more-dates", src});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> folderOf;
+    for (const auto& [path, bytes] : Below(save))
+        folderOf[bytes] = std::filesystem::path(path).parent_path().string();
+    EXPECT_EQ(folderOf[Read(whatsApp)], "2024/05/01");
+    EXPECT_EQ(folderOf[Read(edited)], "2024/05/01");
+    EXPECT_EQ(folderOf[Read(night)], "2024/04/30");
+    EXPECT_EQ(folderOf.size(), 3u);
+}
+
 TEST(DateFolders, BadPatternsAndCopyingOptionsInPlaceAreRefused) {
     Card card;
     const std::vector<std::vector<std::string>> refused = {

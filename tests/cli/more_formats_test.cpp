@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -179,6 +181,44 @@ TEST(MoreFormats, FilesWrittenByDebiansTools) {
     ASSERT_EQ(DryRun({"--more-formats"}, src, lines), "");
     EXPECT_EQ(lines, expected);
     if (!missing.empty()) GTEST_SKIP() << "files of tools not installed left out:" << missing;
+}
+
+// Kept together, a raw file and a video are copied with the JPEG of their
+// stem although the run collects neither format, and the dry run lists
+// them under the JPEG's moment. A JPEG whose raw is a link that cannot come
+// with it is copied on its own, which the summary says.
+TEST(MoreFormats, KeptTogetherCopiesThePairWithoutMoreFormats) {
+    TempTree tree;
+    const std::string src = tree.Path("src");
+    tree.File("src/IMG_0001.CR2", "raw", kWritten);
+    tree.File("src/IMG_0001.JPG", Content(DatedJpeg("2021:07:04 09:05:33")), kWritten);
+    tree.File("src/IMG_0001.MOV", "video", kWritten);
+    tree.File("src/IMG_0002.JPG", Content(DatedJpeg("2021:07:04 09:05:34")), kWritten);
+    tree.File("elsewhere.CR2", "raw elsewhere", kWritten);
+    ASSERT_EQ(symlink(tree.Path("elsewhere.CR2").c_str(), tree.Path("src/IMG_0002.CR2").c_str()),
+              0);
+    const std::string save = tree.Folder("save");
+    std::map<std::string, std::string> lines;
+    ASSERT_EQ(DryRun({"--keep-together", "--save", save}, src, lines), "");
+    const std::map<std::string, std::string> expected = {
+        {"IMG_0001.CR2", save + "/20210704_090533001.CR2\texif"},
+        {"IMG_0001.JPG", save + "/20210704_090533001.JPG\texif"},
+        {"IMG_0001.MOV", save + "/20210704_090533001.MOV\texif"},
+        {"IMG_0002.JPG", save + "/20210704_090534001.JPG\texif"},
+    };
+    EXPECT_EQ(lines, expected);
+    const auto run = RunProcess(kCli, {"--keep-together", "--save", save, src});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The files below the tree, the link told as the file it leads to.
+    EXPECT_EQ(tree.Files(),
+              (std::set<std::string>{
+                  "elsewhere.CR2", "src/IMG_0001.CR2", "src/IMG_0001.JPG", "src/IMG_0001.MOV",
+                  "src/IMG_0002.JPG", "save/20210704_090533001.CR2", "save/20210704_090533001.JPG",
+                  "save/20210704_090533001.MOV", "save/20210704_090534001.JPG"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("src/IMG_0002.CR2")));
+    EXPECT_NE(run.out.find("1个文件的同名相片或视频是链接，不能一起复制，已单独复制"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ const PhotoCase kTiffRows[] = {
     {"BigTiff", BigTiff(kDate), kDate},
     {"NotARealDate", DatedTiff("2021:13:04 09:05:33"), std::nullopt},
     {"AllSpaces", DatedTiff("                   "), std::nullopt},
+    {"DateWithDashes", DatedTiff("2021-07-04 09:05:33"), kDate},
+    {"DateWithSlashes", DatedTiff("2021/07/04 09:05:33"), kDate},
+    {"DateWithMixedSeparators", DatedTiff("2021-07/04 09:05:33"), std::nullopt},
+    {"TimeWithDashes", DatedTiff("2021-07-04 09-05-33"), std::nullopt},
+    {"ZeroDateWithDashes", DatedTiff("0000-00-00 00:00:00"), std::nullopt},
+    {"BlankDateWithSlashes", DatedTiff("    /  /     :  :  "), std::nullopt},
     {"DateOffsetPastTheEnd", DateOffsetPastTheEnd(), std::nullopt},
     {"ExifPointerToItself", ExifPointerToItself(), std::nullopt},
     {"Truncated", Cut(DatedTiff(kDate), 40), std::nullopt},
@@ -115,6 +121,8 @@ const PhotoCase kJpegRows[] = {
     {"RafJpegCutShort", RafWithJpegLength(20), std::nullopt},
     {"RafWithoutJpeg", Cut(RafFile(DatedJpeg(kDate)), 92), std::nullopt},
     {"JpegUnderAnotherName", DatedJpeg(kDate), kDate},
+    {"JpegDateWithDashes", DatedJpeg("2021-07-04 09:05:33"), kDate},
+    {"JpegDateWithSlashes", DatedJpeg("2021/07/04 09:05:33"), kDate},
 };
 INSTANTIATE_TEST_SUITE_P(RafAndJpeg, PhotoDates, testing::ValuesIn(Rows(kJpegRows)),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -326,22 +326,25 @@ std::vector<Layout> Layouts() {
          1,
          2,
          0});
-    rows.push_back(
-        {"PhotoOrSidecarWhosePhotoIsNotCollected",
-         {{"IMG_0005.jxl", ""},
-          {"IMG_0005.jxl.xmp", ""},
-          {"IMG_0005.JPG", kShot},
-          {"IMG_0006.jxl", ""},
-          {"IMG_0006.xmp", ""},
-          {"IMG_0007.JPG", kShot}},
-         {{"IMG_0007", {"IMG_0007.JPG"}, kShotStem + "001"}},
-         {"IMG_0005.jxl", "IMG_0005.jxl.xmp", "IMG_0005.JPG", "IMG_0006.jxl", "IMG_0006.xmp"},
-         1,
-         false,
-         false,
-         1,
-         0,
-         1});
+    // A photo of a format no run collects follows its collected pair, with
+    // its sidecar; without a collected file of their stem, it and its
+    // sidecar stay.
+    rows.push_back({"PhotoOrSidecarWhosePhotoIsNotCollected",
+                    {{"IMG_0005.jxl", ""},
+                     {"IMG_0005.jxl.xmp", ""},
+                     {"IMG_0005.JPG", kShot},
+                     {"IMG_0006.jxl", ""},
+                     {"IMG_0006.xmp", ""},
+                     {"IMG_0007.JPG", kShot}},
+                    {{"IMG_0005", {"IMG_0005.jxl", "IMG_0005.jxl.xmp", "IMG_0005.JPG"}, ""},
+                     {"IMG_0007", {"IMG_0007.JPG"}, ""}},
+                    {"IMG_0006.jxl", "IMG_0006.xmp"},
+                    1,
+                    false,
+                    false,
+                    3,
+                    1,
+                    0});
     rows.push_back(
         {"NamesDifferingOnlyInLetterCase",
          {{"IMG_0008.JPG", kShot},
@@ -390,14 +393,15 @@ std::vector<Layout> Layouts() {
           {"IMG_0009.JPG", kShot}},
          {{"IMG_0001",
            {"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.JPG.xmp", "IMG_0001.MOV", "IMG_0001.AAE"},
-           "P_" + kShotStem + "001"}},
-         {"IMG_0009.jxl", "IMG_0009.JPG"},
+           "P_" + kShotStem + "001"},
+          {"IMG_0009", {"IMG_0009.jxl", "IMG_0009.JPG"}, "P_" + kShotStem + "002"}},
+         {},
          2,
          true,
          false,
-         3,
+         5,
          2,
-         1});
+         0});
     return rows;
 }
 

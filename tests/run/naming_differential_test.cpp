@@ -117,7 +117,7 @@ struct ProbeGroup {
 };
 
 // The groups of every folder below the source: collected files by stem,
-// left out when a photo or video of the stem is not collected.
+// with the photos and videos of the stem that are not collected.
 std::map<std::string, ProbeGroup> FindGroups(const std::string& source, const std::string& filter) {
     std::map<std::string, std::vector<std::string>> byStem;  // folder/stem -> names
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
@@ -128,14 +128,12 @@ std::map<std::string, ProbeGroup> FindGroups(const std::string& source, const st
     std::map<std::string, ProbeGroup> groups;
     for (auto& [key, names] : byStem) {
         std::vector<std::string> members;
-        bool split = false;
+        bool collected = false;
         for (const std::string& name : names) {
-            if (MatchesList(name, filter))
-                members.push_back(name);
-            else if (KindRank(name) < 5)
-                split = true;
+            if (MatchesList(name, filter)) collected = true;
+            if (KindRank(name) < 5) members.push_back(name);
         }
-        if (members.empty() || split) continue;
+        if (!collected) continue;
         std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
             return KindRank(a) != KindRank(b) ? KindRank(a) < KindRank(b) : a < b;
         });
@@ -396,9 +394,13 @@ TEST_P(AgainstPlainProbe, EveryFileGetsTheProbesName) {
             ASSERT_EQ(Relative(probeTree, probed.at(path)), Relative(runTree, to)) << path;
         }
         EXPECT_EQ(probed.size(), groups.size());
-        // The tree has sidecars that moved and halves that kept a pair apart.
+        // The tree has sidecars that moved and halves not collected that
+        // came with their pair.
         EXPECT_GT(result.sidecarsMoved, 0u);
-        EXPECT_GT(result.leftAlone, 0u);
+        EXPECT_EQ(result.leftAlone, 0u);
+        EXPECT_TRUE(std::any_of(host.done.begin(), host.done.end(), [](const auto& done) {
+            return KindRank(done.first) < 5 && !MatchesList(done.first, BuildFilterText(true));
+        }));
         EXPECT_EQ(host.done.size(), groups.size());
     }
     for (const auto& [from, to] : c.together ? decltype(host.done){} : host.done) {

@@ -108,12 +108,9 @@ private:
         const std::string_view name = std::string_view(path).substr(at);
         const MemberKind kind = MemberKindOf(name);
         if (kind == MemberKind::Other) return;
-        Draft* draft = Find(StemOf(name));
-        if (!draft) return;
-        if (kind == MemberKind::Video && draft->HasPhoto())
-            draft->members.push_back({kind, kNotListed, path});
-        else
-            draft->split = true;
+        // A photo or video of a known format follows a collected file of its
+        // stem, whatever formats the run collects.
+        if (Draft* draft = Find(StemOf(name))) draft->members.push_back({kind, kNotListed, path});
     }
 
     void AddSidecar(const std::string& path) {
@@ -246,7 +243,7 @@ GroupRef FileGroups::At(std::size_t g) const {
     return {span.first, span.count, more.companions, span.hasPhoto == 1, more.sidecars};
 }
 
-FileGroups GroupTogether(CFileList& files) {
+FileGroups GroupTogether(CFileList& files, bool copying) {
     FileGroups result;
     // The members' places: a list index, or from the list's size on, a
     // video not collected (extra) that joins a group.
@@ -258,9 +255,12 @@ FileGroups GroupTogether(CFileList& files) {
     ForEachFolder(files, [&](Drafts& drafts) {
         for (Draft& draft : drafts.All()) {
             if (draft.split) {
+                // A copy leaves the pair whole where it is: the collected
+                // files are copied without their other half.
+                std::uint32_t& counted = copying ? result.copiedAlone : result.leftAlone;
                 for (const Member& member : draft.members)
-                    if (member.listIndex != kNotListed) ++result.leftAlone;
-                continue;
+                    if (member.listIndex != kNotListed) ++counted;
+                if (!copying) continue;
             }
             // Drafted from a collected file, in list order.
             const std::uint32_t firstListed = draft.members.front().listIndex;

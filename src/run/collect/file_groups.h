@@ -56,9 +56,11 @@ public:
     std::size_t Size() const { return m_oneEach ? m_photo.size() : m_groups.size(); }
     GroupRef At(std::size_t g) const;
 
-    // Collected files left alone: a photo or video of their stem is not
-    // collected, so acting on them would split the pair.
+    // Collected files left alone: a photo or video of their stem cannot come
+    // with them (a link), so renaming them would split the pair. A copy run
+    // copies them on their own instead, and counts them as copied alone.
     std::uint32_t leftAlone = 0;
+    std::uint32_t copiedAlone = 0;
 
 private:
     struct Span {
@@ -79,10 +81,12 @@ private:
 
 // Groups the collected files by folder and stem, with the companions the
 // collection met beside them, and arranges the list so that each group's
-// members follow one another. A video that is not collected joins the group
-// of a collected photo of its stem. Groups keep the order of their first
-// member.
-FileGroups GroupTogether(CFileList& files);
+// members follow one another. A photo or video of a known format that is
+// not collected joins the group of a collected file of its stem. Groups keep
+// the order of their first member. A stem shared with a link is a pair that
+// cannot be kept whole: its collected files are left out of the groups, or,
+// copying, grouped without the link.
+FileGroups GroupTogether(CFileList& files, bool copying = false);
 
 // The sidecars and the companions of each collected file on its own, for a
 // run that leaves them where they are: group i is file i.

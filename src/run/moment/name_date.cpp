@@ -178,6 +178,7 @@ std::optional<NameMoment> Read(const Match& match, Reading reading) {
         moment.wall = WallOf(match);
         if (!IsUsableWall(moment.wall)) return std::nullopt;
         moment.SetSubSeconds(Group(match, 7));
+        moment.dateOnly = Group(match, 4).empty();
         return found;
     case Reading::LocalTwelve: {
         moment.wall = WallOf(match);

@@ -37,8 +37,10 @@ std::optional<DateFolders> DateFolders::Parse(std::string_view pattern) {
 }
 
 std::string DateFolders::FolderOf(const Moment& moment, int dayBeginsHour) const {
+    // A date alone has no hour to set against the day's beginning.
     Moment day;
-    day.wall = moment.wall.hour < dayBeginsHour ? DayBefore(moment.wall) : moment.wall;
+    day.wall =
+        !moment.dateOnly && moment.wall.hour < dayBeginsHour ? DayBefore(moment.wall) : moment.wall;
     return m_pieces.Render(day, false).before;
 }
 

@@ -21,7 +21,8 @@ public:
 
     // The folder of a moment, relative to the save folder: its date, or the
     // day before when its hour lies before dayBeginsHour (0-23), so that a
-    // night's photos stay with the evening's.
+    // night's photos stay with the evening's. A moment of a date alone
+    // stays in its day.
     std::string FolderOf(const Moment& moment, int dayBeginsHour) const;
 
     const std::string& Pattern() const { return m_pattern; }

@@ -42,28 +42,39 @@ std::string WithPlainLineBreaks(std::string_view text) {
     return plain;
 }
 
-std::string FormatLinksLeftOut(std::uint32_t links) {
-    return "跳过" + std::to_string(links) + "个符号链接：链接不重命名";
+std::string FormatLinksLeftOut(std::uint32_t links, bool copying) {
+    return "跳过" + std::to_string(links) +
+           (copying ? "个符号链接：链接不复制" : "个符号链接：链接不重命名");
 }
 
-std::string FormatUnreadableFolders(std::size_t folders) {
-    return "有" + std::to_string(folders) + "个文件夹无法读取，其中的文件没有重命名";
+std::string FormatUnreadableFolders(std::size_t folders, bool copying) {
+    return "有" + std::to_string(folders) +
+           (copying ? "个文件夹无法读取，其中的文件没有复制"
+                    : "个文件夹无法读取，其中的文件没有重命名");
 }
 
 std::string FormatSystemFoldersSkipped(std::uint32_t folders) {
     return "跳过" + std::to_string(folders) + "个系统文件夹（缩略图、回收站等）";
 }
 
-std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone) {
-    std::string text = "另有" + std::to_string(sidecars) + "个附属文件（编辑记录等）随之改名";
-    if (leftAlone > 0)
-        text +=
-            "；" + std::to_string(leftAlone) + "个文件因同名的相片或视频未在本次处理之列而没有改名";
+std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone, bool copying) {
+    std::string text;
+    if (sidecars > 0)
+        text = "另有" + std::to_string(sidecars) +
+               (copying ? "个附属文件（编辑记录等）随之复制" : "个附属文件（编辑记录等）随之改名");
+    if (leftAlone > 0) {
+        if (!text.empty()) text += "；";
+        text += std::to_string(leftAlone) +
+                (copying ? "个文件的同名相片或视频是链接，不能一起复制，已单独复制"
+                         : "个文件因同名的相片或视频未在本次处理之列而没有改名");
+    }
     return text;
 }
 
-std::string FormatNotShotTogether(std::uint32_t files) {
-    return std::to_string(files) + "个文件与同名文件的拍摄时间相差一分钟以上，已单独改名";
+std::string FormatNotShotTogether(std::uint32_t files, bool copying) {
+    return std::to_string(files) + (copying
+                                        ? "个文件与同名文件的拍摄时间相差一分钟以上，已单独复制"
+                                        : "个文件与同名文件的拍摄时间相差一分钟以上，已单独改名");
 }
 
 std::string FormatShiftsRefused(std::uint32_t files) {
@@ -80,9 +91,10 @@ std::string FormatSidecarsUpdated(std::uint32_t sidecars) {
            "个附属文件（编辑记录等）有改动或为新增，已复制到以前的复制旁";
 }
 
-std::string FormatSidecarsLeftBehind(std::uint32_t sidecars) {
+std::string FormatSidecarsLeftBehind(std::uint32_t sidecars, bool copying) {
     return "有" + std::to_string(sidecars) +
-           "个附属文件（编辑记录等）没有随相片改名：可选用“同名文件一起改名”";
+           (copying ? "个附属文件（编辑记录等）没有随相片复制：可选用“同名文件一起改名”"
+                    : "个附属文件（编辑记录等）没有随相片改名：可选用“同名文件一起改名”");
 }
 
 }  // namespace tolvane

@@ -31,19 +31,23 @@ std::string WithPlainLineBreaks(std::string_view text);
 // The summary written into the information box at the end of a run.
 std::string FormatSummary(std::uint32_t doneCount, NamingMode mode, const std::string& folder);
 
-// The lines under the summary that tell what the collection left out.
-std::string FormatLinksLeftOut(std::uint32_t links);
-std::string FormatUnreadableFolders(std::size_t folders);
+// The lines under the summary that tell what the collection left out; a
+// copy run's say the files were not copied.
+std::string FormatLinksLeftOut(std::uint32_t links, bool copying = false);
+std::string FormatUnreadableFolders(std::size_t folders, bool copying = false);
 std::string FormatSystemFoldersSkipped(std::uint32_t folders);
 
 // The summary's line of a run that keeps files together: the sidecar files
-// that moved with them, and the files left alone so as not to split a pair.
-std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone);
+// that moved with them, and the files left alone so as not to split a pair
+// (each part only when it counts any). A copy run's line speaks of copies:
+// its collected files are never left alone, but copied without their pair.
+std::string FormatKeptTogether(std::uint32_t sidecars, std::uint32_t leftAlone,
+                               bool copying = false);
 // The summary's line of files that share a stem with a group but were shot
 // apart from it, and were named on their own.
-std::string FormatNotShotTogether(std::uint32_t files);
-// The line that tells of sidecar files left behind by renamed files.
-std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
+std::string FormatNotShotTogether(std::uint32_t files, bool copying = false);
+// The line that tells of sidecar files left behind by renamed (or copied) files.
+std::string FormatSidecarsLeftBehind(std::uint32_t sidecars, bool copying = false);
 // Files named by their unshifted moment: the clock shift would have taken
 // it out of the years 1 to 9999.
 std::string FormatShiftsRefused(std::uint32_t files);
