@@ -239,14 +239,18 @@ void CPreviewDlg::StartWorker(Pass pass) {
     m_pass = pass;
     m_progress->setRange(0, 0);
     m_cancel.Reset();
-    const bool started = m_worker.Start<RunResult>(
+    const bool started = m_worker.Start<RunReport>(
         this,
         [this] {
             InterfaceThreadHost host(this, *this, Files::Stamped);
             CFileList files;
-            return RunRename(m_settings, m_cancel, files, host);
+            const RunResult result = RunRename(m_settings, m_cancel, files, host);
+            return RunReport{result, m_settings, files.UnreadableFolders()};
         },
-        [this](const RunResult& result) { OnWorkerFinished(result); });
+        [this](const RunReport& report) {
+            TakeRunEnd(report);
+            OnWorkerFinished(report.result);
+        });
     if (!started) {
         m_progress->setRange(0, 1);
         m_count->setText(Texted(kStartFailedText));
@@ -426,7 +430,7 @@ void CPreviewDlg::FilesNamed(std::vector<NamedFile> files) {
 
 // The list's own count line stands in for the run's summary and start
 // number; what the collection left out goes under it.
-void CPreviewDlg::RunEnded(const RunReport& report) {
+void CPreviewDlg::TakeRunEnd(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
     m_leftOut = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size());
 }

@@ -76,6 +76,8 @@ private:
     void OnStart();
     // Runs the dry run for pass on a new worker; says so when none could start.
     void StartWorker(Pass pass);
+    // What the collection left out, from the report of a listing's run.
+    void TakeRunEnd(const RunReport& report);
     void OnWorkerFinished(const RunResult& result);
     void OnListingFinished(const RunResult& result);
     void OnCheckFinished(const RunResult& result);
@@ -93,7 +95,6 @@ private:
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
     void FilesNamed(std::vector<NamedFile> files) override;
-    void RunEnded(const RunReport& report) override;
     bool WaitsForEachStep() const override;
 
     const RunSettings m_settings;

@@ -145,6 +145,7 @@ void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
     AppSettings().remove(kUnrecordedRunKey);
     m_interruptedCopy.reset();
     m_work = Work::Undo;
+    UpdateCommandButtons();
     m_sinceWorkStarted.start();
     Control(IDC_START)->setEnabled(true);
     SetControlText(IDC_START, Texted(kCancelCaption));
@@ -153,6 +154,7 @@ void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
 
 void CRenameDlg::OnUndoFinished(const UndoResult& result) {
     m_work = Work::None;
+    UpdateCommandButtons();
     SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 

@@ -46,7 +46,6 @@ public:
         (void)path;
         (void)error;
     }
-    virtual void RunEnded(const RunReport& report) { (void)report; }
     // Whether the worker waits at each step and each file until the window
     // has taken it, for a listener that acts between two of them. Asked on
     // the worker's thread.
@@ -75,6 +74,7 @@ public:
     void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
+    // Nothing: the window learns a run's end from its worker's result.
     void RunEnded(const RunReport& report) override;
 
 private:
