@@ -118,6 +118,8 @@ inline constexpr std::string_view kMomentFromFile = "修改时间";
 inline constexpr std::string_view kMomentFromXmp = "XMP";
 inline constexpr std::string_view kMomentFromJson = "导出记录";
 inline constexpr std::string_view kMomentFromName = "文件名";
+// After the source of a moment that the clock shift moved.
+inline constexpr std::string_view kMomentShiftedSuffix = "（已校正）";
 inline constexpr std::string_view kPreviewSourceLabel = "源文件夹：";
 inline constexpr std::string_view kPreviewSaveLabel = "保存文件夹：";
 inline constexpr std::string_view kPreviewProgressName = "列出进度";

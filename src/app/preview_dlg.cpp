@@ -326,6 +326,14 @@ void CPreviewDlg::done(int result) {
     QDialog::done(result);
 }
 
+// A shift for every file applies to each moment, and the source says so;
+// one for a single camera is not known per file here.
+QString CPreviewDlg::ShiftedSourceText(MomentSource source) const {
+    const QString text = MomentSourceText(source);
+    if (m_settings.shiftSeconds == 0 || !m_settings.shiftCamera.empty()) return text;
+    return text + Texted(kMomentShiftedSuffix);
+}
+
 QWidget* CPreviewDlg::Control(int id) const {
     return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
 }
@@ -364,7 +372,7 @@ void CPreviewDlg::AppendRows(const std::vector<NamedFile>& files) {
     for (const NamedFile& file : files) {
         auto* item = new QTreeWidgetItem(QStringList{RowText(file.from, m_settings.sourceDir),
                                                      RowText(file.to, target),
-                                                     MomentSourceText(file.source)});
+                                                     ShiftedSourceText(file.source)});
         // The whole paths, for a cell too narrow for its text.
         item->setData(kOldColumn, kWholeTextRole, QString::fromStdString(file.from));
         item->setData(kNewColumn, kWholeTextRole, QString::fromStdString(file.to));

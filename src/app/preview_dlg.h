@@ -87,6 +87,8 @@ private:
     bool ChangedSinceListedBefore(const NamedFile& file) const;
     void MarkChanged(QTreeWidgetItem& item);
     QString RowText(const std::string& path, const std::string& folder) const;
+    // Where a row's moment came from, and whether the clock shift moved it.
+    QString ShiftedSourceText(MomentSource source) const;
 
     // WorkerSide: the dry run's calls, on the interface thread.
     void BeforeCall() override;

@@ -2975,6 +2975,38 @@ private slots:
         Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
         QCOMPARE(AnsweredBrowses().back().initialFolder, folders.save);
     }
+    // The preview's source of each moment says when a clock shift for
+    // every file moved it.
+    void previewSaysShiftApplied_data() {
+        QTest::addColumn<QString>("shift");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("no shift") << ""
+                                  << "修改时间";
+        QTest::newRow("shift for every file") << "+1:00"
+                                              << "修改时间（已校正）";
+    }
+
+    void previewSaysShiftApplied() {
+        QFETCH(QString, shift);
+        QFETCH(QString, source);
+        AppSettings().setValue(kClockShiftKey, shift);
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            QSignalSpy listed(preview, &CPreviewDlg::listingFinished);
+            QVERIFY(listed.wait(30000));
+            auto* list = qobject_cast<QTreeWidget*>(preview->Control(IDC_PREVIEW_LIST));
+            QCOMPARE(list->topLevelItemCount(), 1);
+            shown = list->topLevelItem(0)->text(2);
+            preview->reject();
+        });
+        Ctl<QPushButton>(dlg, IDC_PREVIEW_BUTTON)->click();
+        QCOMPARE(shown, source);
+    }
 };
 
 QTEST_MAIN(RenameDlgTest)
