@@ -102,9 +102,11 @@ void PrintRunFields(std::FILE* out, const std::string& name, const Journal& jour
 
 }  // namespace
 
-int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* err,
-                CancelEvent& cancel, const std::atomic<bool>& interrupted,
-                const std::atomic<int>& stopSignal) {
+int UndoRun(const UndoOptions& options, const CliContext& context) {
+    const std::string& run = options.run;
+    const bool dryRun = options.dryRun;
+    std::FILE* const out = context.out;
+    std::FILE* const err = context.err;
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();
@@ -140,9 +142,9 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
                      "tolvane-cli: %s: the run did not come to its end; its journal lists every "
                      "act that may have happened, and those that never began need nothing\n",
                      errStyle.Path(path).c_str());
-    UndoProgress progress(out, err, interrupted, dryRun);
-    const UndoResult result = dryRun ? PreviewUndo(*journal, progress, cancel)
-                                     : UndoJournal(*journal, folder, progress, cancel);
+    UndoProgress progress(out, err, context.interrupted, dryRun);
+    const UndoResult result = dryRun ? PreviewUndo(*journal, progress, context.cancel)
+                                     : UndoJournal(*journal, folder, progress, context.cancel);
     progress.End();
     if (result.groupsSettled > 0) ShowGroupsSettled(err, result.groupsSettled);
     if (!progress.JournalProblem().empty())
@@ -182,12 +184,14 @@ int UndoCommand(const std::string& run, bool dryRun, std::FILE* out, std::FILE* 
                      result.foldersKept == 1 ? "it holds" : "they hold");
     if (result.startNumber != 0) std::fprintf(out, "next start number: %u\n", result.startNumber);
     if (dryRun) std::fputs("dry run: nothing was changed\n", err);
-    if (result.end == UndoEnd::Stopped) return 128 + stopSignal.load();
+    if (result.end == UndoEnd::Stopped) return 128 + context.stopSignal.load();
     const bool whole = result.end == UndoEnd::Completed && result.left.empty();
     return whole && journal->damagedLine == 0 ? 0 : 1;
 }
 
-int ListRunsCommand(std::FILE* out, std::FILE* err, bool nullSeparated) {
+int ListRuns(bool nullSeparated, const CliContext& context) {
+    std::FILE* const out = context.out;
+    std::FILE* const err = context.err;
     const PathStyle outStyle = PathStyle::For(out);
     const PathStyle errStyle = PathStyle::For(err);
     const std::string folder = RunsFolder();

@@ -23,27 +23,21 @@ const char* ProblemText(TiffProblem problem) {
 
 }  // namespace
 
-// Fills the record from the entries the walk meets, and tells the watcher,
-// when there is one, of the same walk.
+// Fills the record from the entries the walk meets.
 class CExifReader::RecordFiller : public TiffVisitor {
 public:
     RecordFiller(CExifReader& reader, ByteView block) : m_reader(reader), m_block(block) {}
 
-    void EnterDirectory(DirectoryKind kind) override {
-        m_thumbnails.emplace_back();
-        if (m_reader.m_watcher) m_reader.m_watcher->EnterDirectory(kind);
-    }
-    void Entry(TiffBlock& block, const TiffEntry& entry, DirectoryKind kind) override {
+    void EnterDirectory(DirectoryKind) override { m_thumbnails.emplace_back(); }
+    void Entry(TiffBlock&, const TiffEntry& entry, DirectoryKind) override {
         m_reader.HandleTag(entry.tag, entry.format, m_block.From(entry.valueOffset),
                            entry.byteCount, *m_reader.m_pRecord, m_thumbnails.back());
-        if (m_reader.m_watcher) m_reader.m_watcher->Entry(block, entry, kind);
     }
     // A directory's thumbnail: its offset and length both set, within the
     // block; tags of different directories do not pair.
     void LeaveDirectory(bool walked) override {
         const DirectoryThumbnail thumbnail = m_thumbnails.back();
         m_thumbnails.pop_back();
-        if (m_reader.m_watcher) m_reader.m_watcher->LeaveDirectory(walked);
         const auto offset = static_cast<std::uint32_t>(thumbnail.offset);
         const auto length = static_cast<std::uint32_t>(thumbnail.length);
         if (walked && offset != 0 && length != 0 &&
@@ -52,10 +46,7 @@ public:
             m_reader.m_pRecord->thumbnailSize = length;
         }
     }
-    void Problem(TiffProblem problem) override {
-        m_reader.NoteProblem(ProblemText(problem));
-        if (m_reader.m_watcher) m_reader.m_watcher->Problem(problem);
-    }
+    void Problem(TiffProblem problem) override { m_reader.NoteProblem(ProblemText(problem)); }
 
 private:
     CExifReader& m_reader;
@@ -69,6 +60,34 @@ private:
 //   8  2  42 in that order                                     } offset inside
 //  10  4  offset of the first directory                        } counts from "II"/"MM"
 //  14     directories and their values, to the payload's end
+std::optional<TiffLayout> JpegExifLayout(ByteView payload, const char** problem) {
+    if (!payload.StartsWith({"Exif\0\0", 6})) {
+        *problem = kIncorrectExifHeader;
+        return std::nullopt;
+    }
+    const ByteView block = payload.From(6);
+    TiffLayout layout;
+    if (block.StartsWith("II")) {
+        layout.order = ByteOrder::LittleEndian;
+    } else if (block.StartsWith("MM")) {
+        layout.order = ByteOrder::BigEndian;
+    } else {
+        *problem = kInvalidAlignmentMarker;
+        return std::nullopt;
+    }
+    if (block.U16(2, layout.order) != 42) {
+        *problem = kInvalidExifStart;
+        return std::nullopt;
+    }
+    const auto firstDirectory = block.U32(4, layout.order);
+    if (!firstDirectory || *firstDirectory < 8 || *firstDirectory > 16) {
+        *problem = kSuspiciousFirstOffset;
+        return std::nullopt;
+    }
+    layout.firstDirectory = *firstDirectory;
+    return layout;
+}
+
 bool CExifReader::ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength) {
     ExifRecord& record = *m_pRecord;
     record.flashFired = 0;
@@ -77,35 +96,17 @@ bool CExifReader::ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLeng
 
     const ByteView exif{payload, static_cast<std::size_t>(
                                      std::max<std::int64_t>(std::int64_t{segmentLength} - 2, 0))};
-    if (!exif.StartsWith({"Exif\0\0", 6})) {
-        NoteProblem(kIncorrectExifHeader);
+    const char* problem = nullptr;
+    const auto layout = JpegExifLayout(exif, &problem);
+    if (!layout) {
+        NoteProblem(problem);
         return false;
     }
+    m_bBigEndian = layout->order == ByteOrder::BigEndian ? 1 : 0;
     const ByteView block = exif.From(6);
-    if (block.StartsWith("II")) {
-        m_bBigEndian = 0;
-    } else if (block.StartsWith("MM")) {
-        m_bBigEndian = 1;
-    } else {
-        NoteProblem(kInvalidAlignmentMarker);
-        return false;
-    }
-    if (Read16(block, 2) != 42) {
-        NoteProblem(kInvalidExifStart);
-        return false;
-    }
-    const auto firstDirectory = Read32(block, 4);
-    if (!firstDirectory || *firstDirectory < 8 || *firstDirectory > 16) {
-        NoteProblem(kSuspiciousFirstOffset);
-        return false;
-    }
-
-    TiffLayout layout;
-    layout.order = m_bBigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
-    layout.firstDirectory = *firstDirectory;
     MemoryTiffBlock tiff(block);
     RecordFiller filler(*this, block);
-    if (!WalkTiff(tiff, layout, DirectoryKind::Main, filler)) {
+    if (!WalkTiff(tiff, *layout, DirectoryKind::Main, filler)) {
         return false;
     }
     if (record.focalPlaneXRes != 0) {

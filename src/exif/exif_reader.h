@@ -10,11 +10,18 @@
 #include "bytes/byte_view.h"
 #include "exif/exif_record.h"
 #include "exif/reader_problems.h"
+#include "exif/tiff_walk.h"
 
 namespace tolvane {
 
+class ExifBlocks;
 class SourceCursor;
-class TiffVisitor;
+
+// The layout of the block of an Exif APP1 payload (from "Exif" on) by the
+// JPEG rules: "Exif" and two zero bytes, then the TIFF header, 42 in its
+// byte order, the first directory at offset 8 to 16 of the block. Nothing
+// when the payload breaks them; problem then gets the reason's text.
+std::optional<TiffLayout> JpegExifLayout(ByteView payload, const char** problem);
 
 // One kept marker segment of a JPEG file.
 struct JpegSection {
@@ -67,13 +74,11 @@ public:
     // directory was walked without failure.
     bool ParseExifBlock(std::uint8_t* payload, std::int32_t segmentLength);
 
-    // Tells watcher, while the reader lives, of every directory and entry that
-    // the walk of an Exif segment meets, as the record is filled from them:
-    // what the record has no field for is read from the same walk.
-    void WatchEntries(TiffVisitor* watcher) { m_watcher = watcher; }
-    // Copies into packet, while the reader lives, the XMP packet of the
-    // first XMP APP1 segment read (the segment is not kept).
-    void KeepXmp(std::vector<std::uint8_t>* packet) { m_xmp = packet; }
+    // Hands to blocks, while the reader lives, the payload of every Exif
+    // APP1 segment read (from "Exif" on), in place of parsing it into the
+    // record, and the XMP packet of the first XMP APP1 segment, while blocks
+    // wants one (the segment is not kept).
+    void HandTo(ExifBlocks* blocks) { m_blocks = blocks; }
 
     const ExifRecord& Record() const { return *m_pRecord; }
     const char* LastError() const { return m_szLastError; }
@@ -91,8 +96,6 @@ private:
                    ExifRecord& record, DirectoryThumbnail& thumbnail);
     void StoreUserComment(ByteView value, std::uint64_t byteCount, ExifRecord& record);
     double ConvertValue(ByteView value, std::uint16_t format) const;
-    std::optional<std::uint16_t> Read16(ByteView block, std::uint64_t offset) const;
-    std::optional<std::uint32_t> Read32(ByteView block, std::uint64_t offset) const;
 
     bool StoreNextSegment(SourceCursor& cursor, int markerCode, std::uint64_t room);
     void DiscardLastSection();
@@ -113,8 +116,7 @@ private:
     bool m_bOwnsRecord;
     std::uint64_t m_headLength = 0;
     JpegHeadProblem m_headProblem = JpegHeadProblem::None;
-    TiffVisitor* m_watcher = nullptr;
-    std::vector<std::uint8_t>* m_xmp = nullptr;
+    ExifBlocks* m_blocks = nullptr;
 };
 
 }  // namespace tolvane

@@ -4,7 +4,7 @@
 
 namespace tolvane {
 
-// The directory tags the reader acts on; every other tag is skipped.
+// The directory tags the readers act on; every other tag is skipped.
 enum ExifTag : std::uint16_t {
     kTagMake = 0x010F,
     kTagModel = 0x0110,
@@ -21,6 +21,7 @@ enum ExifTag : std::uint16_t {
     kTagIsoSpeedRatings = 0x8827,
     kTagExifVersion = 0x9000,
     kTagDateTimeOriginal = 0x9003,
+    kTagOffsetTimeOriginal = 0x9011,  // "+02:00"
     kTagCompressedBitsPerPixel = 0x9102,
     kTagShutterSpeedValue = 0x9201,
     kTagApertureValue = 0x9202,
@@ -33,6 +34,7 @@ enum ExifTag : std::uint16_t {
     kTagFlash = 0x9209,
     kTagFocalLength = 0x920A,
     kTagUserComment = 0x9286,
+    kTagSubSecTimeOriginal = 0x9291,  // "123"
     kTagPixelXDimension = 0xA002,
     kTagPixelYDimension = 0xA003,
     kTagInteroperabilityPointer = 0xA005,

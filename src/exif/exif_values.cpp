@@ -53,14 +53,6 @@ void CopyText(ByteView from, char* to, std::size_t limit) {
     std::memset(to + copied, 0, limit - copied);
 }
 
-std::optional<std::uint16_t> CExifReader::Read16(ByteView block, std::uint64_t offset) const {
-    return block.U16(offset, m_bBigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
-}
-
-std::optional<std::uint32_t> CExifReader::Read32(ByteView block, std::uint64_t offset) const {
-    return block.U32(offset, m_bBigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
-}
-
 // The first component of a value in the block's byte order. A value that the
 // block's end cuts off converts to 0. RATIONAL and SRATIONAL both divide two
 // signed 32-bit halves; a zero divisor gives 0.

@@ -226,9 +226,9 @@ std::optional<std::vector<Extent>> FileExtents(const ItemPlace& place, std::uint
 // The file: boxes in any order (ftyp, meta, mdat, and others; some phones put
 // meta after mdat). The Exif item begins with a u32 big-endian count of
 // bytes to skip (usually 6, over "Exif\0\0"; also 0), then the TIFF block.
-ExifTimes ReadHeifTimes(BoundedReader& file, XmpPacket* xmp) {
+void LocateHeifBlocks(BoundedReader& file, ExifBlocks& found) {
     const auto meta = FindBox(file, 0, file.FileSize(), FourCc("meta"), kMaxTopBoxes);
-    if (!meta || meta->end - meta->contentBegin < 4) return {};
+    if (!meta || meta->end - meta->contentBegin < 4) return;
     // meta is read whole, in one read, when it is no larger than its tables
     // may be (a phone's is a few KB): its boxes are then walked in memory.
     std::vector<std::uint8_t> metaBytes;
@@ -239,13 +239,13 @@ ExifTimes ReadHeifTimes(BoundedReader& file, XmpPacket* xmp) {
     HeldSource held(file, meta->contentBegin, metaBytes);
     BoundedReader reader(held, file.BudgetLeft() + metaBytes.size());
     const auto boxes = FindMetaBoxes(reader, *meta);
-    if (!boxes || !boxes->iinf || !boxes->iloc) return {};
+    if (!boxes || !boxes->iinf || !boxes->iloc) return;
     auto iinf = ReadContent(reader, *boxes->iinf);
-    if (!iinf) return {};
+    if (!iinf) return;
     const auto items = FindItems(ByteView{iinf->data(), iinf->size()}, boxes->iinf->contentBegin);
-    if (!items) return {};
+    if (!items) return;
     auto iloc = ReadContent(reader, *boxes->iloc);
-    if (!iloc) return {};
+    if (!iloc) return;
     const ByteView locations{iloc->data(), iloc->size()};
     // The extents of an item, in the file.
     const auto extentsOf = [&](std::uint32_t id) -> std::optional<std::vector<Extent>> {
@@ -254,7 +254,6 @@ ExifTimes ReadHeifTimes(BoundedReader& file, XmpPacket* xmp) {
         return FileExtents(*place, reader.FileSize(), boxes->idat);
     };
 
-    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
     if (const auto extents = items->exif ? extentsOf(*items->exif) : std::nullopt) {
         ExtentSource item(reader, *extents);
         std::array<std::uint8_t, 4> skipBytes{};
@@ -262,19 +261,12 @@ ExifTimes ReadHeifTimes(BoundedReader& file, XmpPacket* xmp) {
             const std::uint64_t skip =
                 *ByteView{skipBytes.data(), skipBytes.size()}.U32(0, ByteOrder::BigEndian);
             if (skip <= item.Size() - 4)
-                WalkTiffBlock(item, 4 + skip, item.Size(), DirectoryKind::Main, collector);
+                found.Block(item, 4 + skip, item.Size(), DirectoryKind::Main);
         }
     }
-    if (xmp != nullptr && items->xmp) {
-        if (const auto extents = extentsOf(*items->xmp)) {
-            ExtentSource item(reader, *extents);
-            if (item.Size() <= reader.BudgetLeft()) {
-                XmpPacket packet(static_cast<std::size_t>(item.Size()));
-                if (item.ReadAt(0, packet).count == packet.size()) *xmp = std::move(packet);
-            }
-        }
+    if (found.WantsXmp() && items->xmp) {
+        if (auto extents = extentsOf(*items->xmp)) found.XmpAt(reader, std::move(*extents));
     }
-    return collector.Times();
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bytes/source_cursor.h"
+#include "exif/exif_blocks.h"
 #include "exif/exif_reader.h"
 #include "exif/reader_problems.h"
 
@@ -151,7 +152,10 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
         case 0xDA: return true;
         case 0xE0: DiscardLastSection(); break;
         case 0xE1:
-            if (segment.From(2).StartsWith("Exif")) {
+            if (segment.From(2).StartsWith("Exif") && m_blocks != nullptr) {
+                MemorySource payload(segment.data() + 2, segment.size() - 2);
+                m_blocks->Block(payload, 0, payload.Size(), DirectoryKind::Main);
+            } else if (segment.From(2).StartsWith("Exif")) {
                 m_pRecord->hasExif = ParseExifBlock(segment.data() + 2, section.size);
             } else {
                 KeepXmpPacket(segment.From(2));
@@ -181,12 +185,11 @@ bool CExifReader::ReadJpegSections(ByteSource& source, std::uint64_t start) {
 }
 
 // An XMP APP1 payload: the namespace "http://ns.adobe.com/xap/1.0/", a zero
-// byte, then the packet. The first one is kept, when asked for.
+// byte, then the packet. The first one is handed over, when wanted.
 void CExifReader::KeepXmpPacket(ByteView payload) {
     static constexpr std::string_view kXmpNamespace("http://ns.adobe.com/xap/1.0/\0", 29);
-    if (m_xmp == nullptr || !m_xmp->empty() || !payload.StartsWith(kXmpNamespace)) return;
-    const ByteView packet = payload.From(kXmpNamespace.size());
-    m_xmp->assign(packet.data(), packet.data() + packet.size());
+    if (m_blocks == nullptr || !m_blocks->WantsXmp() || !payload.StartsWith(kXmpNamespace)) return;
+    m_blocks->Xmp(payload.From(kXmpNamespace.size()));
 }
 
 std::optional<std::uint16_t> CExifReader::Read16BigEndian(ByteView block, std::uint64_t offset) {

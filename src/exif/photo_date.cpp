@@ -41,43 +41,37 @@ bool HasHeifBrand(ByteView head) {
     return false;
 }
 
-// Reads the times of a photo file whose head was read (its bytes are not
-// read again); xmp gets its XMP packet, when asked for.
-using TimesRead = ExifTimes (*)(BoundedReader& file, std::span<const std::uint8_t> head,
-                                XmpPacket* xmp);
+// How a photo container's content is read: what locates its EXIF blocks
+// and XMP packet, the rules of the walk, and the budget: a JPEG file's
+// (CExifReader::kMostHeadBytes, of which the head read does not count: its
+// bytes are not read again), or any other's (kPhotoReadBudget, of which it
+// does).
+struct PhotoKind {
+    ExifLocator locate;
+    ExifRule rule;
+    bool jpegBudget = false;
+};
 
-ExifTimes ReadJpeg(BoundedReader& file, std::span<const std::uint8_t> head, XmpPacket* xmp) {
-    HeldSource jpeg(file, 0, head);
-    return ReadJpegFileTimes(jpeg, xmp);
-}
-
-ExifTimes ReadCr3(BoundedReader& reader, XmpPacket*) { return ReadCr3Times(reader); }
-
-// The times of a file of a kind other than JPEG, within the photo budget
-// (of which the head read counts).
-template <ExifTimes (*Read)(BoundedReader&, XmpPacket*)>
-ExifTimes ReadOther(BoundedReader& file, std::span<const std::uint8_t> head, XmpPacket* xmp) {
-    HeldSource held(file, 0, head);
-    BoundedReader reader(held, kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead()));
-    return Read(reader, xmp);
-}
+constexpr PhotoKind kJpeg{LocateJpegBlocks, ExifRule::Jpeg, true};
+constexpr PhotoKind kTiff{LocateTiffBlocks, ExifRule::Container};
 
 // The photo containers, told from the file's first bytes; JPEG first.
-constexpr HeadFormat<TimesRead> kPhotos[] = {
-    {.mark = {0, "\xFF\xD8"}, .read = ReadJpeg},
-    {.mark = {0, std::string_view("II*\0", 4)}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, std::string_view("MM\0*", 4)}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, std::string_view("II+\0", 4)}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, std::string_view("MM\0+", 4)}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, "IIRO"}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, "MMOR"}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, "IIRS"}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, std::string_view("IIU\0", 4)}, .read = ReadOther<ReadTiffFileTimes>},
-    {.mark = {0, "FUJIFILMCCD-RAW "}, .read = ReadOther<ReadRafTimes>},
-    {.mark = {0, "\x89PNG\r\n\x1A\n"}, .read = ReadOther<ReadPngTimes>},
-    {.mark = {0, "RIFF"}, .also = {8, "WEBP"}, .read = ReadOther<ReadWebpTimes>},
-    {.mark = {4, "ftyp"}, .also = {8, "crx "}, .read = ReadOther<ReadCr3>},
-    {.mark = {4, "ftyp"}, .test = HasHeifBrand, .read = ReadOther<ReadHeifTimes>},
+constexpr HeadFormat<PhotoKind> kPhotos[] = {
+    {.mark = {0, "\xFF\xD8"}, .read = kJpeg},
+    {.mark = {0, std::string_view("II*\0", 4)}, .read = kTiff},
+    {.mark = {0, std::string_view("MM\0*", 4)}, .read = kTiff},
+    {.mark = {0, std::string_view("II+\0", 4)}, .read = kTiff},
+    {.mark = {0, std::string_view("MM\0+", 4)}, .read = kTiff},
+    {.mark = {0, "IIRO"}, .read = kTiff},
+    {.mark = {0, "MMOR"}, .read = kTiff},
+    {.mark = {0, "IIRS"}, .read = kTiff},
+    {.mark = {0, std::string_view("IIU\0", 4)}, .read = kTiff},
+    // RAF's EXIF is its embedded JPEG file's.
+    {.mark = {0, "FUJIFILMCCD-RAW "}, .read = {LocateRafBlocks, ExifRule::Jpeg}},
+    {.mark = {0, "\x89PNG\r\n\x1A\n"}, .read = {LocatePngBlocks, ExifRule::Container}},
+    {.mark = {0, "RIFF"}, .also = {8, "WEBP"}, .read = {LocateWebpBlocks, ExifRule::Container}},
+    {.mark = {4, "ftyp"}, .also = {8, "crx "}, .read = {LocateCr3Blocks, ExifRule::Container}},
+    {.mark = {4, "ftyp"}, .test = HasHeifBrand, .read = {LocateHeifBlocks, ExifRule::Container}},
 };
 
 // Enough for the ftyp box of a phone's or a camera's file.
@@ -87,26 +81,34 @@ constexpr std::uint64_t kJpegHeadBytes = SourceCursor::kBlockSize;
 
 }  // namespace
 
-PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp) {
+PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp, ExifFields fields) {
     PhotoRead read;
-    XmpPacket* xmp = withXmp ? &read.xmp : nullptr;
-    BoundedReader reader(source, CExifReader::kMostHeadBytes);
-    auto head = reader.ReadUpTo(0, content == PhotoContent::Any ? kHeadBytes : kJpegHeadBytes);
+    BoundedReader file(source, CExifReader::kMostHeadBytes);
+    auto head = file.ReadUpTo(0, content == PhotoContent::Any ? kHeadBytes : kJpegHeadBytes);
     // JPEG content only, or every kind.
-    const std::span<const HeadFormat<TimesRead>> photos(kPhotos);
+    const std::span<const HeadFormat<PhotoKind>> photos(kPhotos);
     const auto kinds = content == PhotoContent::Jpeg ? photos.first(1) : photos;
-    ExifTimes times;
+    ExifTexts texts;
     if (head) {
-        if (const TimesRead* readTimes = ReaderOf(ByteView{head->data(), head->size()}, kinds))
-            times = (*readTimes)(reader, *head, xmp);
+        if (const PhotoKind* kind = ReaderOf(ByteView{head->data(), head->size()}, kinds)) {
+            // The head's bytes are not read again.
+            HeldSource held(file, 0, *head);
+            const std::uint64_t budget =
+                kind->jpegBudget ? CExifReader::kMostHeadBytes
+                                 : kPhotoReadBudget - std::min(kPhotoReadBudget, file.BytesRead());
+            BoundedReader reader(held, budget);
+            texts = ReadExif(reader, kind->locate, kind->rule,
+                             {.fields = fields, .xmp = withXmp ? &read.xmp : nullptr});
+        }
     }
-    read.moment = ReadAnswer(MomentOf(times), reader.FailedWith());
-    if (times.model) read.camera = std::move(*times.model);
+    read.moment = ReadAnswer(MomentOf(texts), file.FailedWith());
+    if (auto& make = texts[ExifField::Make]) read.make = std::move(*make);
+    if (auto& model = texts[ExifField::Model]) read.camera = std::move(*model);
     return read;
 }
 
 OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content) {
-    return ReadPhoto(source, content, false).moment;
+    return ReadPhoto(source, content, false, kMomentFields).moment;
 }
 
 }  // namespace tolvane

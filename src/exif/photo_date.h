@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "exif/exif_texts.h"
 #include "platform/error.h"
 #include "platform/moment.h"
 
@@ -37,8 +38,9 @@ enum class PhotoContent {
 // a JPEG file's (RAF's embedded one too) by the JPEG rules (the first
 // directory at offset 8 to 16, the value met last wins, a damaged first
 // directory gives nothing); every other container's with the first
-// directory anywhere in the block, the Exif directory's values before the
-// first directory's, and what was read before a damage counts.
+// directory anywhere in the block, an entry of an unknown type passed over,
+// the Exif directory's values before the first directory's, and what was
+// read before a damage counts.
 // The error, when there is no moment: Interrupted when a signal broke off a
 // read (also after a moment was found: what the rest held is unknown), the
 // system's error when a read failed before any moment was found, else
@@ -46,20 +48,25 @@ enum class PhotoContent {
 // cost more than its budget.
 OrError<Moment> ReadPhotoMoment(ByteSource& source, PhotoContent content = PhotoContent::Any);
 
-// What a photo read gives: the moment (as ReadPhotoMoment) and, when asked
-// for, the raw bytes of the file's XMP packet, as stored and unparsed, when
-// the file holds one within the bytes its budget allows: a JPEG's XMP APP1
-// segment ("http://ns.adobe.com/xap/1.0/"), the XMP item of a HEIF or AVIF
-// file (a "mime" item of type application/rdf+xml), WebP's "XMP " chunk,
-// PNG's iTXt chunk "XML:com.adobe.xmp" (inflated when compressed), TIFF's
-// tag 700 (also of the raw files built on it). Empty when there is none or
-// it was not asked for; asking costs only the walk's going on past the EXIF
-// block where the packet lies after it.
+// What a photo read gives: the moment (as ReadPhotoMoment), the camera's
+// Make and Model when asked for (read from the same walk, by the same rule
+// as the date) and, when asked for, the raw bytes of the file's XMP packet, as stored and unparsed,
+// when the file holds one within the bytes its budget allows: a JPEG's XMP APP1 segment
+// ("http://ns.adobe.com/xap/1.0/"), the XMP item of a HEIF or AVIF file (a "mime" item of type
+// application/rdf+xml), WebP's "XMP " chunk, PNG's iTXt chunk "XML:com.adobe.xmp" (inflated when
+// compressed), TIFF's tag 700 (also of the raw files built on it). Empty when there is none or it
+// was not asked for; asking costs only the walk's going on past the EXIF block where the packet
+// lies after it.
 struct PhotoRead {
     OrError<Moment> moment;
     std::vector<std::uint8_t> xmp;
+    std::string make;    // the EXIF Make, as stored; empty when none
     std::string camera;  // the EXIF Model, as stored; empty when none
 };
-PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp);
+// The fields a run reads: the moment's, and the camera's Make and Model.
+inline constexpr ExifFields kPhotoFields = {ExifField::Date, ExifField::SubSeconds,
+                                            ExifField::Offset, ExifField::Make, ExifField::Model};
+PhotoRead ReadPhoto(ByteSource& source, PhotoContent content, bool withXmp,
+                    ExifFields fields = kPhotoFields);
 
 }  // namespace tolvane

@@ -142,14 +142,14 @@ std::optional<XmpPacket> XmpOf(ByteView data) {
     return XmpPacket(inflated->begin(), inflated->end());
 }
 
-// The times of a raw profile's block; false when the chunk holds none.
-bool ProfileTimes(std::uint32_t type, ByteView data, TiffVisitor& visitor) {
+// Hands over a raw profile's block, when the chunk holds one.
+void HandProfile(std::uint32_t type, ByteView data, ExifBlocks& found) {
     const auto text = ProfileText(type, data);
-    if (!text) return false;
+    if (!text) return;
     auto bytes = ProfileBytes(*text);
-    if (!bytes) return false;
+    if (!bytes) return;
     MemorySource block(bytes->data(), bytes->size());
-    return WalkTiffBlock(block, 0, bytes->size(), DirectoryKind::Main, visitor);
+    found.Block(block, 0, bytes->size(), DirectoryKind::Main);
 }
 
 constexpr std::uint32_t kIend = 0x49454E44;  // "IEND"
@@ -203,13 +203,13 @@ std::optional<std::vector<std::uint64_t>> TrailingChunks(ByteView tail, std::uin
     return std::nullopt;
 }
 
-// Walks a PNG's chunks, gathering the times of its EXIF block and, when
-// asked for, its XMP packet.
+// Walks a PNG's chunks, handing over its EXIF block and its XMP packet.
 class PngWalk {
 public:
-    PngWalk(BoundedReader& reader, XmpPacket* xmp) : m_reader(reader), m_hand(reader), m_xmp(xmp) {}
+    PngWalk(BoundedReader& reader, ExifBlocks& found)
+        : m_reader(reader), m_hand(reader), m_found(found) {}
 
-    ExifTimes Times() {
+    void Locate() {
         std::uint64_t at = 8;
         for (unsigned walked = 0; walked < kMaxChunks; ++walked) {
             const auto head = m_hand.Bytes(at, 8);
@@ -231,7 +231,6 @@ public:
             if (!Visit(at)) break;
             at += 12 + length;
         }
-        return m_collector.Times();
     }
 
 private:
@@ -253,7 +252,7 @@ private:
         if (length > m_reader.FileSize() - dataBegin || type == kIend) return false;
         if (type == FourCc("eXIf") && !m_exifRead) {
             HeldSource file = m_hand.Source();
-            WalkTiffBlock(file, dataBegin, dataBegin + length, DirectoryKind::Main, m_collector);
+            m_found.Block(file, dataBegin, dataBegin + length, DirectoryKind::Main);
             m_exifRead = true;
         } else if (type == FourCc("tEXt") || type == FourCc("zTXt") || type == FourCc("iTXt")) {
             // The keyword comes first; a text is read whole only when it is
@@ -265,7 +264,7 @@ private:
                                         keyword->size());
             const std::string_view name = word.substr(0, word.find('\0'));
             const bool profile = !m_exifRead && IsRawProfileKeyword(name);
-            const bool packet = m_xmp != nullptr && m_xmp->empty() && type == FourCc("iTXt") &&
+            const bool packet = m_found.WantsXmp() && type == FourCc("iTXt") &&
                                 name == kXmpKeyword && length <= m_reader.BudgetLeft();
             if (profile || packet) {
                 // A profile's hex text cut at the budget may still hold the
@@ -273,20 +272,23 @@ private:
                 const auto data = m_hand.Data(dataBegin, length);
                 if (!data) return false;
                 const ByteView bytes{const_cast<std::uint8_t*>(data->data()), data->size()};
-                if (profile && ProfileTimes(type, bytes, m_collector))
-                    m_exifRead = m_collector.Times().date.has_value();
+                if (profile) {
+                    HandProfile(type, bytes, m_found);
+                    m_exifRead = m_found.HasDate();
+                }
                 if (packet && data->size() == length) {
-                    if (auto found = XmpOf(bytes)) *m_xmp = std::move(*found);
+                    if (const auto inPacket = XmpOf(bytes))
+                        m_found.Xmp(ByteView{const_cast<std::uint8_t*>(inPacket->data()),
+                                             inPacket->size()});
                 }
             }
         }
-        return !(m_exifRead && (m_xmp == nullptr || !m_xmp->empty()));
+        return !(m_exifRead && !m_found.WantsXmp());
     }
 
     BoundedReader& m_reader;
     BlockInHand m_hand;
-    XmpPacket* m_xmp;
-    ExifTimesCollector m_collector{ExifTimesRule::ExifDirectoryFirst};
+    ExifBlocks& m_found;
     bool m_exifRead = false;
     bool m_tailTried = false;
 };
@@ -299,8 +301,6 @@ private:
 // image data (consecutive IDAT chunks). An iTXt chunk of keyword
 // "XML:com.adobe.xmp" holds the XMP packet. The headers before the image
 // data are read from the block in hand, those after it from the file's end.
-ExifTimes ReadPngTimes(BoundedReader& reader, XmpPacket* xmp) {
-    return PngWalk(reader, xmp).Times();
-}
+void LocatePngBlocks(BoundedReader& reader, ExifBlocks& found) { PngWalk(reader, found).Locate(); }
 
 }  // namespace tolvane

@@ -105,7 +105,10 @@ bool Walk::WalkExifDirectory(std::uint64_t offset, DirectoryKind kind) {
         entry.format = *table->U16(at + 2, order);
         entry.components = *Field(*table, at + 4, m_layout.FieldSize(), order);
         const auto bytesPerComponent = FormatBytes(entry.format, m_layout);
-        if (!bytesPerComponent) return Fail(TiffProblem::IllegalFormatCode);
+        if (!bytesPerComponent) {
+            if (m_layout.skipUnknownFormats) continue;
+            return Fail(TiffProblem::IllegalFormatCode);
+        }
         // Components beyond 2^56 are more than any block holds.
         if (entry.components > (std::uint64_t{1} << 56)) {
             return Fail(TiffProblem::IllegalPointerOffset);

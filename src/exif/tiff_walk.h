@@ -25,6 +25,10 @@ struct TiffLayout {
     // BigTIFF, LONG8, SLONG8 and IFD8 (16 to 18). An EXIF block of a JPEG
     // file knows only the twelve.
     bool tiffFormats = false;
+    // Whether an entry of a format the layout does not know is passed over
+    // and the directory read on, as TIFF readers do (a camera's TIFF may hold
+    // a private type); else the directory fails there, as in a JPEG file.
+    bool skipUnknownFormats = false;
     std::uint64_t firstDirectory = 0;
 
     unsigned CountSize() const { return big ? 8 : 2; }
@@ -87,7 +91,8 @@ public:
 // table order, each sub-directory walked whole at the entry that points to
 // it, the linked directory after the last entry. A directory fails where
 // its table passes the block's end, an entry has a format the layout does
-// not know or a value past the block's end, or a pointer or its link passes
+// not know (unless the layout skips such entries) or a value past the
+// block's end, or a pointer or its link passes
 // the block's end; what the visitor was told before stays told, and the
 // directory that led to it goes on. A directory is walked at most once, no
 // deeper than kMostDepth, at most kMostDirectories of them and kMostEntries

@@ -17,13 +17,12 @@ constexpr unsigned kMaxChunks = 4096;
 // when the length is odd. EXIF holds a bare TIFF block (tolerated:
 // "Exif\0\0" before it), usually after the image data; "XMP " holds the XMP
 // packet. The headers are read from the block in hand.
-ExifTimes ReadWebpTimes(BoundedReader& reader, XmpPacket* xmp) {
+void LocateWebpBlocks(BoundedReader& reader, ExifBlocks& found) {
     auto head = reader.Read(4, 4);
-    if (!head) return {};
+    if (!head) return;
     const std::uint64_t riffEnd =
         8 + std::uint64_t{*ByteView{head->data(), head->size()}.U32(0, ByteOrder::LittleEndian)};
-    if (riffEnd > reader.FileSize()) return {};
-    ExifTimesCollector collector(ExifTimesRule::ExifDirectoryFirst);
+    if (riffEnd > reader.FileSize()) return;
     BlockInHand hand(reader);
     bool exifRead = false;
     std::uint64_t at = 12;
@@ -36,18 +35,15 @@ ExifTimes ReadWebpTimes(BoundedReader& reader, XmpPacket* xmp) {
         if (length > riffEnd - dataBegin) break;
         if (type == FourCc("EXIF") && !exifRead) {
             HeldSource file = hand.Source();
-            WalkTiffBlock(file, dataBegin, dataBegin + length, DirectoryKind::Main, collector);
+            found.Block(file, dataBegin, dataBegin + length, DirectoryKind::Main);
             exifRead = true;
-        } else if (type == FourCc("XMP ") && xmp != nullptr && xmp->empty() &&
-                   length <= reader.BudgetLeft()) {
-            auto packet = hand.Data(dataBegin, length);
-            if (packet && packet->size() == length) *xmp = std::move(*packet);
+        } else if (type == FourCc("XMP ") && found.WantsXmp()) {
+            found.XmpAt(reader, {{dataBegin, length}});
         }
-        if (exifRead && (xmp == nullptr || !xmp->empty())) break;
+        if (exifRead && !found.WantsXmp()) break;
         at = dataBegin + length + (length & 1);
         if (at > riffEnd) break;
     }
-    return collector.Times();
 }
 
 }  // namespace tolvane

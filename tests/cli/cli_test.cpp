@@ -15,7 +15,7 @@
 #include <map>
 #include <sstream>
 
-#include "cli/cli_options.h"
+#include "cli/cli_command.h"
 #include "cli/option_table.h"
 #include "process.h"
 #include "run/formats/file_formats.h"
@@ -373,11 +373,17 @@ TEST(Cli, HelpNamesOnlyContainersThatAreCollected) {
 // Every option of the table is in --help, at the start of its line.
 TEST(Cli, HelpListsEveryOptionOfTheTable) {
     const std::string help = CliUsage();
-    for (const CliOption& option : CliOptionTable()) {
-        std::string head = "\n  " + std::string(option.name);
-        if (!option.valueName.empty()) head += " " + std::string(option.valueName);
-        EXPECT_NE(help.find(head), std::string::npos) << option.name;
-        EXPECT_EQ(FindCliOption(option.name), &option);
+    const auto commands = MakeCliCommands();
+    for (const auto& command : commands) {
+        std::vector<const CliOption*> options;
+        if (command->Giver()) options.push_back(command->Giver());
+        for (const CliOption& option : command->Options()) options.push_back(&option);
+        for (const CliOption* option : options) {
+            std::string head = "\n  " + std::string(option->name);
+            if (!option->valueName.empty()) head += " " + std::string(option->valueName);
+            EXPECT_NE(help.find(head), std::string::npos) << option->name;
+            EXPECT_EQ(command->Option(option->name), option);
+        }
     }
     EXPECT_EQ(RunProcess(kCli, {"--help"}).out, help);
 }

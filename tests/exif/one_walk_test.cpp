@@ -129,6 +129,29 @@ TEST(OneWalk, SameBlocksInEveryContainer) {
     }
 }
 
+// A camera's TIFF may hold an entry of a type EXIF does not know (69 here)
+// before the Exif pointer: every container but JPEG passes over it and reads
+// the date the pointer leads to; a JPEG's first directory fails there, as
+// ever, and gives no date.
+TEST(OneWalk, UnknownFieldTypeBeforeTheExifPointer) {
+    for (const Order order : {Order::Little, Order::Big}) {
+        fixture::ExifBlock block(order);
+        const int exif = block.AddDirectory();
+        block.Ascii(0, 0x010F, "Camera");
+        block.Entry(0, 0x4746, 69, 1, block.U32(7));
+        block.Pointer(0, kExifPointerTag, exif);
+        block.Ascii(exif, kDateTimeOriginalTag, kExif);
+        const Bytes tiff = block.Tiff();
+        for (const Container& container : kContainers) {
+            SCOPED_TRACE(std::string(order == Order::Big ? "MM " : "II ") + container.name);
+            const Bytes file = container.wrap(tiff);
+            MemorySource source(file.data(), file.size());
+            EXPECT_EQ(ExifText(ReadPhotoMoment(source)),
+                      container.jpegRules ? std::nullopt : std::optional<std::string>(kExif));
+        }
+    }
+}
+
 // SubSecTimeOriginal and OffsetTimeOriginal come from the same walk, by the
 // same rule as the date: their digits as stored, the offset in minutes.
 TEST(OneWalk, SubSecondsAndOffsetInEveryContainer) {
@@ -162,6 +185,41 @@ TEST(OneWalk, SubSecondsAndOffsetInEveryContainer) {
                 MemorySource source(file.data(), file.size());
                 EXPECT_EQ(ReadPhotoMoment(source).value, row.expected);
             }
+        }
+    }
+}
+
+// The camera's Make and Model come from the same walk as the date, in every
+// container, and only when the caller names them.
+TEST(OneWalk, MakeAndModelAsTheCallerAsks) {
+    fixture::ExifBlock block;
+    const int exif = block.AddDirectory();
+    block.Ascii(0, 0x010F, "Maker");
+    block.Ascii(0, 0x0110, "Model X");
+    block.Pointer(0, kExifPointerTag, exif);
+    block.Ascii(exif, kDateTimeOriginalTag, kExif);
+    const Bytes tiff = block.Tiff();
+    struct Ask {
+        const char* name;
+        ExifFields fields;
+        const char* make;
+        const char* model;
+    };
+    const Ask asks[] = {
+        {"Both", kPhotoFields, "Maker", "Model X"},
+        {"MakeOnly", {ExifField::Date, ExifField::Make}, "Maker", ""},
+        {"ModelOnly", {ExifField::Date, ExifField::Model}, "", "Model X"},
+        {"Neither", kMomentFields, "", ""},
+    };
+    for (const Ask& ask : asks) {
+        for (const Container& container : kContainers) {
+            SCOPED_TRACE(std::string(ask.name) + " " + container.name);
+            const Bytes file = container.wrap(tiff);
+            MemorySource source(file.data(), file.size());
+            const PhotoRead read = ReadPhoto(source, PhotoContent::Any, false, ask.fields);
+            EXPECT_EQ(ExifText(read.moment), kExif);
+            EXPECT_EQ(read.make, ask.make);
+            EXPECT_EQ(read.camera, ask.model);
         }
     }
 }

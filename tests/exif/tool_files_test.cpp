@@ -134,6 +134,27 @@ TEST(ContentUnderAJpegName, HeicWrittenByHeifEnc) {
               Error::Of(Error::Kind::Malformed));
 }
 
+// A TIFF file whose first directory holds an entry of an unknown type (69)
+// before the Exif pointer, as a real camera's does: exiftool reads the date
+// behind the pointer, and so does the reader.
+TEST(TiffFile, UnknownFieldTypeBeforeTheExifPointer) {
+    const std::string exiftool = ToolPath("exiftool");
+    if (exiftool.empty()) GTEST_SKIP() << "exiftool is not installed";
+    fixture::ExifBlock block(fixture::Order::Big);
+    const int exif = block.AddDirectory();
+    block.Ascii(0, 0x010F, "Camera");
+    block.Entry(0, 0x4746, 69, 1, block.U32(7));
+    block.Pointer(0, photo_fixture::kExifPointerTag, exif);
+    block.Ascii(exif, photo_fixture::kDateTimeOriginalTag, "2021:07:04 09:05:33");
+    const fixture::Bytes tiff = block.Tiff();
+    test::TempTree tree;
+    const std::string path = tree.File("camera.tif", std::string(tiff.begin(), tiff.end()));
+    const auto oracle = RunProcess(exiftool, {"-s3", "-DateTimeOriginal", path});
+    ASSERT_EQ(oracle.status, 0);
+    ASSERT_EQ(oracle.out, "2021:07:04 09:05:33\n");
+    EXPECT_EQ(ExifText(ReadFile(path, PhotoContent::Any, false).moment), "2021:07:04 09:05:33");
+}
+
 // PNGs as ImageMagick and exiftool write them: convert places a dated
 // JPEG's eXIf chunk, and its own texts, after the image data (chunks of
 // 32 KiB); exiftool moves them before it. The date is found either way, in

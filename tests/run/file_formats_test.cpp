@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "run/collect/file_list.h"
 #include "support/temp_tree.h"
@@ -163,6 +164,23 @@ TEST(MorePhotoFormats, CollectedInAnyLetterCaseWithTheOptionOnly) {
         EXPECT_FALSE(CFileList::MatchesFilter(name, BuildFilterText(true, true))) << name;
     }
     EXPECT_EQ(BuildFilterText(true), BuildFilterText(true, false));
+}
+
+// How a file's content is read follows its format: a JPEG's EXIF block, a
+// video's container when its extension names a video as a run collects it
+// (else as any photo), any other photo's EXIF block (a name of no known
+// format too), a sidecar's not at all.
+TEST(ContentReading, FollowsTheFormat) {
+    const std::pair<const char*, ContentReading> rows[] = {
+        {"a.jpg", ContentReading::JpegExif},   {"a.JPEG", ContentReading::JpegExif},
+        {"a.jpe", ContentReading::PhotoExif},  {"a.png", ContentReading::PhotoExif},
+        {"a.HEIC", ContentReading::PhotoExif}, {"a.cr3", ContentReading::PhotoExif},
+        {"a.mp4", ContentReading::Media},      {"a.MOV", ContentReading::Media},
+        {"a.Mp4", ContentReading::PhotoExif},  {"a.WebM", ContentReading::Media},
+        {"a.xmp", ContentReading::None},       {"a.json", ContentReading::None},
+        {"a.txt", ContentReading::PhotoExif},
+    };
+    for (const auto& [name, reading] : rows) EXPECT_EQ(ContentReadingOf(name), reading) << name;
 }
 
 }  // namespace

@@ -10,63 +10,64 @@ namespace {
 
 using enum MemberKind;
 using enum Collected;
+using enum ContentReading;
 
 constexpr FileFormat kFormats[] = {
     // Pictures of every run.
-    {"jpg", Jpeg, Always},
-    {"jpeg", Jpeg, Always},
-    {"bmp", OtherPhoto, Always},
-    {"png", OtherPhoto, Always},
-    {"gif", OtherPhoto, Always},
+    {"jpg", Jpeg, Always, JpegExif},
+    {"jpeg", Jpeg, Always, JpegExif},
+    {"bmp", OtherPhoto, Always, PhotoExif},
+    {"png", OtherPhoto, Always, PhotoExif},
+    {"gif", OtherPhoto, Always, PhotoExif},
     // Videos, when asked for.
-    {"wmv", Video, WithVideo},
-    {"asf", Video, WithVideo},
-    {"asx", Video, WithVideo},
-    {"rm", Video, WithVideo},
-    {"rmvb", Video, WithVideo},
-    {"mpg", Video, WithVideo},
-    {"mpeg", Video, WithVideo},
-    {"mpe", Video, WithVideo},
-    {"3gp", Video, WithVideo},
-    {"mov", Video, WithVideo},
-    {"mp4", Video, WithVideo},
-    {"m4v", Video, WithVideo},
-    {"avi", Video, WithVideo},
-    {"dat", Video, WithVideo},
-    {"mkv", Video, WithVideo},
-    {"flv", Video, WithVideo},
-    {"vob", Video, WithVideo},
+    {"wmv", Video, WithVideo, Media},
+    {"asf", Video, WithVideo, Media},
+    {"asx", Video, WithVideo, Media},
+    {"rm", Video, WithVideo, Media},
+    {"rmvb", Video, WithVideo, Media},
+    {"mpg", Video, WithVideo, Media},
+    {"mpeg", Video, WithVideo, Media},
+    {"mpe", Video, WithVideo, Media},
+    {"3gp", Video, WithVideo, Media},
+    {"mov", Video, WithVideo, Media},
+    {"mp4", Video, WithVideo, Media},
+    {"m4v", Video, WithVideo, Media},
+    {"avi", Video, WithVideo, Media},
+    {"dat", Video, WithVideo, Media},
+    {"mkv", Video, WithVideo, Media},
+    {"flv", Video, WithVideo, Media},
+    {"vob", Video, WithVideo, Media},
     // The photos of today's phones and cameras, with more photo formats.
-    {"heic", Heif, WithMorePhotos},
-    {"heif", Heif, WithMorePhotos},
-    {"hif", Heif, WithMorePhotos},
-    {"avif", Heif, WithMorePhotos},
-    {"webp", OtherPhoto, WithMorePhotos},
-    {"tif", OtherPhoto, WithMorePhotos},
-    {"tiff", OtherPhoto, WithMorePhotos},
-    {"dng", Raw, WithMorePhotos},
-    {"cr2", Raw, WithMorePhotos},
-    {"cr3", Raw, WithMorePhotos},
-    {"nef", Raw, WithMorePhotos},
-    {"nrw", Raw, WithMorePhotos},
-    {"arw", Raw, WithMorePhotos},
-    {"orf", Raw, WithMorePhotos},
-    {"rw2", Raw, WithMorePhotos},
-    {"raf", Raw, WithMorePhotos},
-    {"pef", Raw, WithMorePhotos},
-    {"srw", Raw, WithMorePhotos},
-    {"webm", Video, WithMorePhotosAndVideo},
+    {"heic", Heif, WithMorePhotos, PhotoExif},
+    {"heif", Heif, WithMorePhotos, PhotoExif},
+    {"hif", Heif, WithMorePhotos, PhotoExif},
+    {"avif", Heif, WithMorePhotos, PhotoExif},
+    {"webp", OtherPhoto, WithMorePhotos, PhotoExif},
+    {"tif", OtherPhoto, WithMorePhotos, PhotoExif},
+    {"tiff", OtherPhoto, WithMorePhotos, PhotoExif},
+    {"dng", Raw, WithMorePhotos, PhotoExif},
+    {"cr2", Raw, WithMorePhotos, PhotoExif},
+    {"cr3", Raw, WithMorePhotos, PhotoExif},
+    {"nef", Raw, WithMorePhotos, PhotoExif},
+    {"nrw", Raw, WithMorePhotos, PhotoExif},
+    {"arw", Raw, WithMorePhotos, PhotoExif},
+    {"orf", Raw, WithMorePhotos, PhotoExif},
+    {"rw2", Raw, WithMorePhotos, PhotoExif},
+    {"raf", Raw, WithMorePhotos, PhotoExif},
+    {"pef", Raw, WithMorePhotos, PhotoExif},
+    {"srw", Raw, WithMorePhotos, PhotoExif},
+    {"webm", Video, WithMorePhotosAndVideo, Media},
     // Photos never collected, but the other half of one that is.
-    {"jpe", Jpeg, Never},
-    {"jxl", OtherPhoto, Never},
-    {"jp2", OtherPhoto, Never},
+    {"jpe", Jpeg, Never, PhotoExif},
+    {"jxl", OtherPhoto, Never, PhotoExif},
+    {"jp2", OtherPhoto, Never, PhotoExif},
     // Sidecars: edits and thumbnails that follow their photo or video.
-    {"xmp", Other, Never, SidecarNaming::StemOrName},
-    {"aae", Other, Never, SidecarNaming::Stem},
-    {"thm", Other, Never, SidecarNaming::Stem},
-    {"pp3", Other, Never, SidecarNaming::Name},
-    {"dop", Other, Never, SidecarNaming::Name},
-    {"json", Other, Never, SidecarNaming::Takeout},
+    {"xmp", Other, Never, None, SidecarNaming::StemOrName},
+    {"aae", Other, Never, None, SidecarNaming::Stem},
+    {"thm", Other, Never, None, SidecarNaming::Stem},
+    {"pp3", Other, Never, None, SidecarNaming::Name},
+    {"dop", Other, Never, None, SidecarNaming::Name},
+    {"json", Other, Never, None, SidecarNaming::Takeout},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -158,7 +159,14 @@ bool IsVideoFile(std::string_view path) {
 
 bool IsJpegExtension(std::string_view extension) {
     const FileFormat* format = FormatOf(extension);
-    return format && format->kind == MemberKind::Jpeg && format->collected == Always;
+    return format && format->reading == ContentReading::JpegExif;
+}
+
+ContentReading ContentReadingOf(std::string_view path) {
+    const FileFormat* format = FormatOf(path);
+    if (!format || (format->reading == ContentReading::Media && !IsVideoFile(path)))
+        return ContentReading::PhotoExif;
+    return format->reading;
 }
 
 }  // namespace tolvane

@@ -26,12 +26,21 @@ enum class Collected : std::uint8_t {
 // "IMG_1.jpg.supplemental-metadata.json", cut forms of long names).
 enum class SidecarNaming : std::uint8_t { None, Stem, Name, StemOrName, Takeout };
 
+// How a file's content is read for its shot moment: a JPEG's EXIF block
+// (with more photo formats, any photo format its first bytes tell), any
+// photo's EXIF block (told from the first bytes; with more photo formats
+// only), a video container's recording moment (when the run asks for it),
+// or not at all (a sidecar).
+enum class ContentReading : std::uint8_t { JpegExif, PhotoExif, Media, None };
+
 // One known format: its extension in lower case without the dot, what it
-// is, which runs collect it, and, for a sidecar, how it is named.
+// is, which runs collect it, how its content is read, and, for a sidecar,
+// how it is named.
 struct FileFormat {
     std::string_view extension;
     MemberKind kind;
     Collected collected;
+    ContentReading reading;
     SidecarNaming sidecar = SidecarNaming::None;
 };
 
@@ -71,5 +80,10 @@ bool IsVideoFile(std::string_view path);
 // True for ".jpg" and ".jpeg" in any letter case: files whose shot moment is
 // first sought in their EXIF block.
 bool IsJpegExtension(std::string_view extension);
+
+// How the content of the file at path is read, by its format: a video's
+// only when IsVideoFile holds (else as any other photo's), a name of no
+// known format's as any photo's.
+ContentReading ContentReadingOf(std::string_view path);
 
 }  // namespace tolvane

@@ -22,6 +22,7 @@ ContentMoment ReadContentMoment(const std::string& path, ContentKind kind, bool 
         PhotoRead photo = ReadPhoto(source, content, withXmp);
         found.moment = std::move(photo.moment);
         found.xmp = std::move(photo.xmp);
+        found.make = std::move(photo.make);
         found.camera = std::move(photo.camera);
         break;
     }

@@ -25,6 +25,7 @@ enum class ContentKind {
 struct ContentMoment {
     OrError<Moment> moment;
     std::vector<std::uint8_t> xmp;
+    std::string make;    // a photo's EXIF Make; empty when none
     std::string camera;  // a photo's EXIF Model; empty when none
 };
 

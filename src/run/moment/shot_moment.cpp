@@ -54,15 +54,22 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     read.folder = folder;
     const bool morePhotos = rules.photoFormats == PhotoFormats::More;
     std::optional<ContentKind> kind;
-    if (IsJpegExtension(ExtensionOf(path))) {
+    switch (ContentReadingOf(path)) {
+    case ContentReading::JpegExif:
         kind = morePhotos ? ContentKind::JpegLike : ContentKind::Jpeg;
         shot.source = MomentSource::Exif;
-    } else if (IsVideoFile(path)) {
+        break;
+    case ContentReading::Media:
         if (rules.videoTime == VideoTime::Media) kind = ContentKind::Media;
         shot.source = MomentSource::Media;
-    } else if (morePhotos) {
-        kind = ContentKind::Photo;
-        shot.source = MomentSource::Exif;
+        break;
+    case ContentReading::PhotoExif:
+        if (morePhotos) {
+            kind = ContentKind::Photo;
+            shot.source = MomentSource::Exif;
+        }
+        break;
+    case ContentReading::None: break;
     }
     ContentMoment content;
     if (kind) {
