@@ -37,6 +37,9 @@ inline constexpr char kDayBeginsKey[] = "dayBegins";
 inline constexpr char kSkipCopiedKey[] = "skipCopied";
 // Whether the files of a folder that share a name stem are named as one.
 inline constexpr char kKeepTogetherKey[] = "keepTogether";
+// The save folder of the last copy run: where the save folder's picker
+// opens while no save folder is chosen. No run takes it.
+inline constexpr char kLastSaveDirKey[] = "lastSaveFolder";
 // When the last run that changed files kept no journal: its start in UTC
 // (ISO 8601 with milliseconds). Journals that began no later are older
 // runs. Gone once a later run or an undo has kept one.

@@ -26,10 +26,17 @@ inline constexpr std::string_view kClockShiftHint =
 inline constexpr std::string_view kClockShiftProblem =
     "时间校正的格式不对：请写成 +时:分、-时:分 或 +天 时:分，例如 +1:00；只改一台相机时在后面加 "
     "@相机型号，例如 +1:00@Canon EOS 80D。";
+// Asked before a run whose clock shift (%1, as typed) is more than a hundred years.
+inline constexpr std::string_view kClockShiftFarQuestion =
+    "时间校正 %1 会把拍摄时间移动一百年以上。是否继续？";
 inline constexpr std::string_view kDateFoldersChoice = "按日期放入子文件夹";
+// Beside the date folders' pattern, which also names the combo for a screen reader.
+inline constexpr std::string_view kFolderPatternLabel = "子文件夹";
 inline constexpr std::string_view kDayBeginsLabel = "一天开始于";
 inline constexpr std::string_view kDayBeginsSuffix = " 点";
 inline constexpr std::string_view kSkipCopiedChoice = "跳过以前已复制的文件";
+// Under the copying choices, greyed while no save folder is chosen.
+inline constexpr std::string_view kCopyingOnlyNote = "仅在选择保存目录时";
 inline constexpr std::string_view kKeepTogetherChoice =
     "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）";
 // %1: the version the program is built as.
@@ -48,6 +55,8 @@ inline constexpr std::string_view kHelpFailedText = "启动帮助失败。";
 inline constexpr std::string_view kSaveFolderMissingText = "保存文件夹不存在，请重新选择！";
 inline constexpr std::string_view kSaveFolderNotFolderText =
     "所选的保存文件夹已不是一个文件夹，请重新选择！";
+// A save folder this process may not make files in (read-only, no access).
+inline constexpr std::string_view kSaveFolderUnwritableText = "无法写入保存文件夹，请重新选择！";
 
 // A copy run's failure box, and its reason when the save folder is full
 // (%1 the save folder, %2 the reason).
@@ -62,17 +71,26 @@ inline constexpr std::string_view kInterruptedCopyLine = "已中断：%1（%2）
 inline constexpr std::string_view kStoppedRenameLine = "已停止：还有%1个文件没有重命名。";
 inline constexpr std::string_view kStoppedCopyLine = "已停止：还有%1个文件没有复制。";
 // Asked before a copy run from the source and into the save folder of a
-// copy run that ended early: %1 the files that run copied.
+// copy run that ended early, in this window or, as its journal tells, in an
+// earlier one: %1 the files that run copied.
 inline constexpr std::string_view kCopyAgainQuestion =
     "上次复制没有完成，已经复制了%1个文件；再次开始会把这些文件再复制一次。"
     "是否先撤销上次的复制？";
 inline constexpr std::string_view kCopyAgainDetail =
     "是：撤销上次的复制，之后再点击“开始重命名”即可重新复制全部文件。\n"
     "否：现在开始，已经复制的文件将再复制一次。";
+// The same when the files copied before are skipped.
+inline constexpr std::string_view kCopyAgainSkippedQuestion =
+    "上次复制没有完成，已经复制了%1个文件；再次开始会跳过这些已复制的文件，只复制其余的文件。"
+    "是否先撤销上次的复制？";
+inline constexpr std::string_view kCopyAgainSkippedDetail =
+    "是：撤销上次的复制，之后再点击“开始重命名”即可重新复制全部文件。\n"
+    "否：现在开始，已经复制的文件将被跳过。";
 inline constexpr std::string_view kCopyAgainUnrecordedQuestion =
     "上次复制没有完成，已经复制了%1个文件；再次开始会把这些文件再复制一次。是否继续？";
-// Asked once after a run has emptied the save folder box, when the next run
-// would rename the originals.
+// Asked once after a run has emptied the save folder box, or while the
+// source folder is the one remembered from the last session, when the next
+// run would rename the originals.
 inline constexpr std::string_view kInPlaceQuestion =
     "没有选择保存目录，将直接修改原文件的名字。是否继续？";
 // A prefix that the file system of the folder named would refuse.
@@ -109,6 +127,8 @@ inline constexpr std::string_view kMomentFromFile = "修改时间";
 inline constexpr std::string_view kMomentFromXmp = "XMP";
 inline constexpr std::string_view kMomentFromJson = "导出记录";
 inline constexpr std::string_view kMomentFromName = "文件名";
+// After the source of a moment that the clock shift moved.
+inline constexpr std::string_view kMomentShiftedSuffix = "（已校正）";
 inline constexpr std::string_view kPreviewSourceLabel = "源文件夹：";
 inline constexpr std::string_view kPreviewSaveLabel = "保存文件夹：";
 inline constexpr std::string_view kPreviewProgressName = "列出进度";

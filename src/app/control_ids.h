@@ -40,6 +40,10 @@ enum ControlId : int {
     IDC_OPT_FOLDER_PATTERN = 1038,  // the date folders' pattern, one of the presets
     IDC_OPT_DAY_BEGINS = 1039,      // the hour a day's folder begins at
     IDC_OPT_SKIP_COPIED = 1040,
+    // The main dialog's buttons beside the options button: the preview (also
+    // Ctrl+P) and the undo of the last run (also Ctrl+Z).
+    IDC_PREVIEW_BUTTON = 1041,
+    IDC_UNDO_BUTTON = 1042,
 };
 
 // The number of a control that no code addresses (labels, group boxes).
@@ -47,8 +51,9 @@ inline constexpr int IDC_STATIC = -1;
 
 // The About item's command number; any command from 16 to 31 opens the box.
 inline constexpr unsigned IDM_ABOUTBOX = 16;
-// The window menu's items that undo the last run ("menu0033"), open the
-// preview ("menu0034", also Ctrl+P) and open the options dialog ("menu0041").
+// The window menu's items that undo the last run ("menu0033", also Ctrl+Z),
+// open the preview ("menu0034", also Ctrl+P) and open the options dialog
+// ("menu0041").
 inline constexpr unsigned IDM_UNDO_LAST_RUN = 33;
 inline constexpr unsigned IDM_PREVIEW = 34;
 inline constexpr unsigned IDM_OPTIONS = 41;

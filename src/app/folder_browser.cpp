@@ -1,5 +1,6 @@
 #include "app/folder_browser.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -123,6 +124,10 @@ CFolderBrowser::CFolderBrowser(QWidget* owner, const QString& title, bool newSty
     completer->setCaseSensitivity(Qt::CaseSensitive);
     m_path->setCompleter(completer);
     connect(m_path, &QLineEdit::textEdited, this, &CFolderBrowser::OnPathEdited);
+    // Enter takes the typed folder at once, also when it closes the list of
+    // completions, which keeps the key from the dialog's OK button.
+    connect(m_path, &QLineEdit::returnPressed, this, &CFolderBrowser::TakeTypedFolder);
+    completer->popup()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* titleLabel = new QLabel(title, this);
@@ -274,6 +279,14 @@ void CFolderBrowser::UpdateButtons() {
 // Typing a path in the tree ("/" or "~" first) goes on in the path field,
 // instead of jumping to a folder of that letter.
 bool CFolderBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the list of completions: once the list has closed, with the
+    // completion highlighted in the field, the folder is taken.
+    if (watched == m_path->completer()->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            QTimer::singleShot(0, this, &CFolderBrowser::TakeTypedFolder);
+        return false;
+    }
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text == QLatin1String("/") || text == QLatin1String("~")) {
@@ -284,6 +297,12 @@ bool CFolderBrowser::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CFolderBrowser::TakeTypedFolder() {
+    if (!isVisible()) return;
+    OnPathEdited(m_path->text());
+    if (m_ok->isEnabled()) accept();
 }
 
 void CFolderBrowser::KeepSelectionVisible() {

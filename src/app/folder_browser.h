@@ -64,6 +64,8 @@ protected:
 private:
     void OnCurrentChanged();
     void OnPathEdited(const QString& text);
+    // Enter in the path field: the typed folder is highlighted and chosen.
+    void TakeTypedFolder();
     void UpdateButtons();
     void KeepSelectionVisible();
 

@@ -29,7 +29,8 @@ std::vector<ShownBox>& AnsweredBoxes() {
 QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              const std::optional<QString>& caption,
-                                             const QString& detail) {
+                                             const QString& detail,
+                                             QMessageBox::StandardButton defaultButton) {
     const QString title = caption.value_or(QString::fromUtf8(kDialogCaption));
     if (!QueuedAnswers().empty()) {
         const QMessageBox::StandardButton answer = QueuedAnswers().front();
@@ -45,6 +46,7 @@ QMessageBox::StandardButton MessageBox::Show(QWidget* owner, const QString& text
             shown->setText(QString::fromUtf8(caption));
         }
     }
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     if (detail.count(QLatin1Char('\n')) >= kShownDetailLines) {
         box.setDetailedText(detail);
     } else if (!detail.isEmpty()) {

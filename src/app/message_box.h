@@ -22,11 +22,11 @@ public:
     // Shows text modally over owner and returns the button pressed. Without a
     // caption the box carries the window's caption; detail, when given,
     // appears under the text, or behind the box's details button when it is
-    // a long list.
-    static QMessageBox::StandardButton Show(QWidget* owner, const QString& text,
-                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                            const std::optional<QString>& caption = std::nullopt,
-                                            const QString& detail = {});
+    // a long list. Enter presses defaultButton when it is given.
+    static QMessageBox::StandardButton Show(
+        QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        const std::optional<QString>& caption = std::nullopt, const QString& detail = {},
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     static void SetNextAnswer(QMessageBox::StandardButton answer);
     // The boxes answered from the queue, oldest first.

@@ -15,19 +15,21 @@
 #include "app/control_ids.h"
 #include "app/message_box.h"
 #include "app/run_texts_shown.h"
+#include "app/start_number_text.h"
 
 namespace tolvane::app {
 
-COptionsDlg::COptionsDlg(const WindowOptions& options, QWidget* parent)
+COptionsDlg::COptionsDlg(const WindowOptions& options, QWidget* parent, bool copying)
     : QDialog(parent), m_shown(options) {
     setWindowTitle(Texted(kOptionsCaption));
     auto* layout = new QVBoxLayout(this);
     for (const OptionGroup group : kOptionGroups) {
         QVBoxLayout* rows = nullptr;
+        QGroupBox* box = nullptr;
         for (const CheckChoice& choice : CheckChoices()) {
             if (choice.group != group) continue;
             if (!rows) {
-                auto* box = new QGroupBox(Texted(OptionGroupTitle(group)), this);
+                box = new QGroupBox(Texted(OptionGroupTitle(group)), this);
                 rows = new QVBoxLayout(box);
                 layout->addWidget(box);
             }
@@ -39,6 +41,7 @@ COptionsDlg::COptionsDlg(const WindowOptions& options, QWidget* parent)
             if (choice.id == IDC_OPT_DATE_FOLDERS) AddDateFolders(*rows, options);
         }
         if (group == OptionGroup::ShotTime) AddClockShift(*rows, options.clockShift);
+        if (group == OptionGroup::Copying && box && !copying) NoteCopyingOnly(*box, *rows);
     }
     layout->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -63,6 +66,17 @@ void COptionsDlg::AddClockShift(QVBoxLayout& rows, const std::string& shift) {
     row->addWidget(label);
     row->addWidget(field, 1);
     rows.addLayout(row);
+    // The hint is longer than the field is wide: it is shown whole under it,
+    // and said with the field.
+    auto* hint = new QLabel(Texted(kClockShiftHint), this);
+    hint->setObjectName(QStringLiteral("clockShiftHint"));
+    hint->setWordWrap(true);
+    hint->setTextFormat(Qt::PlainText);
+    QPalette greyed = hint->palette();
+    greyed.setColor(QPalette::WindowText, greyed.color(QPalette::PlaceholderText));
+    hint->setPalette(greyed);
+    field->setAccessibleDescription(hint->text());
+    rows.addWidget(hint);
 }
 
 void COptionsDlg::AddDateFolders(QVBoxLayout& rows, const WindowOptions& options) {
@@ -73,6 +87,8 @@ void COptionsDlg::AddDateFolders(QVBoxLayout& rows, const WindowOptions& options
     pattern->setAccessibleName(Texted(kDateFoldersChoice));
     for (const std::string_view preset : kDateFolderPresets) pattern->addItem(Texted(preset));
     pattern->setCurrentText(QString::fromStdString(options.folderPattern));
+    auto* patternLabel = new QLabel(Texted(kFolderPatternLabel), this);
+    patternLabel->setBuddy(pattern);
     auto* label = new QLabel(Texted(kDayBeginsLabel), this);
     auto* hour = new QSpinBox(this);
     hour->setObjectName(QStringLiteral("ctl%1").arg(IDC_OPT_DAY_BEGINS));
@@ -84,7 +100,8 @@ void COptionsDlg::AddDateFolders(QVBoxLayout& rows, const WindowOptions& options
     label->setBuddy(hour);
     // The pattern and the hour matter only with date folders.
     if (auto* check = qobject_cast<QCheckBox*>(Control(IDC_OPT_DATE_FOLDERS))) {
-        const auto follow = [pattern, label, hour](bool on) {
+        const auto follow = [pattern, patternLabel, label, hour](bool on) {
+            patternLabel->setEnabled(on);
             pattern->setEnabled(on);
             label->setEnabled(on);
             hour->setEnabled(on);
@@ -93,10 +110,20 @@ void COptionsDlg::AddDateFolders(QVBoxLayout& rows, const WindowOptions& options
         connect(check, &QCheckBox::toggled, this, follow);
     }
     row->addSpacing(20);
+    row->addWidget(patternLabel);
     row->addWidget(pattern, 1);
     row->addWidget(label);
     row->addWidget(hour);
     rows.addLayout(row);
+}
+
+void COptionsDlg::NoteCopyingOnly(QGroupBox& group, QVBoxLayout& rows) {
+    for (QWidget* control : group.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        control->setEnabled(false);
+    auto* note = new QLabel(Texted(kCopyingOnlyNote), &group);
+    note->setObjectName(QStringLiteral("copyingOnlyNote"));
+    rows.addWidget(note);
+    group.setAccessibleDescription(note->text());
 }
 
 void COptionsDlg::AcceptIfSound() {
@@ -115,7 +142,7 @@ WindowOptions COptionsDlg::Options() const {
             options.*choice.field = check->isChecked();
     }
     if (const auto* field = qobject_cast<const QLineEdit*>(Control(IDC_OPT_CLOCK_SHIFT)))
-        options.clockShift = field->text().trimmed().toStdString();
+        options.clockShift = ClockShiftText(field->text()).toStdString();
     if (const auto* pattern = qobject_cast<const QComboBox*>(Control(IDC_OPT_FOLDER_PATTERN)))
         options.folderPattern = pattern->currentText().toStdString();
     if (const auto* hour = qobject_cast<const QSpinBox*>(Control(IDC_OPT_DAY_BEGINS)))

@@ -241,14 +241,18 @@ void CPreviewDlg::StartWorker(Pass pass) {
     m_pass = pass;
     m_progress->setRange(0, 0);
     m_cancel.Reset();
-    const bool started = m_worker.Start<RunResult>(
+    const bool started = m_worker.Start<RunReport>(
         this,
         [this] {
             InterfaceThreadHost host(this, *this, Files::Stamped);
             CFileList files;
-            return RunRename(m_settings, m_cancel, files, host);
+            const RunResult result = RunRename(m_settings, m_cancel, files, host);
+            return RunReport{result, m_settings, files.UnreadableFolders()};
         },
-        [this](const RunResult& result) { OnWorkerFinished(result); });
+        [this](const RunReport& report) {
+            TakeRunEnd(report);
+            OnWorkerFinished(report.result);
+        });
     if (!started) {
         m_progress->setRange(0, 1);
         m_count->setText(Texted(kStartFailedText));
@@ -328,6 +332,14 @@ void CPreviewDlg::done(int result) {
     QDialog::done(result);
 }
 
+// A shift for every file applies to each moment, and the source says so;
+// one for a single camera is not known per file here.
+QString CPreviewDlg::ShiftedSourceText(MomentSource source) const {
+    const QString text = MomentSourceText(source);
+    if (m_settings.shiftSeconds == 0 || !m_settings.shiftCamera.empty()) return text;
+    return text + Texted(kMomentShiftedSuffix);
+}
+
 QWidget* CPreviewDlg::Control(int id) const {
     return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
 }
@@ -366,7 +378,7 @@ void CPreviewDlg::AppendRows(const std::vector<NamedFile>& files) {
     for (const NamedFile& file : files) {
         auto* item = new QTreeWidgetItem(QStringList{
             RowText(file.from, m_settings.sourceDir), RowText(file.to, target),
-            file.copiedBefore ? Texted(kPreviewCopiedBeforeText) : MomentSourceText(file.source)});
+            file.copiedBefore ? Texted(kPreviewCopiedBeforeText) : ShiftedSourceText(file.source)});
         if (file.copiedBefore) {
             ++m_copiedBefore;
             for (int column = 0; column < kColumnCount; ++column)
@@ -439,7 +451,7 @@ void CPreviewDlg::FilesNamed(std::vector<NamedFile> files) {
 
 // The list's own count line stands in for the run's summary and start
 // number; what the collection left out goes under it.
-void CPreviewDlg::RunEnded(const RunReport& report) {
+void CPreviewDlg::TakeRunEnd(const RunReport& report) {
     if (m_pass == Pass::Checking) return;
     m_leftOut = LeftOutLines(report.result.linksLeftOut, report.unreadableFolders.size(),
                              !report.settings.saveDir.empty());

@@ -78,6 +78,8 @@ private:
     void OnStart();
     // Runs the dry run for pass on a new worker; says so when none could start.
     void StartWorker(Pass pass);
+    // What the collection left out, from the report of a listing's run.
+    void TakeRunEnd(const RunReport& report);
     void OnWorkerFinished(const RunResult& result);
     void OnListingFinished(const RunResult& result);
     void OnCheckFinished(const RunResult& result);
@@ -87,6 +89,8 @@ private:
     bool ChangedSinceListedBefore(const NamedFile& file) const;
     void MarkChanged(QTreeWidgetItem& item);
     QString RowText(const std::string& path, const std::string& folder) const;
+    // Where a row's moment came from, and whether the clock shift moved it.
+    QString ShiftedSourceText(MomentSource source) const;
 
     // WorkerSide: the dry run's calls, on the interface thread.
     void BeforeCall() override;
@@ -95,7 +99,6 @@ private:
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
     void FilesNamed(std::vector<NamedFile> files) override;
-    void RunEnded(const RunReport& report) override;
     bool WaitsForEachStep() const override;
 
     const RunSettings m_settings;

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -38,6 +39,7 @@ namespace tolvane::app {
 namespace {
 
 const QKeySequence kPreviewShortcut(Qt::CTRL | Qt::Key_P);
+const QKeySequence kUndoShortcut(Qt::CTRL | Qt::Key_Z);
 
 enum class Kind { Label, ReadOnlyBox, Button, GroupBox, LineEdit, Progress, CheckBox, Radio };
 
@@ -74,8 +76,11 @@ constexpr ControlTemplate kControls[] = {
     {IDC_MODE_PREFIX_TIME, Kind::Radio, "前缀+拍摄时间", 67, 91, 64, 12},
     {IDC_MODE_PREFIX_NO, Kind::Radio, "前缀+序号", 134, 91, 48, 12},
     {IDC_MODE_PREFIX_DATE_NO, Kind::Radio, "前缀+拍摄日期+序号", 184, 91, 87, 12},
-    // Beyond the template: the choices beyond the naming itself, at the
-    // right of the information frame's title, under the start button.
+    // Beyond the template, at the right of the information frame's title,
+    // under the start button: the preview and the undo, as the window menu
+    // names them, and the choices beyond the naming itself.
+    {IDC_PREVIEW_BUTTON, Kind::Button, kPreviewMenuItem.data(), 156, 132, 56, 14},
+    {IDC_UNDO_BUTTON, Kind::Button, kUndoMenuItem.data(), 214, 132, 88, 14},
     {IDC_OPTIONS, Kind::Button, "选项…", 304, 132, 50, 14},
 };
 
@@ -140,9 +145,8 @@ QWidget* MakeControl(const ControlTemplate& tmpl, QWidget* parent) {
 constexpr int kModeRadios[] = {IDC_MODE_SHOT_TIME, IDC_MODE_PREFIX_TIME, IDC_MODE_PREFIX_NO,
                                IDC_MODE_PREFIX_DATE_NO};
 
-// The names a screen reader gives the controls that show no text of their
-// own: the folder, prefix and start number boxes take theirs from the label
-// before them, the information box from its frame.
+// The names a screen reader gives the controls: the prefix and start
+// number boxes take theirs from the label before them, the others below.
 struct ControlName {
     int id;
     const char* name;
@@ -150,6 +154,12 @@ struct ControlName {
 constexpr ControlName kControlNames[] = {
     {IDC_INFO, "操作信息"},
     {IDC_PROGRESS, "重命名进度"},
+    // The folder boxes and their buttons show alike texts; each is named
+    // for what it is.
+    {IDC_SOURCE_DIR, "源文件夹"},
+    {IDC_SELECT_SOURCE, "选择源文件夹"},
+    {IDC_SAVE_DIR, "保存文件夹"},
+    {IDC_SELECT_SAVE, "选择保存文件夹"},
 };
 
 // A label's text as a name: without the colon that ends it on screen.
@@ -259,6 +269,22 @@ void CRenameDlg::CreateControls() {
     connect(qobject_cast<QPushButton*>(Control(IDC_OPTIONS)), &QPushButton::clicked, this,
             &CRenameDlg::OnOptions);
     new QShortcut(kPreviewShortcut, this, this, &CRenameDlg::OnPreview);
+    connect(qobject_cast<QPushButton*>(Control(IDC_PREVIEW_BUTTON)), &QPushButton::clicked, this,
+            &CRenameDlg::OnPreview);
+    Control(IDC_PREVIEW_BUTTON)->setToolTip(kPreviewShortcut.toString(QKeySequence::NativeText));
+    // In the prefix and start number boxes Ctrl+Z undoes the typing.
+    new QShortcut(kUndoShortcut, this, this, &CRenameDlg::OnUndoLastRun);
+    connect(qobject_cast<QPushButton*>(Control(IDC_UNDO_BUTTON)), &QPushButton::clicked, this,
+            &CRenameDlg::OnUndoLastRun);
+    Control(IDC_UNDO_BUTTON)->setToolTip(kUndoShortcut.toString(QKeySequence::NativeText));
+}
+
+// The preview needs a source folder; neither it nor the undo starts while
+// a worker runs.
+void CRenameDlg::UpdateCommandButtons() {
+    const bool idle = m_work == Work::None;
+    Control(IDC_PREVIEW_BUTTON)->setEnabled(idle && !ControlText(IDC_SOURCE_DIR).isEmpty());
+    Control(IDC_UNDO_BUTTON)->setEnabled(idle);
 }
 
 void CRenameDlg::OnInitDialog() {
@@ -276,6 +302,7 @@ void CRenameDlg::OnInitDialog() {
 
     UpdateData(false);
     Control(IDC_START)->setEnabled(!m_strSourceDir.isEmpty());
+    UpdateCommandButtons();
     Control(IDC_SOURCE_DIR)->setFocus();
 }
 
@@ -285,6 +312,7 @@ void CRenameDlg::LoadSettings() {
     const QString source = settings.value(kSourceDirKey).toString();
     if (!source.isEmpty() && QFileInfo(source).isDir()) {
         m_strSourceDir = source;
+        m_sourceRemembered = true;
     }
     const int mode = settings.value(kModeKey, 1).toInt();
     m_nModeIndex = mode >= 1 && mode <= 4 ? mode - 1 : 0;
@@ -376,15 +404,19 @@ void CRenameDlg::OnSelectSourceDir() {
 
 void CRenameDlg::OnSelectSaveDir() {
     UpdateData(true);
-    const QString folder =
-        BrowseForFolder(this, m_strSaveDir, true, QString::fromUtf8(kBrowseTitle));
+    // With none chosen, the picker opens where the last copy run copied to.
+    const QString start =
+        m_strSaveDir.isEmpty() ? AppSettings().value(kLastSaveDirKey).toString() : m_strSaveDir;
+    const QString folder = BrowseForFolder(this, start, true, QString::fromUtf8(kBrowseTitle));
     if (!folder.isEmpty()) ChooseSaveFolder(folder);
 }
 
 void CRenameDlg::ChooseSourceFolder(const QString& folder) {
     m_strSourceDir = folder;
+    m_sourceRemembered = false;
     SetControlText(IDC_SOURCE_DIR, folder);
     Control(IDC_START)->setEnabled(true);
+    UpdateCommandButtons();
 }
 
 void CRenameDlg::ChooseSaveFolder(const QString& folder) {
@@ -421,7 +453,7 @@ void CRenameDlg::OnSysCommand(unsigned id) {
 }
 
 void CRenameDlg::OnOptions() {
-    COptionsDlg options(m_options, this);
+    COptionsDlg options(m_options, this, !ControlText(IDC_SAVE_DIR).isEmpty());
     if (options.exec() != QDialog::Accepted) return;
     // Kept at once: a session that ends without the dialog's own end still
     // remembers them.
@@ -443,6 +475,7 @@ std::unique_ptr<QMenu> CRenameDlg::CreateWindowMenu() {
     preview->setEnabled(idle && !ControlText(IDC_SOURCE_DIR).isEmpty());
     connect(preview, &QAction::triggered, this, &CRenameDlg::OnPreview);
     QAction* undo = AddMenuItem(*menu, kUndoMenuItem, IDM_UNDO_LAST_RUN);
+    undo->setShortcut(kUndoShortcut);
     undo->setEnabled(idle);
     connect(undo, &QAction::triggered, this, &CRenameDlg::OnUndoLastRun);
     QAction* options = AddMenuItem(*menu, kOptionsButton, IDM_OPTIONS);
@@ -498,6 +531,20 @@ bool CRenameDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// The close box during a run or an undo asks the stop question first: OK
+// stops the work after the step in progress and ends the dialog then,
+// Cancel lets it go on.
+void CRenameDlg::closeEvent(QCloseEvent* event) {
+    if (m_work != Work::None && !m_closing) {
+        if (!AskStop()) {
+            event->ignore();
+            return;
+        }
+        if (m_work == Work::Undo) m_undoCancel.Set();
+    }
+    QDialog::closeEvent(event);
+}
+
 void CRenameDlg::keyPressEvent(QKeyEvent* event) {
     if (AsksForMenu(event)) {
         OpenWindowMenu(mapToGlobal(rect().center()));
@@ -514,6 +561,11 @@ void CRenameDlg::keyPressEvent(QKeyEvent* event) {
             UpdateData(true);
             accept();
         }
+        return;
+    case Qt::Key_Escape:
+        // A run or an undo is not ended by a key that ends an idle dialog.
+        if (m_work != Work::None) return;
+        QDialog::keyPressEvent(event);
         return;
     case Qt::Key_F1: CRenameApp::OnHelp(this); return;
     default: QDialog::keyPressEvent(event);

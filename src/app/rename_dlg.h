@@ -63,9 +63,10 @@ public slots:
     // A command of the window menu; 16 to 31 open the About box.
     void OnSysCommand(unsigned id);
     // Reverts the newest journal, after telling what it changed and asking.
+    // Its button, Ctrl+Z and the window menu.
     void OnUndoLastRun();
     // Lists the names a run with the current settings would give; its start
-    // button starts that run. Also Ctrl+P.
+    // button starts that run. Its button, Ctrl+P and the window menu.
     void OnPreview();
     // Shows the options dialog and keeps what it is left with.
     void OnOptions();
@@ -84,11 +85,24 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A copy run that ended before its last file.
+    struct InterruptedCopy {
+        std::string sourceDir;
+        std::string saveDir;
+        std::uint32_t copied = 0;
+        bool recorded = false;  // its journal was kept
+    };
+    // The newest journal in folder, when it is such a copy's.
+    static std::optional<InterruptedCopy> InterruptedCopyInJournals(const std::string& folder);
+
     void CreateControls();
+    // The preview's and the undo's buttons, usable while no worker runs.
+    void UpdateCommandButtons();
     QAction* AddMenuItem(QMenu& menu, std::string_view text, unsigned id);
     void ChooseSourceFolder(const QString& folder);
     void ChooseSaveFolder(const QString& folder);
@@ -107,6 +121,12 @@ private:
     // The settings of a run as the dialog shows them, or nothing after a box
     // has said why they cannot be used.
     std::optional<RunSettings> AcceptedRunSettings();
+    // Whether a run may take a clock shift of more than a hundred years:
+    // asked, Cancel the default.
+    bool AcceptClockShift(const RunSettings& settings);
+    // Whether a run with these settings may rename the originals: asked
+    // when no save folder is chosen and the source was not chosen now.
+    bool AcceptInPlace(const RunSettings& settings);
     // Whether a run with these settings may start after a copy run that
     // ended early: asked when it would copy the same files into the same
     // folder again; the undo of that run may start instead.
@@ -117,7 +137,8 @@ private:
     // Why a file of the run in progress failed; for a copy run whose save
     // folder is full, with the folder.
     QString FailureReason(const std::string& path, const Error& error) const;
-    void OnWorkerFinished(const RunResult& result);
+    // The run's worker has ended: its end is shown, the window is idle.
+    void OnWorkerFinished(const RunReport& report);
     void OnUndoFinished(const UndoResult& result);
 
     // WorkerSide, for the run and the undo alike.
@@ -128,7 +149,6 @@ private:
     void ShowFailure(const std::string& path, const Error& error) override;
     void FilesNamed(std::vector<NamedFile> files) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
-    void RunEnded(const RunReport& report) override;
     bool WaitsForEachStep() const override;
 
     // The end of a run, on the interface thread, in this order: the summary,
@@ -143,14 +163,6 @@ private:
     // What the worker does; the start button starts a run without one and
     // stops the work with one.
     enum class Work { None, Run, Undo };
-
-    // A copy run that ended before its last file.
-    struct InterruptedCopy {
-        std::string sourceDir;
-        std::string saveDir;
-        std::uint32_t copied = 0;
-        bool recorded = false;  // its journal was kept
-    };
 
     int m_nMode = 1;
     CancelEvent m_hCancelEvent;
@@ -169,7 +181,6 @@ private:
 
     WorkerThread m_worker;         // the run, the undo; from a start until it has ended
     Work m_work = Work::None;      // set with each start, cleared when its worker has ended
-    bool m_runEnded = false;       // the run's worker is over, though not yet ended
     RunSettings m_running;         // the settings of the run in progress, or of the last
     QDateTime m_runStartedUtc;     // when it started
     std::uint32_t m_runFiles = 0;  // the files it collected, as its bar counts them
@@ -179,6 +190,7 @@ private:
     // The last run, when it was a copy run that ended early; only then.
     std::optional<InterruptedCopy> m_interruptedCopy;
     bool m_saveEmptiedByRun = false;  // the last run emptied the save folder box since chosen
+    bool m_sourceRemembered = false;  // the source folder is the last session's, not chosen now
     QString m_undoJournalProblem;     // likewise: why the undo cannot be undone
     UndoneCopies m_undoneCopies = UndoneCopies::None;  // of the undo in progress, or the last
     bool m_closing = false;                            // the dialog ends once the worker has

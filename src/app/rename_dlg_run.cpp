@@ -66,9 +66,6 @@ void CRenameDlg::OnStartRename() {
         StartRun();
         return;
     case Work::Run:
-        // The run has put the start caption back; its worker is ending.
-        if (m_runEnded) return;
-        [[fallthrough]];
     case Work::Undo:
         // The second click of a double click that started the work does not
         // stop it; a later click asks as before.
@@ -112,15 +109,12 @@ std::optional<RunSettings> CRenameDlg::AcceptedRunSettings() {
                              QMessageBox::Ok, std::nullopt, m_strSaveDir);
             return std::nullopt;
         }
-    }
-    // A run that copied emptied the save folder box: the originals are
-    // renamed only once the user has said so.
-    if (m_saveEmptiedByRun && m_strSaveDir.isEmpty()) {
-        if (MessageBox::Show(this, Texted(kInPlaceQuestion),
-                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok) {
+        // Nor does a run begin that could copy nothing into it.
+        if (const int error = CheckFolder(m_strSaveDir.toStdString()).accessError; error != 0) {
+            MessageBox::Show(this, Texted(kSaveFolderUnwritableText), QMessageBox::Ok, std::nullopt,
+                             m_strSaveDir + QLatin1Char('\n') + ReasonText(error));
             return std::nullopt;
         }
-        m_saveEmptiedByRun = false;
     }
     m_nMode = mode;
     m_nSequence = ParseStartNumber(StartNumberText(m_strStartNo));
@@ -153,20 +147,63 @@ void CRenameDlg::OnPreview() {
     settings->dryRun = true;
     CPreviewDlg preview(*settings, this);
     // The dialog is modal: the settings the run takes are the ones listed.
+    // The run goes on from the start button, as one started there.
     if (preview.exec() == QDialog::Accepted) {
+        Control(IDC_START)->setFocus(Qt::OtherFocusReason);
         StartRun();
     }
 }
 
+bool CRenameDlg::AcceptInPlace(const RunSettings& settings) {
+    // Asked when the originals would be renamed although nobody chose that
+    // now: after a copy run emptied the save folder box, or while the
+    // source folder is the one remembered from an earlier session. Enter
+    // does not rename them.
+    if (!settings.saveDir.empty() || (!m_saveEmptiedByRun && !m_sourceRemembered)) return true;
+    if (MessageBox::Show(this, Texted(kInPlaceQuestion), QMessageBox::Ok | QMessageBox::Cancel,
+                         std::nullopt, QString(), QMessageBox::Cancel) != QMessageBox::Ok) {
+        return false;
+    }
+    m_saveEmptiedByRun = false;
+    m_sourceRemembered = false;
+    return true;
+}
+
+bool CRenameDlg::AcceptClockShift(const RunSettings& settings) {
+    // A hundred years of 365.25 days: no camera clock is that far off.
+    constexpr std::int64_t kCenturySeconds = 3'155'760'000;
+    const std::int64_t shift = settings.shiftSeconds;
+    if (shift <= kCenturySeconds && shift >= -kCenturySeconds) return true;
+    return MessageBox::Show(this, Texted(kClockShiftFarQuestion).arg(Exact(m_options.clockShift)),
+                            QMessageBox::Ok | QMessageBox::Cancel, std::nullopt, QString(),
+                            QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+// The newest journal, when it is a copy run's that ended before its last
+// file, in this window or in an earlier one.
+std::optional<CRenameDlg::InterruptedCopy> CRenameDlg::InterruptedCopyInJournals(
+    const std::string& folder) {
+    Error error;
+    const std::optional<Journal> journal = ReadJournalIndex(LastJournalPath(folder), error);
+    if (!journal || journal->header.undoDepth != 0 || journal->header.saveDir.empty() ||
+        journal->Finished() || journal->FileActCount() == 0) {
+        return std::nullopt;
+    }
+    return InterruptedCopy{journal->header.sourceDir, journal->header.saveDir,
+                           static_cast<std::uint32_t>(journal->FileActCount()), true};
+}
+
 bool CRenameDlg::AcceptCopyingAgain(const RunSettings& settings) {
-    if (!m_interruptedCopy || settings.saveDir.empty() ||
-        !IsSameFolder(settings.sourceDir, m_interruptedCopy->sourceDir) ||
-        !IsSameFolder(settings.saveDir, m_interruptedCopy->saveDir)) {
+    if (settings.saveDir.empty()) return true;
+    const std::string folder = RunsFolder();
+    const std::optional<InterruptedCopy> interrupted =
+        m_interruptedCopy ? m_interruptedCopy : InterruptedCopyInJournals(folder);
+    if (!interrupted || !IsSameFolder(settings.sourceDir, interrupted->sourceDir) ||
+        !IsSameFolder(settings.saveDir, interrupted->saveDir)) {
         return true;
     }
-    const InterruptedCopy stopped = *m_interruptedCopy;
+    const InterruptedCopy stopped = *interrupted;
     // Its undo is offered only when its journal is still the newest.
-    const std::string folder = RunsFolder();
     std::optional<Journal> journal;
     if (stopped.recorded) {
         Error error;
@@ -185,9 +222,12 @@ bool CRenameDlg::AcceptCopyingAgain(const RunSettings& settings) {
         m_interruptedCopy.reset();
         return true;
     }
-    switch (MessageBox::Show(this, Texted(kCopyAgainQuestion).arg(stopped.copied),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, std::nullopt,
-                             Texted(kCopyAgainDetail))) {
+    // Skipping what was copied before, the files copied are not copied again.
+    const bool skipped = settings.skipCopied;
+    switch (MessageBox::Show(
+        this, Texted(skipped ? kCopyAgainSkippedQuestion : kCopyAgainQuestion).arg(stopped.copied),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, std::nullopt,
+        Texted(skipped ? kCopyAgainSkippedDetail : kCopyAgainDetail))) {
     case QMessageBox::Yes: StartUndo(std::move(*journal), folder); return false;
     case QMessageBox::No: m_interruptedCopy.reset(); return true;
     default: return false;
@@ -195,11 +235,9 @@ bool CRenameDlg::AcceptCopyingAgain(const RunSettings& settings) {
 }
 
 void CRenameDlg::StartRun() {
-    if (m_worker.Active()) {
-        return;  // the previous worker has restored the caption but not yet ended
-    }
     const std::optional<RunSettings> settings = AcceptedRunSettings();
-    if (!settings || !AcceptCopyingAgain(*settings)) {
+    if (!settings || !AcceptClockShift(*settings) || !AcceptInPlace(*settings) ||
+        !AcceptCopyingAgain(*settings)) {
         return;
     }
     m_running = *settings;
@@ -208,29 +246,33 @@ void CRenameDlg::StartRun() {
     m_failedPath.clear();
     m_failedReason.clear();
     m_runJournalProblem.clear();
-    m_runEnded = false;
     m_hCancelEvent.Reset();
-    const bool started = m_worker.Start<RunResult>(
+    const bool started = m_worker.Start<RunReport>(
         this,
         [this, settings = *settings] {
             InterfaceThreadHost host(this, *this);
             CFileList files;
-            return RunRename(settings, m_hCancelEvent, files, host);
+            const RunResult result = RunRename(settings, m_hCancelEvent, files, host);
+            return RunReport{result, settings, files.UnreadableFolders()};
         },
-        [this](const RunResult& result) { OnWorkerFinished(result); });
+        [this](const RunReport& report) { OnWorkerFinished(report); });
     if (!started) {
         MessageBox::Show(this, QString::fromUtf8(kStartFailedText));
         return;
     }
+    if (!settings->saveDir.empty()) AppSettings().setValue(kLastSaveDirKey, m_strSaveDir);
     m_work = Work::Run;
+    UpdateCommandButtons();
     m_sinceWorkStarted.start();
     SetControlText(IDC_START, FromRun(kCancelCaption));
     SetControlText(IDC_INFO, QString());
 }
 
-void CRenameDlg::OnWorkerFinished(const RunResult& result) {
+void CRenameDlg::OnWorkerFinished(const RunReport& report) {
     m_work = Work::None;
-    m_nSequence = result.nextSequence;
+    UpdateCommandButtons();
+    ShowRunEnd(report);
+    m_nSequence = report.result.nextSequence;
     SaveSettings();
     emit runFinished();
     if (m_closing) {
@@ -318,11 +360,6 @@ void CRenameDlg::JournalUnavailable(const std::string& path, const Error& error)
     SetControlText(IDC_INFO, m_runJournalProblem);
     // Kept for later windows too: the newest journal is an older run's now.
     AppSettings().setValue(kUnrecordedRunKey, m_runStartedUtc.toString(Qt::ISODateWithMs));
-}
-
-void CRenameDlg::RunEnded(const RunReport& report) {
-    m_runEnded = true;
-    ShowRunEnd(report);
 }
 
 void CRenameDlg::ShowRunEnd(const RunReport& report) {

@@ -161,6 +161,7 @@ void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
     m_interruptedCopy.reset();
     m_work = Work::Undo;
     m_undoneCopies = copies;
+    UpdateCommandButtons();
     m_sinceWorkStarted.start();
     Control(IDC_START)->setEnabled(true);
     SetControlText(IDC_START, Texted(kStopUndoCaption));
@@ -170,6 +171,7 @@ void CRenameDlg::StartUndo(Journal journal, const std::string& folder) {
 
 void CRenameDlg::OnUndoFinished(const UndoResult& result) {
     m_work = Work::None;
+    UpdateCommandButtons();
     SetControlText(IDC_START, Texted(kStartCaption));
     Control(IDC_START)->setEnabled(!ControlText(IDC_SOURCE_DIR).isEmpty());
 

@@ -10,6 +10,11 @@ namespace tolvane::app {
 // character stays, for the run's own reading of the text.
 std::string StartNumberText(const QString& typed);
 
+// A clock shift as typed, trimmed, with the full-width digits, signs,
+// spaces and colons before its "@" (also full-width) read as their ASCII
+// forms; the camera's model after it stays as typed.
+QString ClockShiftText(const QString& typed);
+
 // Whether the text holds a digit at all, of either width.
 bool HoldsDigit(const QString& typed);
 

@@ -100,8 +100,6 @@ void InterfaceThreadHost::JournalUnavailable(const std::string& path, const Erro
     Wait([&] { m_side.JournalUnavailable(path, error); });
 }
 
-void InterfaceThreadHost::RunEnded(const RunReport& report) {
-    Wait([&] { m_side.RunEnded(report); });
-}
+void InterfaceThreadHost::RunEnded(const RunReport& report) { (void)report; }
 
 }  // namespace tolvane::app

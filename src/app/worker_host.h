@@ -48,7 +48,6 @@ public:
         (void)path;
         (void)error;
     }
-    virtual void RunEnded(const RunReport& report) { (void)report; }
     // Whether the worker waits at each step and each file until the window
     // has taken it, for a listener that acts between two of them. Asked on
     // the worker's thread.
@@ -78,6 +77,7 @@ public:
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
     void CopiedBefore(const std::string& path, const std::string& copy) override;
     void JournalUnavailable(const std::string& path, const Error& error) override;
+    // Nothing: the window learns a run's end from its worker's result.
     void RunEnded(const RunReport& report) override;
 
 private:

@@ -159,7 +159,7 @@ std::vector<CliOption> RunOptionTable(RunOptions& options) {
         {"--shift", OptionValue::Required, "[+|-]H:MM[:SS][@MODEL]",
          "put a camera clock right: add (or with - take) this time to\n"
          "every shot time before naming, across days, months and years\n"
-         "(hours may pass 24; days also as \"D H:MM\"); with @MODEL only\n"
+         "(hours may pass 24, but not after days: \"D H:MM\"); with @MODEL only\n"
          "to the photos whose EXIF Model is MODEL (letter case aside,\n"
          "e.g. \"+1:00@Canon EOS 80D\"); the files' content and times are\n"
          "not changed",

@@ -58,9 +58,12 @@ public:
     ActStrategy& Strategy() { return *m_strategy; }
     // Puts the copies made on disk; a dry run made none.
     ActResult Flush() { return m_model ? ActResult{ActStatus::Done, 0} : m_disk->Flush(); }
-    // Forces the journal's last lines to the disk.
-    void Finish() {
-        if (m_journal) m_journal->Finish();
+    // Forces the journal's last lines to the disk; one of a run that ended
+    // before its last file says so.
+    void Finish(bool endedEarly) {
+        if (!m_journal) return;
+        if (endedEarly) m_journal->Stopped();
+        m_journal->Finish();
     }
     std::uint32_t GroupsSettled() const { return m_groupsSettled; }
 
@@ -138,7 +141,7 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
         bar.Fill();
     }
 
-    actions.Finish();
+    actions.Finish(result.end == RunEnd::Stopped || result.end == RunEnd::Failed);
     result.linksLeftOut = fileList.LinksLeftOut();
     result.unreadableFolders = fileList.UnreadableFolders().size();
     result.systemFoldersSkipped = fileList.SystemFoldersSkipped();

@@ -150,6 +150,28 @@ private slots:
         QVERIFY(!okForPartial);
     }
 
+    // Enter in the path field takes the folder typed at once, also while
+    // the list of completions is open.
+    void typedPathTakenOnFirstEnter() {
+        FolderTree tree;
+        QString result = QStringLiteral("not ended by the first Enter");
+        bool completionsShown = false;
+        WhenBrowserOpens([&](CFolderBrowser& browser) {
+            QVERIFY(QTest::qWaitForWindowActive(&browser));
+            QLineEdit* field = browser.PathField();
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, tree.Path(QStringLiteral("a")));
+            QTRY_VERIFY_WITH_TIMEOUT(field->completer()->popup()->isVisible(), 10000);
+            completionsShown = true;
+            QTest::keyClick(field->completer()->popup(), Qt::Key_Return);
+            if (browser.isVisible()) browser.reject();
+        });
+        result = BrowseForFolder(nullptr, tree.Path(QStringLiteral("c")), true, kTitle);
+        QVERIFY(completionsShown);
+        QCOMPARE(result, tree.Path(QStringLiteral("a")));
+    }
+
     // Typing "/" in the tree goes on in the path field.
     void typingAPathInTheTreeGoesToTheField() {
         FolderTree tree;

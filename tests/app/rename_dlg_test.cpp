@@ -21,7 +21,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -51,6 +55,44 @@ using namespace tolvane;
 using namespace tolvane::app;
 
 namespace {
+
+// A folder this process may not make entries in, for the object's life:
+// its mode bits say so to a user, and its immutable flag to root, whom mode
+// bits do not stop.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString& path) : m_path(QFile::encodeName(path)) {
+        m_permissions = QFile::permissions(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        SetImmutable(true);
+    }
+    ~UnwritableFolder() {
+        SetImmutable(false);
+        QFile::setPermissions(QFile::decodeName(m_path), m_permissions);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+    bool Unwritable() const { return access(m_path.constData(), W_OK) != 0; }
+
+private:
+    void SetImmutable(bool on) {
+        const int fd = open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        close(fd);
+    }
+
+    QByteArray m_path;
+    QFileDevice::Permissions m_permissions;
+};
+
+// Files by name, with their content; empty: the folders' own.
+using FileContents = QMap<QString, QByteArray>;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -272,8 +314,10 @@ private slots:
 
     void tabOrderFollowsTemplate() {
         CRenameDlg dlg;
-        // The options button, beyond the template, comes last.
-        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008, 1009, 1015, 1016, 1030};
+        // The preview, undo and options buttons, beyond the template, come
+        // last.
+        const QList<int> expected = {1000, 1001, 1002, 1003, 1007, 1008,
+                                     1009, 1015, 1016, 1041, 1042, 1030};
         QList<int> order;
         QWidget* widget = dlg.Control(IDC_SOURCE_DIR);
         do {
@@ -1100,18 +1144,24 @@ private slots:
         QVERIFY(MessageBox::Answered().empty());
     }
 
-    // Ending the dialog during a run stops the run after the file in
-    // progress without a question; the dialog goes only after the worker.
+    // During a run Escape does nothing, and the close box asks the stop
+    // question: OK stops the run after the file in progress and ends the
+    // dialog once its worker has, Cancel lets the run go on. Enter in a box
+    // ends the dialog as its OK command, stopping the run without a question.
     void endingDuringRun_data() {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("result");
-        QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
-        QTest::newRow("close box") << "close" << int(QDialog::Rejected);
-        QTest::newRow("Enter in the prefix box") << "enter" << int(QDialog::Accepted);
+        QTest::addColumn<int>("answer");  // to the stop question; NoButton: none is asked
+        QTest::addColumn<int>("result");  // -1: the dialog stays and the run goes on
+        QTest::newRow("Escape") << "escape" << int(QMessageBox::NoButton) << -1;
+        QTest::newRow("close box, OK") << "close" << int(QMessageBox::Ok) << int(QDialog::Rejected);
+        QTest::newRow("close box, Cancel") << "close" << int(QMessageBox::Cancel) << -1;
+        QTest::newRow("Enter in the prefix box")
+            << "enter" << int(QMessageBox::NoButton) << int(QDialog::Accepted);
     }
 
     void endingDuringRun() {
         QFETCH(QString, how);
+        QFETCH(int, answer);
         QFETCH(int, result);
         RunFolders folders({});
         for (int i = 0; i < 20; ++i) {
@@ -1122,11 +1172,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         Prepare(dlg, folders.source, 2, "E", "1");
         QSignalSpy finished(&dlg, &QDialog::finished);
+        QSignalSpy runFinished(&dlg, &CRenameDlg::runFinished);
         int renamed = 0;
         bool stillOpen = false;
         connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
             if (++renamed != 3) {
                 return;
+            }
+            if (answer != QMessageBox::NoButton) {
+                MessageBox::SetNextAnswer(QMessageBox::StandardButton(answer));
             }
             if (how == "escape") {
                 QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -1139,16 +1193,29 @@ private slots:
         });
         Ctl<QPushButton>(dlg, IDC_START)->click();
 
-        QVERIFY(finished.wait(30000));
-        QVERIFY(stillOpen);
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(finished[0][0].toInt(), result);
-        QVERIFY(!dlg.isVisible());
+        if (result == -1) {
+            QVERIFY(runFinished.wait(30000));
+            QVERIFY(stillOpen);
+            QVERIFY(finished.isEmpty());
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(folders.Names(folders.source), Numbered("E_", 20));
+        } else {
+            QVERIFY(finished.wait(30000));
+            QVERIFY(stillOpen);
+            QCOMPARE(finished.size(), 1);
+            QCOMPARE(finished[0][0].toInt(), result);
+            QVERIFY(!dlg.isVisible());
+            const QStringList names = folders.Names(folders.source);
+            QCOMPARE(names.size(), 20);
+            QCOMPARE(names.filter(QRegularExpression("^E_")), Numbered("E_", 3));
+        }
         QVERIFY(!dlg.HasWorker());
-        QVERIFY(MessageBox::Answered().empty());
-        const QStringList names = folders.Names(folders.source);
-        QCOMPARE(names.size(), 20);
-        QCOMPARE(names.filter(QRegularExpression("^E_")), Numbered("E_", 3));
+        if (answer == QMessageBox::NoButton) {
+            QVERIFY(MessageBox::Answered().empty());
+        } else {
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(MessageBox::Answered()[0].text, Text(kStopQuestion));
+        }
     }
 
     // The dialog destroyed during a run waits for its worker, which stops at
@@ -1551,10 +1618,14 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");  // shown beside it; empty: none of its own
-        QTest::newRow("source") << int(IDC_SOURCE_DIR) << "选择目录"
+        QTest::newRow("source") << int(IDC_SOURCE_DIR) << "源文件夹"
                                 << "选择目录：";
-        QTest::newRow("save") << int(IDC_SAVE_DIR) << "保存目录"
+        QTest::newRow("source button") << int(IDC_SELECT_SOURCE) << "选择源文件夹"
+                                       << "";
+        QTest::newRow("save") << int(IDC_SAVE_DIR) << "保存文件夹"
                               << "保存目录：";
+        QTest::newRow("save button") << int(IDC_SELECT_SAVE) << "选择保存文件夹"
+                                     << "";
         QTest::newRow("prefix") << int(IDC_PREFIX) << "前缀"
                                 << "前缀：";
         QTest::newRow("start number") << int(IDC_START_NO) << "开始序号"
@@ -1784,16 +1855,21 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_MODE_PREFIX_DATE_NO));
 
         // Once the focus has left them, Tab passes the radios by; from the
-        // check box it goes on to the options button, then to the first box.
+        // check box it goes on to the buttons of the information frame's
+        // title (the preview's is disabled without a source folder), then
+        // to the first box.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
         check->setFocus(Qt::TabFocusReason);
         QTest::keyClick(check, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_UNDO_BUTTON));
+        QTest::keyClick(dlg.Control(IDC_UNDO_BUTTON), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_OPTIONS));
         QTest::keyClick(dlg.Control(IDC_OPTIONS), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), dlg.Control(IDC_SOURCE_DIR));
         QTest::keyClick(dlg.Control(IDC_SOURCE_DIR), Qt::Key_Backtab);
         QTest::keyClick(dlg.Control(IDC_OPTIONS), Qt::Key_Backtab);
+        QTest::keyClick(dlg.Control(IDC_UNDO_BUTTON), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), check);
     }
 
@@ -2615,6 +2691,9 @@ private slots:
                     AsBytes(photo_fixture::DatedJpeg("2024:05:02 03:00:00")));
         {
             CRenameDlg dlg;
+            // The copying choices are made with a save folder chosen.
+            SetNextBrowseAnswer(folders.save);
+            Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
             WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
                         [&](COptionsDlg& options) {
                             auto* pattern =
@@ -2656,79 +2735,6 @@ private slots:
                  (QStringList{"20240501_220000001.jpg", "20240502_030000001.jpg"}));
     }
 
-    // The video-time choice: off at first, remembered between sessions, and
-    // the runs that follow name videos by it; the summary stays the same.
-    // The camera's own wall-clock date gives the same name in every time
-    // zone.
-    void videoTimeChoiceRememberedAndUsed() {
-        using namespace media_fixture;
-        RunFolders folders({});
-        const Bytes movie = IsoFile(
-            Movie({MovieHeader(0, Since1904(1692109805)), AppleMeta("2023-08-15T22:30:05+08:00")}));
-        QFile file(QDir(folders.source).filePath(QStringLiteral("clip.mp4")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(movie.data()), qint64(movie.size()));
-        file.close();
-        {
-            CRenameDlg dlg;
-            bool on = true;
-            OptionShown(dlg, IDC_OPT_VIDEO_TIME, on);
-            QVERIFY(!on);
-            SetOption(dlg, IDC_OPT_VIDEO_TIME, true);
-            QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("media"));
-        }
-        CRenameDlg dlg;
-        bool on = false;
-        OptionShown(dlg, IDC_OPT_VIDEO_TIME, on);
-        QVERIFY(on);
-        Prepare(dlg, folders.source, 0, "", "1");
-        Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->setChecked(true);
-        RunToEnd(dlg);
-        QCOMPARE(folders.Names(folders.source), QStringList{"VID_20230815_223005001.mp4"});
-        QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
-
-        SetOption(dlg, IDC_OPT_VIDEO_TIME, false);
-        QCOMPARE(AppSettings().value(kVideoTimeKey).toString(), QStringLiteral("file"));
-        CRenameDlg restored;
-        OptionShown(restored, IDC_OPT_VIDEO_TIME, on);
-        QVERIFY(!on);
-    }
-
-    // The choice of more photo formats: off at first, remembered between
-    // sessions, and the runs that follow collect a HEIC file and name it by
-    // its EXIF date.
-    void morePhotoFormatsChoiceRememberedAndUsed() {
-        RunFolders folders({});
-        const photo_fixture::Bytes heic =
-            photo_fixture::HeifFile(photo_fixture::DatedTiff("2021:07:04 09:05:33"));
-        QFile file(QDir(folders.source).filePath(QStringLiteral("IMG_0001.HEIC")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(heic.data()), qint64(heic.size()));
-        file.close();
-        {
-            CRenameDlg dlg;
-            bool on = true;
-            OptionShown(dlg, IDC_OPT_MORE_PHOTO_FORMATS, on);
-            QVERIFY(!on);
-            SetOption(dlg, IDC_OPT_MORE_PHOTO_FORMATS, true);
-            QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), true);
-        }
-        CRenameDlg dlg;
-        bool on = false;
-        OptionShown(dlg, IDC_OPT_MORE_PHOTO_FORMATS, on);
-        QVERIFY(on);
-        Prepare(dlg, folders.source, 0, "", "1");
-        RunToEnd(dlg);
-        QCOMPARE(folders.Names(folders.source), QStringList{"20210704_090533001.HEIC"});
-        QCOMPARE(Info(dlg), Summary(1, 1, folders.source));
-
-        SetOption(dlg, IDC_OPT_MORE_PHOTO_FORMATS, false);
-        QCOMPARE(AppSettings().value(kMorePhotoFormatsKey).toBool(), false);
-        CRenameDlg restored;
-        OptionShown(restored, IDC_OPT_MORE_PHOTO_FORMATS, on);
-        QVERIFY(!on);
-    }
-
     // Without keep-together, the other halves of a renamed photo's stem
     // that the run did not collect (its video, its raw) are counted in the
     // line under the summary, alone or with its sidecars.
@@ -2757,46 +2763,525 @@ private slots:
                                 (line.isEmpty() ? QString() : QLatin1Char('\n') + line));
     }
 
-    // The keep-together choice: off at first, and a run without it splits a
-    // Live Photo and says under the summary that its sidecars and its video
-    // stayed; once
-    // checked (and remembered), picture, video and sidecars end under one
-    // stem and the summary counts the sidecars that followed.
-    void keepTogetherChoiceRememberedAndUsed() {
-        const QStringList names = {"IMG_0001.JPG", "IMG_0001.MOV", "IMG_0001.JPG.xmp",
-                                   "IMG_0001.AAE"};
+    // A choice of the options dialog: off at first, and a run without it
+    // names the files as before; once checked it is remembered, and the
+    // runs of a new window take it; unchecked, it is kept off.
+    void choiceRememberedAndUsed_data() {
+        using namespace media_fixture;
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("storedOn");  // the setting's value, on and off
+        QTest::addColumn<QString>("storedOff");
+        QTest::addColumn<FileContents>("files");
+        QTest::addColumn<bool>("video");  // whether the run takes videos
+        QTest::addColumn<QStringList>("namesOff");
+        QTest::addColumn<QStringList>("namesOn");
+        QTest::addColumn<QString>("lineOff");  // under the summary of the run without it
+        QTest::addColumn<QString>("lineOn");   // and with it; empty: none
+        QTest::addColumn<int>("namedOn");      // the summary's count
+        // The camera's own wall-clock date gives the same name in every
+        // time zone.
+        const Bytes movie = IsoFile(
+            Movie({MovieHeader(0, Since1904(1692109805)), AppleMeta("2023-08-15T22:30:05+08:00")}));
+        QTest::newRow("video time")
+            << int(IDC_OPT_VIDEO_TIME) << QString(kVideoTimeKey) << "media"
+            << "file" << FileContents{{"clip.mp4", AsBytes(movie)}} << true
+            << QStringList{"VID_20230815_143005001.mp4"}
+            << QStringList{"VID_20230815_223005001.mp4"} << QString() << QString() << 1;
+        // A HEIC file, named by its EXIF date.
+        QTest::newRow("more photo formats")
+            << int(IDC_OPT_MORE_PHOTO_FORMATS) << QString(kMorePhotoFormatsKey) << "true"
+            << "false"
+            << FileContents{{"IMG_0001.HEIC",
+                             AsBytes(photo_fixture::HeifFile(
+                                 photo_fixture::DatedTiff("2021:07:04 09:05:33")))}}
+            << false << QStringList{"IMG_0001.HEIC"} << QStringList{"20210704_090533001.HEIC"}
+            << QString() << QString() << 1;
+        // Without it a Live Photo is split and the line under the summary
+        // says its sidecars and its video stayed; with it, picture, video
+        // and sidecars end under one stem and the summary counts the
+        // sidecars that followed.
+        QTest::newRow("keep together")
+            << int(IDC_OPT_KEEP_TOGETHER) << QString(kKeepTogetherKey) << "true"
+            << "false"
+            << FileContents{{"IMG_0001.JPG", {}},
+                            {"IMG_0001.MOV", {}},
+                            {"IMG_0001.JPG.xmp", {}},
+                            {"IMG_0001.AAE", {}}}
+            << false
+            << QStringList{"20230815_143005001.JPG", "IMG_0001.AAE", "IMG_0001.JPG.xmp",
+                           "IMG_0001.MOV"}
+            << QStringList{"20230815_143005001.AAE", "20230815_143005001.JPG",
+                           "20230815_143005001.JPG.xmp", "20230815_143005001.MOV"}
+            << QStringLiteral(
+                   "有2个附属文件（编辑记录等）和1个同名的视频或照片"
+                   "没有随相片改名：可选用“同名文件一起改名”")
+            << ::Text(FormatKeptTogether(2, 0)) << 2;
+    }
+
+    void choiceRememberedAndUsed() {
+        QFETCH(int, id);
+        QFETCH(QString, key);
+        QFETCH(QString, storedOn);
+        QFETCH(QString, storedOff);
+        QFETCH(FileContents, files);
+        QFETCH(bool, video);
+        QFETCH(QStringList, namesOff);
+        QFETCH(QStringList, namesOn);
+        QFETCH(QString, lineOff);
+        QFETCH(QString, lineOn);
+        QFETCH(int, namedOn);
+        const auto runIn = [&](CRenameDlg& dlg, RunFolders& folders) {
+            for (auto file = files.begin(); file != files.end(); ++file) {
+                if (file.value().isEmpty()) {
+                    folders.Add(file.key());
+                } else {
+                    folders.Add(file.key(), file.value());
+                }
+            }
+            Prepare(dlg, folders.source, 0, "", "1");
+            Ctl<QCheckBox>(dlg, IDC_RENAME_VIDEO)->setChecked(video);
+            MessageBox::SetNextAnswer(QMessageBox::Ok);  // for a run that finds nothing
+            RunToEnd(dlg);
+            MessageBox::ClearAnswers();
+        };
         {
-            RunFolders folders(names);
+            RunFolders folders({});
             CRenameDlg dlg;
             bool on = true;
-            OptionShown(dlg, IDC_OPT_KEEP_TOGETHER, on);
+            OptionShown(dlg, id, on);
             QVERIFY(!on);
-            Prepare(dlg, folders.source, 0, "", "1");
-            RunToEnd(dlg);
-            QCOMPARE(folders.Names(folders.source),
-                     (QStringList{"20230815_143005001.JPG", "IMG_0001.AAE", "IMG_0001.JPG.xmp",
-                                  "IMG_0001.MOV"}));
-            QCOMPARE(Info(dlg),
-                     Summary(1, 1, folders.source) +
-                         QStringLiteral("\n有2个附属文件（编辑记录等）和1个同名的视频或照片"
-                                        "没有随相片改名：可选用“同名文件一起改名”"));
-            SetOption(dlg, IDC_OPT_KEEP_TOGETHER, true);
-            QVERIFY(AppSettings().value(kKeepTogetherKey).toBool());
+            runIn(dlg, folders);
+            QCOMPARE(folders.Names(folders.source), namesOff);
+            if (!lineOff.isEmpty()) QVERIFY(Info(dlg).endsWith(QLatin1Char('\n') + lineOff));
+            SetOption(dlg, id, true);
+            QCOMPARE(AppSettings().value(key).toString(), storedOn);
         }
-        RunFolders folders(names);
+        RunFolders folders({});
         CRenameDlg dlg;
         bool on = false;
-        OptionShown(dlg, IDC_OPT_KEEP_TOGETHER, on);
+        OptionShown(dlg, id, on);
         QVERIFY(on);
-        Prepare(dlg, folders.source, 0, "", "1");
+        runIn(dlg, folders);
+        QCOMPARE(folders.Names(folders.source), namesOn);
+        QCOMPARE(Info(dlg), Summary(std::uint32_t(namedOn), 1, folders.source) +
+                                (lineOn.isEmpty() ? QString() : QLatin1Char('\n') + lineOn));
+
+        SetOption(dlg, id, false);
+        QCOMPARE(AppSettings().value(key).toString(), storedOff);
+        CRenameDlg restored;
+        OptionShown(restored, id, on);
+        QVERIFY(!on);
+    }
+    // A source folder remembered from the last session is no folder chosen
+    // now: the first run in place asks first, and Enter on the question
+    // (取消 its default) renames nothing; once answered OK the next run asks
+    // nothing. The preview asks nothing, nor does a run after a source
+    // folder chosen now.
+    void inPlaceQuestionForRememberedSource() {
+        RunFolders folders({"a.png", "b.png"});
+        AppSettings().setValue(kSourceDirKey, folders.source);
+        {
+            CRenameDlg dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QCOMPARE(Ctl<QTextEdit>(dlg, IDC_SOURCE_DIR)->toPlainText(), folders.source);
+            bool previewed = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget())) {
+                    previewed = true;
+                    preview->reject();
+                }
+            });
+            QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+            QVERIFY(previewed);
+            QVERIFY(MessageBox::Answered().empty());
+
+            QString asked;
+            bool cancelIsDefault = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                asked = box->text();
+                cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QCOMPARE(asked, Text(kInPlaceQuestion));
+            QVERIFY(cancelIsDefault);
+            QVERIFY(!dlg.HasWorker());
+            QCOMPARE(folders.Names(folders.source), (QStringList{"a.png", "b.png"}));
+
+            MessageBox::SetNextAnswer(QMessageBox::Ok);
+            RunToEnd(dlg);
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(folders.Names(folders.source),
+                     (QStringList{"20230815_143005001.png", "20230815_143005002.png"}));
+        }
+        MessageBox::ClearAnswers();
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "N", "1");
         RunToEnd(dlg);
-        QCOMPARE(folders.Names(folders.source),
-                 (QStringList{"20230815_143005001.AAE", "20230815_143005001.JPG",
-                              "20230815_143005001.JPG.xmp", "20230815_143005001.MOV"}));
-        QCOMPARE(Info(dlg), Summary(2, 1, folders.source) + QLatin1Char('\n') +
-                                Text(FormatKeptTogether(2, 0)));
-        SetOption(dlg, IDC_OPT_KEEP_TOGETHER, false);
-        QVERIFY(!AppSettings().value(kKeepTogetherKey).toBool());
+        QVERIFY(MessageBox::Answered().empty());
+        QCOMPARE(folders.Names(folders.source), Numbered("N_", 2));
+    }
+
+    // A copy stopped by closing the window is known to the next window from
+    // its journal: starting the same copy again asks as after a copy
+    // stopped in the same window, in the words of what the run will do
+    // with the files copied before (copy them again, or skip them).
+    void stoppedCopyKnownAfterRestart_data() {
+        QTest::addColumn<bool>("skipCopied");
+        QTest::newRow("copied again") << false;
+        QTest::newRow("skipped") << true;
+    }
+
+    void stoppedCopyKnownAfterRestart() {
+        QFETCH(bool, skipCopied);
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({});
+        for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+            folders.Add(QString::fromLatin1(name), QByteArray("content of ") + name);
+        }
+        AppSettings().setValue(kSkipCopiedKey, skipCopied);
+        {
+            CRenameDlg dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            Prepare(dlg, folders.source, 2, "K", "1", folders.save);
+            QSignalSpy finished(&dlg, &QDialog::finished);
+            int copied = 0;
+            connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+                if (++copied != 2) return;
+                MessageBox::SetNextAnswer(QMessageBox::Ok);  // the stop question
+                dlg.close();
+            });
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QVERIFY(finished.wait(30000));
+        }
+        QCOMPARE(folders.Names(folders.save), Numbered("K_", 2));
+
+        MessageBox::ClearAnswers();
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "K", "3", folders.save);
+        MessageBox::SetNextAnswer(QMessageBox::Cancel);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        const ShownBox question = MessageBox::Answered()[0];
+        QCOMPARE(question.text,
+                 Text(skipCopied ? kCopyAgainSkippedQuestion : kCopyAgainQuestion).arg(2));
+        QCOMPARE(question.detail, Text(skipCopied ? kCopyAgainSkippedDetail : kCopyAgainDetail));
+        QVERIFY(
+            question.text.contains(skipCopied ? QStringLiteral("跳过") : QStringLiteral("再复制")));
+
+        MessageBox::ClearAnswers();
+        MessageBox::SetNextAnswer(QMessageBox::No);
+        RunToEnd(dlg);
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(folders.Names(folders.save).size(), skipCopied ? 4 : 6);
+    }
+
+    // A save folder this process may not write into is named before the
+    // run, which does not start.
+    void unwritableSaveFolderStartsNothing() {
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "W", "1", folders.save);
+        const UnwritableFolder locked(folders.save);
+        if (!locked.Unwritable()) QSKIP("the folder cannot be made unwritable here");
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        Ctl<QPushButton>(dlg, IDC_START)->click();
+        QVERIFY(!dlg.HasWorker());
+        QCOMPARE(MessageBox::Answered().size(), size_t(1));
+        QCOMPARE(MessageBox::Answered()[0].text,
+                 QStringLiteral("无法写入保存文件夹，请重新选择！"));
+        QVERIFY(MessageBox::Answered()[0].detail.startsWith(folders.save + QLatin1Char('\n')));
+        QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
+        QVERIFY(Info(dlg).isEmpty());
+        QCOMPARE(Ctl<QTextEdit>(dlg, IDC_SAVE_DIR)->toPlainText(), folders.save);
+    }
+
+    // The preview and the undo have buttons left of the options button, on
+    // its line, and keys: Ctrl+P and Ctrl+Z. The preview's needs a source
+    // folder; neither is usable during a run.
+    void previewAndUndoButtons() {
+        QTemporaryDir state;
+        const ScopedStateHome stateHome(state.path());
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* preview = Ctl<QPushButton>(dlg, IDC_PREVIEW_BUTTON);
+        auto* undo = Ctl<QPushButton>(dlg, IDC_UNDO_BUTTON);
+        auto* options = Ctl<QPushButton>(dlg, IDC_OPTIONS);
+        QVERIFY(preview && undo);
+        QCOMPARE(preview->text(), QStringLiteral("预览…"));
+        QCOMPARE(undo->text(), QStringLiteral("撤销上次重命名…"));
+        for (QPushButton* button : {preview, undo}) {
+            QVERIFY(button->isVisible());
+            QCOMPARE(button->geometry().center().y(), options->geometry().center().y());
+            QVERIFY(button->geometry().right() < options->geometry().left());
+        }
+        QVERIFY(!preview->isEnabled());
+        QVERIFY(undo->isEnabled());
+
+        options->setFocus();
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+        MessageBox::SetNextAnswer(QMessageBox::Ok);
+        undo->click();
+        QCOMPARE(MessageBox::Answered().size(), size_t(2));
+        for (const ShownBox& box : MessageBox::Answered()) {
+            QCOMPARE(box.text, Text(kNothingToUndoText));
+        }
+
+        Prepare(dlg, folders.source, 2, "B", "1");
+        QVERIFY(preview->isEnabled());
+        int previews = 0;
+        const auto closePreview = [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto* shown = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget())) {
+                    ++previews;
+                    shown->reject();
+                }
+            });
+        };
+        closePreview();
+        QTest::keyClick(&dlg, Qt::Key_P, Qt::ControlModifier);
+        closePreview();
+        preview->click();
+        QCOMPARE(previews, 2);
+
+        bool usableDuringRun = true;
+        const QMetaObject::Connection watch = connect(&dlg, &CRenameDlg::fileRenamed, &dlg, [&] {
+            usableDuringRun = preview->isEnabled() || undo->isEnabled();
+        });
+        RunToEnd(dlg);
+        disconnect(watch);
+        QVERIFY(!usableDuringRun);
+        QVERIFY(preview->isEnabled() && undo->isEnabled());
+        QCOMPARE(folders.Names(folders.source), QStringList{"B_01.png"});
+
+        MessageBox::ClearAnswers();
+        MessageBox::SetNextAnswer(QMessageBox::Ok);  // the undo's question
+        MessageBox::SetNextAnswer(QMessageBox::Ok);  // its result
+        QSignalSpy undone(&dlg, &CRenameDlg::undoFinished);
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        options->setFocus();
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(undone.wait(30000));
+        QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
+    }
+
+    // Whether the options dialog shows the copying choices usable, and the
+    // note under them.
+    void CopyingShown(CRenameDlg& dlg, bool& usable, QString& note, QString& patternLabel) {
+        WithOptions([&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+                    [&](COptionsDlg& options) {
+                        usable = true;
+                        Choice(options, IDC_OPT_DATE_FOLDERS)->setChecked(true);
+                        for (int id : {IDC_OPT_DATE_FOLDERS, IDC_OPT_SKIP_COPIED,
+                                       IDC_OPT_FOLDER_PATTERN, IDC_OPT_DAY_BEGINS}) {
+                            usable = usable && options.Control(id)->isEnabled();
+                        }
+                        QVERIFY(options.Control(IDC_OPT_VIDEO_TIME)->isEnabled());
+                        auto* shown = options.findChild<QLabel*>(QStringLiteral("copyingOnlyNote"));
+                        note = shown && shown->isVisible() ? shown->text() : QString();
+                        patternLabel.clear();
+                        for (QLabel* label : options.findChildren<QLabel*>()) {
+                            if (label->buddy() == options.Control(IDC_OPT_FOLDER_PATTERN))
+                                patternLabel = label->text();
+                        }
+                        options.reject();
+                    });
+    }
+
+    // Without a save folder the copying choices are greyed, with a note
+    // that they apply only then; with one they are usable. The date
+    // folders' pattern has a label.
+    void copyingChoicesNeedASaveFolder() {
+        RunFolders folders({});
+        CRenameDlg dlg;
+        bool usable = true;
+        QString note;
+        QString patternLabel;
+        CopyingShown(dlg, usable, note, patternLabel);
+        QVERIFY(!usable);
+        QCOMPARE(note, QStringLiteral("仅在选择保存目录时"));
+        QCOMPARE(patternLabel, Text(kFolderPatternLabel));
+
+        SetNextBrowseAnswer(folders.save);
+        Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+        CopyingShown(dlg, usable, note, patternLabel);
+        QVERIFY(usable);
+        QVERIFY(note.isEmpty());
+    }
+
+    // The clock shift as a Chinese input method types it (full-width
+    // digits, signs, spaces and colons) is read; hours past a day are taken
+    // alone, not after days; a field out of range is refused. The hint under
+    // the field is shown whole.
+    void clockShiftInput_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");  // empty: refused
+        QTest::newRow("full-width") << QStringLiteral("＋１：００") << "+1:00";
+        QTest::newRow("full-width with days and camera")
+            << QStringLiteral("－１　２：３０＠Canon EOS 80D") << "-1 2:30@Canon EOS 80D";
+        QTest::newRow("hours past a day") << "+25:00"
+                                          << "+25:00";
+        QTest::newRow("hours past a day after days") << "+1 25:00"
+                                                     << "";
+        QTest::newRow("a day's last hour after days") << "+1 23:00"
+                                                      << "+1 23:00";
+        QTest::newRow("minutes past an hour") << "+0:60"
+                                              << "";
+    }
+
+    void clockShiftInput() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        CRenameDlg dlg;
+        bool stayed = false;
+        QString hint;
+        bool hintWhole = false;
+        WithOptions(
+            [&] { Ctl<QPushButton>(dlg, IDC_OPTIONS)->click(); },
+            [&](COptionsDlg& options) {
+                auto* label = options.findChild<QLabel*>(QStringLiteral("clockShiftHint"));
+                QVERIFY(label);
+                hint = label->text();
+                hintWhole = label->isVisible() &&
+                            label->height() >= label->heightForWidth(label->width()) &&
+                            options.rect().contains(label->geometry().translated(
+                                label->parentWidget()->mapTo(&options, QPoint())));
+                qobject_cast<QLineEdit*>(options.Control(IDC_OPT_CLOCK_SHIFT))->setText(typed);
+                MessageBox::SetNextAnswer(QMessageBox::Ok);
+                QTest::keyClick(&options, Qt::Key_Return);
+                stayed = options.isVisible();
+                if (stayed) options.reject();
+            });
+        QCOMPARE(hint, Text(kClockShiftHint));
+        QVERIFY(hintWhole);
+        QCOMPARE(stayed, kept.isEmpty());
+        if (kept.isEmpty()) {
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(MessageBox::Answered()[0].text, Text(kClockShiftProblem));
+            QVERIFY(!AppSettings().contains(kClockShiftKey));
+        } else {
+            QVERIFY(MessageBox::Answered().empty());
+            QCOMPARE(AppSettings().value(kClockShiftKey).toString(), kept);
+        }
+    }
+
+    // A clock shift of more than a hundred years asks before the run
+    // (Cancel starts nothing); one just inside asks nothing.
+    void farClockShiftAsks_data() {
+        QTest::addColumn<QString>("shift");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("36600 days") << "+36600 0:00" << true;
+        QTest::newRow("back 36600 days") << "-36600 0:00" << true;
+        QTest::newRow("876000 hours") << "-876000:00" << false;
+    }
+
+    void farClockShiftAsks() {
+        QFETCH(QString, shift);
+        QFETCH(bool, asks);
+        AppSettings().setValue(kClockShiftKey, shift);
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 2, "S", "1");
+        if (asks) {
+            MessageBox::SetNextAnswer(QMessageBox::Cancel);
+            Ctl<QPushButton>(dlg, IDC_START)->click();
+            QVERIFY(!dlg.HasWorker());
+            QCOMPARE(MessageBox::Answered().size(), size_t(1));
+            QCOMPARE(MessageBox::Answered()[0].text, Text(kClockShiftFarQuestion).arg(shift));
+            QCOMPARE(folders.Names(folders.source), QStringList{"a.png"});
+        } else {
+            RunToEnd(dlg);
+            QVERIFY(MessageBox::Answered().empty());
+            QCOMPARE(folders.Names(folders.source), QStringList{"S_01.png"});
+        }
+    }
+
+    // A run started from the preview's button leaves the summary in the
+    // focus for a screen reader, as one started from the window's own.
+    void summaryAnnouncedAfterPreviewStart() {
+        RunFolders folders({"a.png", "b.png"});
+        CRenameDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Prepare(dlg, folders.source, 0, "", "1");
+        ScreenReader::SetListening(true);
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            QSignalSpy listed(preview, &CPreviewDlg::listingFinished);
+            QVERIFY(listed.wait(30000));
+            qobject_cast<QPushButton*>(preview->Control(IDC_PREVIEW_START))->click();
+        });
+        QSignalSpy finished(&dlg, &CRenameDlg::runFinished);
+        Ctl<QPushButton>(dlg, IDC_PREVIEW_BUTTON)->setFocus();
+        Ctl<QPushButton>(dlg, IDC_PREVIEW_BUTTON)->click();
+        QVERIFY(finished.wait(30000));
+        ScreenReader::SetListening(std::nullopt);
+        QCOMPARE(dlg.focusWidget(), dlg.Control(IDC_INFO));
+        QCOMPARE(Info(dlg), Summary(2, 1, folders.source));
+    }
+
+    // With no save folder chosen, the save folder's picker opens where the
+    // last copy run copied to, in this window and in the next.
+    void savePickerOpensAtLastSaveFolder() {
+        RunFolders folders({"a.png"});
+        {
+            CRenameDlg dlg;
+            Prepare(dlg, folders.source, 2, "L", "1", folders.save);
+            RunToEnd(dlg);
+            QVERIFY(Ctl<QTextEdit>(dlg, IDC_SAVE_DIR)->toPlainText().isEmpty());
+            ClearBrowseAnswers();
+            SetNextBrowseAnswer(QString());
+            Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+            QCOMPARE(AnsweredBrowses().back().initialFolder, folders.save);
+        }
+        CRenameDlg dlg;
+        SetNextBrowseAnswer(QString());
+        Ctl<QPushButton>(dlg, IDC_SELECT_SAVE)->click();
+        QCOMPARE(AnsweredBrowses().back().initialFolder, folders.save);
+    }
+    // The preview's source of each moment says when a clock shift for
+    // every file moved it.
+    void previewSaysShiftApplied_data() {
+        QTest::addColumn<QString>("shift");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("no shift") << ""
+                                  << "修改时间";
+        QTest::newRow("shift for every file") << "+1:00"
+                                              << "修改时间（已校正）";
+    }
+
+    void previewSaysShiftApplied() {
+        QFETCH(QString, shift);
+        QFETCH(QString, source);
+        AppSettings().setValue(kClockShiftKey, shift);
+        RunFolders folders({"a.png"});
+        CRenameDlg dlg;
+        Prepare(dlg, folders.source, 0, "", "1");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            QSignalSpy listed(preview, &CPreviewDlg::listingFinished);
+            QVERIFY(listed.wait(30000));
+            auto* list = qobject_cast<QTreeWidget*>(preview->Control(IDC_PREVIEW_LIST));
+            QCOMPARE(list->topLevelItemCount(), 1);
+            shown = list->topLevelItem(0)->text(2);
+            preview->reject();
+        });
+        Ctl<QPushButton>(dlg, IDC_PREVIEW_BUTTON)->click();
+        QCOMPARE(shown, source);
     }
 };
 

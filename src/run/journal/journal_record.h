@@ -106,7 +106,8 @@ struct Journal {
     // it. One that did not (it was killed, or its journal failed) lists every
     // act that may have happened, and acts listed may never have begun.
     bool complete = false;
-    // An undo the user stopped before its last act.
+    // An undo the user stopped before its last act, or a run that ended
+    // before its last file (stopped, or at a file that failed).
     bool stopped = false;
     // The acts planned for a group that did not happen (refused), which
     // tell the group's other files.

@@ -64,7 +64,8 @@ public:
     // it cannot be written, and then the file must go again.
     bool Created(const std::string& target, bool copy, const std::string& name,
                  const FileIdentity& identity) override;
-    // The user stopped the undo before its last act; written with Finish.
+    // The undo or run ended before its last act (the user stopped it, or a
+    // run's file failed); written with Finish.
     void Stopped();
     // Goes on writing the journal of a run that did not come to its end, at
     // path, holding it as its writer does; its lines up to keep bytes stay,

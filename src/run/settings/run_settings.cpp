@@ -59,12 +59,15 @@ std::optional<std::int64_t> ParseClockShift(std::string_view text) {
     auto first = TakeNumber(text, 6);
     if (!first) return std::nullopt;
     std::int64_t days = 0;
-    if (Take(text, ' ')) {
+    const bool withDays = Take(text, ' ');
+    if (withDays) {
         days = *first;
         first = TakeNumber(text, 6);
         if (!first) return std::nullopt;
     }
     const std::int64_t hours = *first;
+    // Past a day the days say it: "+1 25:00" is a slip, as "+0:60" is.
+    if (withDays && hours > 23) return std::nullopt;
     if (!Take(text, ':')) return std::nullopt;
     const auto minutes = TakeTwoDigits(text);
     if (!minutes || *minutes > 59) return std::nullopt;

@@ -72,7 +72,8 @@ std::uint32_t ParseStartNumber(std::string_view text);
 
 // A clock shift as typed: "[+|-]H:MM[:SS]" (hours may pass 24) or
 // "[+|-]D H:MM[:SS]" with a number of days, in seconds; nothing when the
-// text is neither, or a field is out of range (minutes and seconds 0-59).
+// text is neither, or a field is out of range (minutes and seconds 0-59,
+// hours 0-23 after days).
 std::optional<std::int64_t> ParseClockShift(std::string_view text);
 
 // A clock shift, for every file or, written "SHIFT@MODEL", only for the
