@@ -126,16 +126,16 @@ TEST(ShotMoments, CarryTheCamerasMakeAndModel) {
     const auto written = test::RunProcess(
         exiftool, {"-q", "-overwrite_original", "-Make=Canon", "-Model=Canon EOS 80D", camera});
     ASSERT_EQ(written.status, 0) << written.err;
-    const ShotMoment shot = ShotMomentOf(camera, VideoTime::File);
+    const ShotMoment shot = ShotMomentOf(camera, MomentRules(VideoTime::File));
     EXPECT_EQ(test::TextOf(shot), "20210704_090533");
     EXPECT_EQ(shot.make, "Canon");
     EXPECT_EQ(shot.model, "Canon EOS 80D");
-    const ShotMoment makeOnly = ShotMomentOf(plain, VideoTime::File);
+    const ShotMoment makeOnly = ShotMomentOf(plain, MomentRules(VideoTime::File));
     EXPECT_EQ(test::TextOf(makeOnly), "20210704_090533");
     EXPECT_EQ(makeOnly.make, "Camera");
     EXPECT_EQ(makeOnly.model, "");
     const std::string video = tree.File("clip.mp4", Mp4At(1600000000));
-    const ShotMoment unread = ShotMomentOf(video, VideoTime::File);
+    const ShotMoment unread = ShotMomentOf(video, MomentRules(VideoTime::File));
     EXPECT_EQ(unread.make, "");
     EXPECT_EQ(unread.model, "");
 }

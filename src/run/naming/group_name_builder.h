@@ -56,8 +56,8 @@ using CopyHolds = std::function<bool(const std::string& file, const std::string&
 // a candidate whose names are taken by files that hold the group's files'
 // very bytes, each under its own name, ends the search: the group is there.
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
-                         const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
-                         const std::string& saveDir, NameIndex& names, FileActions& actions,
-                         const CopyHolds& holds = {});
+                         const ShotMoment& moment, const NamePattern& pattern,
+                         std::uint32_t* sequence, const std::string& saveDir, NameIndex& names,
+                         FileActions& actions, const CopyHolds& holds = {});
 
 }  // namespace tolvane
