@@ -40,6 +40,7 @@ enum ControlId : int {
     IDC_OPT_FOLDER_PATTERN = 1038,  // the date folders' pattern, one of the presets
     IDC_OPT_DAY_BEGINS = 1039,      // the hour a day's folder begins at
     IDC_OPT_SKIP_COPIED = 1040,
+    IDC_OPT_ZONE_AUTO = 1041,
 };
 
 // The number of a control that no code addresses (labels, group boxes).

@@ -281,6 +281,10 @@ private:
         const std::vector<GroupFile>& files = unit.files;
         const std::uint32_t members = unit.members;
         const MomentSource source = unit.moment.source;
+        const std::optional<std::int16_t> shownInZone =
+            m_parts.settings.zone && unit.moment.utcOnly && unit.moment.moment
+                ? unit.moment.moment->utcOffsetMinutes
+                : std::nullopt;
         // Sidecars that do not follow their file are left behind when it moves.
         if (outcome.newPaths[0] != files[0].path) {
             m_result.sidecarsLeftBehind += unit.sidecarsLeft;
@@ -293,6 +297,7 @@ private:
             } else {
                 ++m_result.sidecarsMoved;
             }
+            if (shownInZone) m_parts.host.ShownInZone(*shownInZone);
             m_parts.host.FileDone(files[k].path, outcome.newPaths[k], source);
         }
     }

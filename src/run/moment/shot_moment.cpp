@@ -10,6 +10,7 @@
 #include "run/moment/dated_sidecars.h"
 #include "run/moment/moment_text.h"
 #include "run/moment/name_date.h"
+#include "run/moment/offset_photos.h"
 
 namespace tolvane {
 
@@ -17,9 +18,14 @@ namespace {
 
 // The moment of a file whose content gave none, from what more dates reads:
 // the packet its content held, its XMP sidecar, its Takeout JSON, its name.
-std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
-                                                        const std::vector<std::uint8_t>& xmp,
-                                                        const MomentRules& rules) {
+struct MoreMoment {
+    Moment moment;
+    MomentSource source;
+    bool utcOnly = false;
+};
+
+std::optional<MoreMoment> MoreDate(const std::string& path, const std::vector<std::uint8_t>& xmp,
+                                   const MomentRules& rules) {
     const DatedSidecars& sidecars = *rules.moreDates;
     const auto fromXmp = [](std::string_view packet) {
         const OrError<Moment> moment = XmpShotMoment(packet);
@@ -27,22 +33,23 @@ std::optional<std::pair<Moment, MomentSource>> MoreDate(const std::string& path,
     };
     if (!xmp.empty()) {
         const std::string_view packet(reinterpret_cast<const char*>(xmp.data()), xmp.size());
-        if (const auto moment = fromXmp(packet)) return {{*moment, MomentSource::Xmp}};
+        if (const auto moment = fromXmp(packet)) return MoreMoment{*moment, MomentSource::Xmp};
     }
     if (const std::string* sidecar = sidecars.XmpSidecarOf(path)) {
         if (const auto bytes = ReadSidecarHead(*sidecar, kXmpReadBudget))
-            if (const auto moment = fromXmp(*bytes)) return {{*moment, MomentSource::Xmp}};
+            if (const auto moment = fromXmp(*bytes)) return MoreMoment{*moment, MomentSource::Xmp};
     }
     if (const std::string* json = sidecars.TakeoutJsonOf(path)) {
         // One byte past the budget tells a file too large to read whole.
         if (const auto bytes = ReadSidecarHead(*json, kTakeoutJsonReadBudget + 1)) {
             const OrError<FileTime> taken = TakeoutTakenTime(*bytes);
             const auto moment = taken ? LocalMomentOf(*taken.value) : std::nullopt;
-            if (moment && IsUsableWall(moment->wall)) return {{*moment, MomentSource::Json}};
+            if (moment && IsUsableWall(moment->wall))
+                return MoreMoment{*moment, MomentSource::Json, true};
         }
     }
     if (const auto named = NameShotMoment(NameOf(path), rules.now))
-        return {{named->moment, MomentSource::Name}};
+        return MoreMoment{named->moment, MomentSource::Name, named->utc};
     return std::nullopt;
 }
 
@@ -82,13 +89,15 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
         shot.opened = read.opened;
         if (content.moment) {
             shot.moment = content.moment.value;
+            shot.utcOnly = content.utcOnly;
             return shot;
         }
     }
     if (rules.moreDates) {
         if (const auto more = MoreDate(path, content.xmp, rules)) {
-            shot.moment = more->first;
-            shot.source = more->second;
+            shot.moment = more->moment;
+            shot.source = more->source;
+            shot.utcOnly = more->utcOnly;
             if (read.unreadable) shot.error = read.error;
             return shot;
         }
@@ -103,7 +112,26 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     return shot;
 }
 
+// Shows a moment known only as a UTC instant in the rules' zone, when it
+// gives one for the instant.
+void ShowInZone(Moment& moment, const MomentRules& rules) {
+    const std::int64_t instant = InstantOf(moment);
+    std::optional<int> offset;
+    if (!rules.zone->IsAuto())
+        offset = rules.zone->OffsetMinutesAt(instant);
+    else if (rules.offsetPhotos)
+        offset = rules.offsetPhotos->OffsetNear(instant);
+    if (!offset || !moment.utcOffsetMinutes) return;
+    moment = Shifted(moment, (*offset - *moment.utcOffsetMinutes) * 60);
+    moment.utcOffsetMinutes = static_cast<std::int16_t>(*offset);
+}
+
 }  // namespace
+
+bool StatesOwnOffset(const ShotMoment& shot) {
+    return shot.moment && shot.moment->utcOffsetMinutes && !shot.utcOnly &&
+           shot.source != MomentSource::File;
+}
 
 std::string_view MomentSourceName(MomentSource source) {
     switch (source) {
@@ -120,6 +148,7 @@ std::string_view MomentSourceName(MomentSource source) {
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
     std::string camera;
     ShotMoment shot = FoundMoment(path, rules, folder, camera);
+    if (shot.moment && shot.utcOnly && rules.zone) ShowInZone(*shot.moment, rules);
     const bool shifted = rules.shiftCamera.empty() || SameCamera(camera, rules.shiftCamera);
     if (shot.moment && rules.shiftSeconds != 0 && shifted)
         shot.moment = Shifted(*shot.moment, rules.shiftSeconds);

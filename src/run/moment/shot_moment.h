@@ -9,10 +9,12 @@
 #include "platform/file_identity.h"
 #include "platform/moment.h"
 #include "run/settings/run_settings.h"
+#include "run/settings/utc_zone.h"
 
 namespace tolvane {
 
 class DatedSidecars;
+class OffsetPhotos;
 
 // What a file's shot moment was taken from: its content (EXIF, a video
 // container), an XMP packet (in the file or a sidecar), a Takeout JSON
@@ -32,6 +34,7 @@ struct MomentRules {
         MomentRules rules(settings.videoTime, settings.photoFormats);
         rules.shiftSeconds = settings.shiftSeconds;
         rules.shiftCamera = settings.shiftCamera;
+        rules.zone = settings.zone;
         return rules;
     }
 
@@ -47,6 +50,12 @@ struct MomentRules {
     const DatedSidecars* moreDates = nullptr;
     // Now, for the names' dates: a name may not be dated after it.
     FileTime now;
+    // The zone a moment known only as a UTC instant is shown in; none: the
+    // computer's.
+    std::optional<UtcZone> zone;
+    // With the auto zone: the run's photos that state their offset. Null:
+    // none known (the computer's zone).
+    const OffsetPhotos* offsetPhotos = nullptr;
 };
 
 // The shot moment of one file, or why it has none.
@@ -63,6 +72,9 @@ struct ShotMoment {
     // The file as it was opened to read its content, when it was: a regular
     // file under the name itself, never through a link.
     std::optional<FileIdentity> opened{};
+    // The moment was known only as a UTC instant (a video container's time,
+    // a UTC name, a Takeout JSON): its offset is the zone it is shown in.
+    bool utcOnly = false;
 
     bool Interrupted() const { return error.kind == Error::Kind::Interrupted; }
 };
@@ -75,11 +87,18 @@ struct ShotMoment {
 // packet in the file, an XMP sidecar, a Takeout JSON and the name that gives
 // one; else the file's last-write time in local time; then moved by the
 // rules' shift (limited to a camera: only a photo whose EXIF Model names
-// it). A file that cannot be opened for reading (or
+// it). A moment known only as a UTC instant is shown, before the shift, in
+// the rules' zone: the offset of the photo shot nearest to it within twelve
+// hours with the auto zone, else the computer's. A file that cannot be opened for reading (or
 // is no regular file) is never waited for: its moment is its last-write time. Keeps no state but
 // folder, the folder its caller keeps open to read from: safe to call from several threads at once,
 // each with a folder of its own, as the look-ahead of a run does.
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules,
                         ReadingFolder* folder = nullptr);
+
+// Whether a moment carries the offset of the clock that wrote it (an EXIF
+// OffsetTimeOriginal, an XMP offset, a camera's local date in a video), not
+// the computer's.
+bool StatesOwnOffset(const ShotMoment& shot);
 
 }  // namespace tolvane
