@@ -6,27 +6,69 @@
 # place, half copy into a save folder; half retry, half undo. A copy run
 # copies every file it collects again, so its retry is an undo, then the run
 # once more. Prints the counts.
-#   bench/kill_retry.sh TOLVANE_CLI [TRIALS] [GROUPS]
+#
+# With --exfat the files lie on an exFAT image mounted through FUSE
+# (exfat-fuse, on a loop device: it takes root), whose inode numbers are
+# made up as names are looked up; it is unmounted and mounted again between
+# the kill and the retry or undo. Where that cannot be done, the trials are
+# skipped with the reason, and the script exits 0.
+#   bench/kill_retry.sh TOLVANE_CLI [TRIALS] [GROUPS] [--exfat]
 set -uo pipefail
 
 cli=$1
 trials=${2:-30}
 groups=${3:-400}
+exfat=$([[ ${4:-} == --exfat ]] && echo 1 || echo 0)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+loop=
+cleanup() {
+    if [[ -n $loop ]]; then
+        umount "$work/card" 2>/dev/null
+        losetup -d "$loop" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 export XDG_STATE_HOME=$work/state
+files=$work
+
+skip() {
+    echo "exFAT trials skipped: $1"
+    exit 0
+}
+
+# Unmounts the card and mounts it again: its files get new numbers.
+remount() {
+    ((exfat)) || return 0
+    umount "$work/card" || return 1
+    mount.exfat-fuse "$loop" "$work/card" >/dev/null 2>&1
+}
+
+if ((exfat)); then
+    command -v mount.exfat-fuse >/dev/null || skip "mount.exfat-fuse is missing (apt-get install exfat-fuse)"
+    command -v mkfs.exfat >/dev/null || skip "mkfs.exfat is missing (apt-get install exfatprogs)"
+    [[ -c /dev/fuse ]] || skip "/dev/fuse is missing"
+    ((EUID == 0)) || skip "a loop device takes root"
+    truncate -s 256M "$work/card.img" && mkfs.exfat "$work/card.img" >/dev/null 2>&1 ||
+        skip "the exFAT image cannot be made"
+    loop=$(losetup -f --show "$work/card.img" 2>/dev/null) || skip "no loop device"
+    mkdir -p "$work/card"
+    mount.exfat-fuse "$loop" "$work/card" >/dev/null 2>&1 || skip "the image cannot be mounted"
+    files=$work/card
+    echo "files on exFAT through FUSE ($loop), mounted again after each kill"
+fi
 
 # GROUPS groups of a photo, a video and a sidecar; every file holds its
 # own name, so that it is known under any name.
 make_tree() {
-    rm -rf "$work/src" "$work/save"
-    mkdir -p "$work/src" "$work/save"
+    rm -rf "$files/src" "$files/save"
+    mkdir -p "$files/src" "$files/save"
     local g name
     for ((g = 0; g < groups; g++)); do
         for name in "IMG_$g.JPG" "IMG_$g.MOV" "IMG_$g.xmp"; do
-            printf '%s' "$name" >"$work/src/$name"
+            printf '%s' "$name" >"$files/src/$name"
         done
-        touch -d "@$((1692102605 + 60 * g))" "$work/src/IMG_$g".*
+        touch -d "@$((1692102605 + 60 * g))" "$files/src/IMG_$g".*
     done
 }
 
@@ -72,7 +114,7 @@ check() {
 # How long a whole run takes here, to kill within it.
 make_tree
 start=$(date +%s%N)
-"$cli" --keep-together "$work/src" >/dev/null 2>&1
+"$cli" --keep-together "$files/src" >/dev/null 2>&1
 span=$((($(date +%s%N) - start) / 1000000))
 rm -rf "$XDG_STATE_HOME"
 echo "a whole run of $((3 * groups)) files takes ${span} ms; kills fall within it"
@@ -84,8 +126,8 @@ for ((t = 1; t <= trials; t++)); do
     make_tree
     rm -rf "$XDG_STATE_HOME"
     args=(--keep-together)
-    ((copy)) && args+=(--save "$work/save")
-    args+=("$work/src")
+    ((copy)) && args+=(--save "$files/save")
+    args+=("$files/src")
     delay=$((RANDOM % (span + 1)))
     "$cli" "${args[@]}" >/dev/null 2>&1 &
     pid=$!
@@ -96,6 +138,7 @@ for ((t = 1; t <= trials; t++)); do
         finishedFirst=$((finishedFirst + 1))
     fi
     wait "$pid" 2>/dev/null
+    remount || skip "the card cannot be mounted again"
     status=0
     if ((copy || !retry)); then
         "$cli" --undo >/dev/null 2>"$work/err"
@@ -121,15 +164,15 @@ for ((t = 1; t <= trials; t++)); do
         ok=0
     fi
     if ((copy)); then
-        check "$work/src" no >"$work/report" || ok=0
+        check "$files/src" no >"$work/report" || ok=0
         if ((retry)); then
-            check "$work/save" yes >>"$work/report" || ok=0
-        elif [[ -n $(ls -A "$work/save") ]]; then
-            echo "  the undo left copies: $(ls -A "$work/save" | head -3 | tr '\n' ' ')" >>"$work/report"
+            check "$files/save" yes >>"$work/report" || ok=0
+        elif [[ -n $(ls -A "$files/save") ]]; then
+            echo "  the undo left copies: $(ls -A "$files/save" | head -3 | tr '\n' ' ')" >>"$work/report"
             ok=0
         fi
     else
-        check "$work/src" "$( ((retry)) && echo yes || echo no)" >"$work/report" || ok=0
+        check "$files/src" "$( ((retry)) && echo yes || echo no)" >"$work/report" || ok=0
     fi
     if ((ok)); then
         passed=$((passed + 1))

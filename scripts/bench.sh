@@ -24,7 +24,11 @@
 #                               a tree whose files are all dated by a JSON or XMP sidecar;
 #                               --order shot against without on the ties' burst tree
 #   scripts/bench.sh --import   a first copy run into date folders with --skip-copied against
-#                               the plain copy run, and a second one over the same files
+#                               the plain copy run, and a second one over the same files; then
+#                               the scale rows (below)
+#   scripts/bench.sh --import-scale  a second import of 2,000 same-size files without a
+#                               content date against the first, and one photo into a save
+#                               folder whose 100 journals list 10,000 copies each
 #   scripts/bench.sh --share    800 JPEGs renamed in place through a delay layer that adds 2 ms to
 #                               each open, read and listing (a slow share; needs libfuse3 and the
 #                               layer's source, SLOWFS_C): the sequential floor, the default
@@ -82,6 +86,7 @@ while (($#)); do
     --together) ACTION=together ;;
     --options) ACTION=options ;;
     --import) ACTION=import ;;
+    --import-scale) ACTION=import-scale ;;
     --share) ACTION=share ;;
     --files) need_number "$1" "${2-}"; FILES=$2; shift ;;
     --folders) need_number "$1" "${2-}"; FOLDERS=$2; shift ;;
@@ -544,12 +549,13 @@ install_tools
 build
 case $ACTION in
   compare) compare ;;
-  smoke) compare; ties; import; SIZES="50 200" one_moment_scaling ;;
+  smoke) compare; ties; SCANS=50 JOURNALS=3 JOURNAL_COPIES=100 import; SIZES="50 200" one_moment_scaling ;;
   scaling) scaling; one_moment_scaling ;;
   ties) ties ;;
   one-moment) one_moment_scaling ;;
   together) together ;;
   options) options ;;
   import) import ;;
+  import-scale) import_scale ;;
   share) share ;;
 esac

@@ -79,7 +79,7 @@ void PrintRunLine(std::FILE* out, const PathStyle& style, const std::string& nam
     std::fprintf(
         out, "%s\t%s\tmode %d\t%s\t%s\t%zu files", style.Path(name).c_str(),
         style.Path(header.started).c_str(), header.mode, style.Path(header.sourceDir).c_str(),
-        header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(), journal.ActCount());
+        header.saveDir.empty() ? "-" : style.Path(header.saveDir).c_str(), journal.FileActCount());
     if (!header.undoOf.empty())
         std::fprintf(out, "\tundo of %s", style.Path(header.undoOf).c_str());
     std::fputc('\n', out);
@@ -95,7 +95,7 @@ void PrintRunFields(std::FILE* out, const std::string& name, const Journal& jour
                                   std::to_string(header.mode),
                                   header.sourceDir,
                                   header.saveDir,
-                                  std::to_string(journal.ActCount()),
+                                  std::to_string(journal.FileActCount()),
                                   header.undoOf};
     for (const std::string& field : fields) std::fwrite(field.c_str(), 1, field.size() + 1, out);
 }
@@ -179,8 +179,9 @@ int UndoRun(const UndoOptions& options, const CliContext& context) {
         std::fprintf(out, "%u %s made again\n", result.foldersMade,
                      result.foldersMade == 1 ? "folder" : "folders");
     if (result.foldersKept > 0)
-        std::fprintf(out, "%u %s the run made kept: %s files the run did not put there\n",
+        std::fprintf(out, "%u %s the run made %s: %s files the run did not put there\n",
                      result.foldersKept, result.foldersKept == 1 ? "folder" : "folders",
+                     dryRun ? "would be kept" : "kept",
                      result.foldersKept == 1 ? "it holds" : "they hold");
     if (result.startNumber != 0) std::fprintf(out, "next start number: %u\n", result.startNumber);
     if (dryRun) std::fputs("dry run: nothing was changed\n", err);

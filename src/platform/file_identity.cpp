@@ -18,6 +18,8 @@ void Fill(const struct stat& st, FileIdentity& identity) {
     identity.mtimeSeconds = st.st_mtim.tv_sec;
     identity.mtimeNanoseconds = st.st_mtim.tv_nsec;
     identity.regular = S_ISREG(st.st_mode);
+    identity.ctimeSeconds = st.st_ctim.tv_sec;
+    identity.ctimeNanoseconds = st.st_ctim.tv_nsec;
 }
 
 bool StatAt(const std::string& path, int flags, FileIdentity& identity) {
@@ -34,6 +36,11 @@ bool StatAt(const std::string& path, int flags, FileIdentity& identity) {
 bool SameStamp(const FileIdentity& a, const FileIdentity& b) {
     return a.regular == b.regular && a.size == b.size && a.mtimeSeconds == b.mtimeSeconds &&
            a.mtimeNanoseconds == b.mtimeNanoseconds;
+}
+
+bool NearStamp(const FileIdentity& a, const FileIdentity& b) {
+    const std::int64_t apart = a.mtimeSeconds - b.mtimeSeconds;
+    return a.regular == b.regular && a.size == b.size && apart >= -2 && apart <= 2;
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {

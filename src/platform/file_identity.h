@@ -14,6 +14,10 @@ struct FileIdentity {
     std::int64_t mtimeSeconds = 0;
     std::int64_t mtimeNanoseconds = 0;
     bool regular = false;  // a regular file, not a link or anything else
+    // The last change of the file or its inode, which no tool can set back;
+    // not compared by SameFile or SameStamp.
+    std::int64_t ctimeSeconds = 0;
+    std::int64_t ctimeNanoseconds = 0;
 };
 
 // Whether the two are one file, unchanged: the same device and inode (and so
@@ -23,6 +27,12 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b);
 // size and last-write time (a copy carries its source's), whatever files
 // they are.
 bool SameStamp(const FileIdentity& a, const FileIdentity& b);
+
+// Whether the two carry the same stamp to the two seconds of the coarsest
+// file system (FAT): the same kind and size, last-write times at most two
+// seconds apart. For file systems that keep a file's numbers no longer
+// than a mount.
+bool NearStamp(const FileIdentity& a, const FileIdentity& b);
 
 // Both take paths of any length (see Locate).
 // The identity of whatever has this name (a link itself, not what it points

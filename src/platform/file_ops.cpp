@@ -343,6 +343,8 @@ ActResult PendingCopy::Publish(const std::string& name, const NotedAct& noted) {
     }
     if (result.status == ActStatus::Done) {
         Step(ScratchStep::Named);
+        FileIdentity named;
+        if (noted.notes && IdentityOfOpen(m_fd.Get(), named) == 0) noted.Named(named);
         Discard();
     }
     return result;

@@ -41,6 +41,12 @@ public:
     // A copy (unnamed, or under a hidden name) is about to get the target's
     // name, with this identity; false: it must not, and the act fails.
     virtual bool Naming(const std::string& target, const FileIdentity& copy) = 0;
+    // The copy got the target's name and has this identity now, its change
+    // time as the name left it.
+    virtual void Named(const std::string& target, const FileIdentity& copy) {
+        (void)target;
+        (void)copy;
+    }
 };
 
 // One act whose files are told to notes; with no notes, to nobody, and
@@ -58,6 +64,9 @@ struct NotedAct {
     }
     bool Naming(const FileIdentity& identity) const {
         return !notes || notes->Naming(target, identity);
+    }
+    void Named(const FileIdentity& identity) const {
+        if (notes) notes->Named(target, identity);
     }
 };
 

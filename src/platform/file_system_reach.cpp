@@ -20,16 +20,22 @@ constexpr long kCephMagic = 0x00C36400;
 constexpr long kAfsMagic = 0x5346414F;
 constexpr long kCodaMagic = 0x73757245;
 constexpr long kFuseMagic = 0x65735546;
+constexpr long kMsdosMagic = 0x4D44;
+constexpr long kExfatMagic = 0x2011BAB0;
 
-}  // namespace
-
-bool IsServedFromAfar(const std::string& path) {
+// The magic number of the file system the path lies on; 0 when it cannot
+// be reached.
+long MagicOf(const std::string& path) {
     const LocatedPath located = Locate(path);
-    if (located.error != 0) return false;
+    if (located.error != 0) return 0;
     const UniqueFd opened(openat(located.Folder(), located.name.c_str(), O_PATH | O_CLOEXEC));
     struct statfs fs;
-    if (!opened.IsOpen() || fstatfs(opened.Get(), &fs) != 0) return false;
-    switch (static_cast<long>(fs.f_type)) {
+    if (!opened.IsOpen() || fstatfs(opened.Get(), &fs) != 0) return 0;
+    return static_cast<long>(fs.f_type);
+}
+
+bool IsFromAfar(long magic) {
+    switch (magic) {
     case kNfsMagic:
     case kSmbMagic:
     case kCifsMagic:
@@ -41,6 +47,15 @@ bool IsServedFromAfar(const std::string& path) {
     case kFuseMagic: return true;
     default: return false;
     }
+}
+
+}  // namespace
+
+bool IsServedFromAfar(const std::string& path) { return IsFromAfar(MagicOf(path)); }
+
+bool InodesMayChange(const std::string& path) {
+    const long magic = MagicOf(path);
+    return IsFromAfar(magic) || magic == kMsdosMagic || magic == kExfatMagic;
 }
 
 }  // namespace tolvane

@@ -12,4 +12,12 @@ namespace tolvane {
 // (statfs); false when the path cannot be reached.
 bool IsServedFromAfar(const std::string& path);
 
+// Whether the file system a path lies on may give a file other device and
+// inode numbers than it had, at its next mount or even while mounted: one
+// served from afar (above; a file system in user space makes its numbers
+// up as names are looked up, unless told to keep the disk's), or a FAT,
+// exFAT or VFAT one, whose numbers are made up at each mount. False when
+// the path cannot be reached.
+bool InodesMayChange(const std::string& path);
+
 }  // namespace tolvane

@@ -245,21 +245,85 @@ private:
     }
 
     // The copy an earlier run made of each member, or none when one member
-    // has none: a group is left out only as a whole.
-    std::vector<std::string> EarlierCopiesOf(const NamingUnit& unit) const {
+    // has none: a group is left out only as a whole. Its sidecars belong
+    // beside the copy of its first member, under its stem: sidecars gets
+    // the copies to make of those not there with their bytes; a name there
+    // that another file holds (an older sidecar) has the group copied anew.
+    std::vector<std::string> EarlierCopiesOf(const NamingUnit& unit,
+                                             std::vector<JournalAct>& sidecars) const {
         std::vector<std::string> copies;
         if (!m_parts.earlierCopies) return copies;
+        EarlierCopies& earlier = *m_parts.earlierCopies;
         const std::string& momentPath = m_files.GetAt(unit.momentFile);
         for (std::uint32_t k = 0; k < unit.members; ++k) {
             const std::string& path = unit.files[k].path;
             const bool own = path == momentPath;
-            std::string copy = m_parts.earlierCopies->CopyOf(
-                path, own ? unit.moment : ShotMoment(), m_moments.Rules(),
-                own ? unit.moment.opened : std::nullopt);
+            std::string copy =
+                earlier.CopyOf(path, own ? unit.moment : ShotMoment(), m_moments.Rules(),
+                               own ? unit.moment.opened : std::nullopt);
             if (copy.empty()) return {};
             copies.push_back(std::move(copy));
         }
+        if (unit.files.size() == unit.members) return copies;
+        const std::string name = NameOf(copies[0]);
+        const std::string& tail = unit.files[0].tail;
+        if (!name.ends_with(tail)) return {};
+        const std::string stem =
+            FolderOf(copies[0]) + '/' + name.substr(0, name.size() - tail.size());
+        for (std::size_t k = unit.members; k < unit.files.size(); ++k) {
+            const std::string beside = stem + unit.files[k].tail;
+            if (earlier.Holds(unit.files[k].path, beside)) continue;
+            if (earlier.Taken(beside)) {
+                sidecars.clear();
+                return {};
+            }
+            JournalAct act;
+            act.kind = ActKind::Copy;
+            act.from = unit.files[k].path;
+            act.to = beside;
+            sidecars.push_back(std::move(act));
+        }
         return copies;
+    }
+
+    // Stamps and lists the copies of a unit's sidecars beside its earlier
+    // copies; false when the journal broke.
+    bool ListSidecars(PlannedFile& file, std::vector<JournalAct>& sidecars) {
+        file.outcome.ok = true;
+        for (JournalAct& act : sidecars) {
+            const ActResult stamped = m_parts.acts.Stamp(act, nullptr);
+            if (stamped.status != ActStatus::Done) {
+                file.unlisted = stamped.error;
+                file.unlistedPath = act.from;
+                file.acts.clear();
+                return true;
+            }
+            file.acts.push_back(std::move(act));
+        }
+        if (file.acts.size() > 1) m_parts.acts.ListGroup(file.acts.size());
+        bool listed = true;
+        for (const JournalAct& act : file.acts) listed = listed && m_parts.acts.List(act);
+        return listed;
+    }
+
+    // A unit whose members are in the save folder already, with its
+    // sidecars copied beside them where they were not; false when it failed.
+    bool BroughtUpToDate(const PlannedFile& file, FileActions& live) {
+        if (!file.acts.empty() || file.unlisted != 0) {
+            const ActResult act = Act(file, live);
+            if (act.status != ActStatus::Done) {
+                const int error = act.status == ActStatus::Taken ? EEXIST : act.error;
+                Finished(file.unit, {false, {}, m_failedPath, Error::System(error)});
+                return false;
+            }
+            for (const JournalAct& sidecar : file.acts) {
+                m_parts.names.Created(FolderOf(sidecar.to), NameOf(sidecar.to));
+                ++m_result.sidecarsUpdated;
+                m_parts.host.FileDone(sidecar.from, sidecar.to, file.unit.moment.source);
+            }
+        }
+        CopiedBefore(file.unit, file.copiedAs);
+        return true;
     }
 
     // A unit whose members are in the save folder already: not copied.
@@ -336,9 +400,13 @@ private:
     }
 
     UnitOutcome NameUnit(const NamingUnit& unit, const std::string& target, FileActions& acts) {
-        const bool samePresent = m_parts.settings.skipCopied && !m_parts.settings.saveDir.empty();
+        CopyHolds holds;
+        if (EarlierCopies* earlier = m_parts.earlierCopies)
+            holds = [earlier](const std::string& file, const std::string& copy) {
+                return earlier->Holds(file, copy);
+            };
         GroupOutcome group = RenameGroup(unit.files, unit.hasPhoto, unit.moment, m_rules,
-                                         &m_sequence, target, m_parts.names, acts, samePresent);
+                                         &m_sequence, target, m_parts.names, acts, holds);
         return {group.ok, std::move(group.newPaths), std::move(group.failedPath), group.error,
                 group.present};
     }
@@ -384,10 +452,14 @@ private:
             PlannedFile file;
             file.unit = std::move(m_ready.front());
             m_ready.pop_front();
-            file.copiedAs = EarlierCopiesOf(file.unit);
+            std::vector<JournalAct> sidecars;
+            file.copiedAs = EarlierCopiesOf(file.unit, sidecars);
             if (!file.copiedAs.empty()) {
+                if (!ListSidecars(file, sidecars)) break;  // Sync says the journal broke
                 file.sequenceAfter = m_sequence;
+                const bool failed = file.unlisted != 0;
                 batch.push_back(std::move(file));
+                if (failed) break;
                 continue;
             }
             file.target = TargetOf(file.unit);
@@ -444,8 +516,9 @@ private:
             // 4294967295 to 0, so the later number is not the larger one.
             m_used = file.sequenceAfter;
             if (!file.copiedAs.empty()) {
-                CopiedBefore(file.unit, file.copiedAs);
-                continue;
+                if (BroughtUpToDate(file, live)) continue;
+                if (m_parts.acts.Broken()) return JournalBroke();
+                return RefuseFrom(batch, k + 1);
             }
             const ActResult act = Act(file, live);
             if (act.status == ActStatus::Taken) {
@@ -484,11 +557,14 @@ private:
             m_failedPath = file.unlistedPath;
             return {ActStatus::Failed, file.unlisted};
         }
-        for (const JournalAct& folder : file.folders) {
+        for (std::size_t k = 0; k < file.folders.size(); ++k) {
             // A folder something else made since is used as it is.
-            const ActResult made = m_parts.acts.Perform(folder);
+            const ActResult made = m_parts.acts.Perform(file.folders[k]);
             if (made.status != ActStatus::Failed) continue;
-            m_failedPath = folder.to;
+            m_failedPath = file.folders[k].to;
+            // No folder below it is made either.
+            for (std::size_t later = k + 1; later < file.folders.size(); ++later)
+                m_parts.acts.Drop(file.folders[later]);
             for (const JournalAct& act : file.acts) m_parts.acts.Drop(act);
             return made;
         }

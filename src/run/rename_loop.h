@@ -32,7 +32,7 @@ struct RenameLoopParts {
     // Else each file's sidecars, counted when the file is renamed without them.
     const FileGroups& groups;
     // Copying with skipCopied: the copies earlier runs made; none otherwise.
-    const EarlierCopies* earlierCopies = nullptr;
+    EarlierCopies* earlierCopies = nullptr;
 };
 
 // Gives the collected files their names, in order, asking the stop question

@@ -126,7 +126,7 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
         MomentLookahead moments(fileList, rules, MomentLookahead::JobsFor(settings.jobs, n));
         std::optional<EarlierCopies> earlier;
         if (settings.skipCopied && !settings.saveDir.empty())
-            earlier.emplace(RunsFolder(), settings.saveDir);
+            earlier.emplace(RunsFolder(), settings.sourceDir, settings.saveDir);
         const RenameLoopParts parts{settings,
                                     cancel,
                                     host,

@@ -14,6 +14,8 @@ std::string SummaryText(const RunReport& report) {
         summary += "\r\n" + FormatNotShotTogether(report.result.notShotTogether);
     if (report.result.copiedBefore > 0)
         summary += "\r\n" + FormatCopiedBefore(report.result.copiedBefore);
+    if (report.result.sidecarsUpdated > 0)
+        summary += "\r\n" + FormatSidecarsUpdated(report.result.sidecarsUpdated);
     return summary;
 }
 

@@ -37,6 +37,9 @@ struct RunResult {
     // Copying with skipCopied: files not copied, since an earlier copy of
     // theirs is in the save folder.
     std::uint32_t copiedBefore = 0;
+    // Keeping them together as well: sidecar files of those not copied,
+    // changed or new since, copied beside the earlier copies.
+    std::uint32_t sidecarsUpdated = 0;
 };
 
 }  // namespace tolvane

@@ -53,6 +53,9 @@ std::string JournalText(int version) {
             copy(k, "c/P_" + std::to_string(k) + ".jpg");
             if (version >= 2 && k % 8 == 0)
                 text += "published\tc/P_" + std::to_string(k) + ".jpg" + Identity(k + kActs);
+            if (version >= 5 && k % 16 == 0)
+                text += "named\tc/P_" + std::to_string(k) + ".jpg\t1700000001.00000000" +
+                        std::to_string(k % 10) + "\n";
         } else {
             rename(k, to);
         }
@@ -76,7 +79,9 @@ std::string JournalText(int version) {
 bool SameAct(const JournalAct& a, const JournalAct& b) {
     return a.kind == b.kind && a.from == b.from && a.to == b.to &&
            SameFile(a.identity, b.identity) && a.identity.size == b.identity.size &&
-           a.published == b.published;
+           a.published == b.published && a.changeKnown == b.changeKnown &&
+           a.identity.ctimeSeconds == b.identity.ctimeSeconds &&
+           a.identity.ctimeNanoseconds == b.identity.ctimeNanoseconds;
 }
 
 struct IndexCase {
@@ -116,20 +121,25 @@ TEST_P(JournalIndex, GivesTheActsReadingItWholeGives) {
     ActsLastFirst acts(*indexed, param.batch);
     std::size_t k = whole->acts.size();
     std::size_t published = 0;
+    std::size_t named = 0;
     for (const JournalAct* act; (act = acts.Current()) && k > 0; acts.Next()) {
         --k;
         ASSERT_TRUE(SameAct(*act, whole->acts[k])) << "act " << k << ": " << act->to;
         published += act->published ? 1 : 0;
+        named += act->changeKnown ? 1 : 0;
     }
     EXPECT_EQ(k, 0u);
     EXPECT_EQ(acts.Current(), nullptr);
     EXPECT_FALSE(acts.Failed());
     EXPECT_EQ(published, param.version >= 2 ? kActs / 8 + 1 : 0);
+    // Every copy from 16 on whose number 16 divides says its change time.
+    EXPECT_EQ(named, param.version >= 5 ? kActs / 16 - 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, JournalIndex,
                          testing::Values(IndexCase{1, 7}, IndexCase{2, 1}, IndexCase{3, 7},
-                                         IndexCase{4, 1}, IndexCase{4, 7}, IndexCase{4, 4096}));
+                                         IndexCase{4, 1}, IndexCase{4, 7}, IndexCase{4, 4096},
+                                         IndexCase{5, 7}));
 
 // A journal changed after its index was read gives its acts no more.
 TEST(JournalIndex, ChangedFileFailsTheReading) {

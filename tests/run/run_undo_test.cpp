@@ -193,12 +193,16 @@ TEST(Undo, KeepsCopiesThatChanged) {
     TempTree::SetMtime(touched, TempTree::kDefaultTime + 1);
 
     const UndoResult undo = Undo(LastJournal(home), home);
-    EXPECT_EQ(undo.reverted, 2u);
-    ASSERT_EQ(undo.left.size(), 1u);
+    // The rewritten copy changed too: its change time says so, and its
+    // bytes are no longer its source's.
+    EXPECT_EQ(undo.reverted, 1u);
+    ASSERT_EQ(undo.left.size(), 2u);
     EXPECT_EQ(undo.left[0].path, touched);
     EXPECT_EQ(undo.left[0].problem, UndoProblem::Changed);
-    EXPECT_EQ(tree.Files(),
-              (std::set<std::string>{"save/P_02.png", "src/a.png", "src/b.png", "src/c.png"}));
+    EXPECT_EQ(undo.left[1].path, edited);
+    EXPECT_EQ(undo.left[1].problem, UndoProblem::Changed);
+    EXPECT_EQ(tree.Files(), (std::set<std::string>{"save/P_01.png", "save/P_02.png", "src/a.png",
+                                                   "src/b.png", "src/c.png"}));
 }
 
 // A journal cut off anywhere, as a crash leaves it, undoes exactly the acts

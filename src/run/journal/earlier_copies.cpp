@@ -1,37 +1,57 @@
 #include "run/journal/earlier_copies.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
 #include <unordered_set>
 
-#include "platform/file_ops.h"
 #include "platform/folder_checks.h"
+#include "platform/path_parts.h"
 #include "run/journal/journal_folder.h"
 #include "run/journal/journal_lines.h"
 
 namespace tolvane {
 
-EarlierCopies::EarlierCopies(const std::string& journalFolder, const std::string& saveDir) {
+namespace {
+
+// The folder's spelling without final slashes, then "/".
+std::string PrefixOf(const std::string& folder) {
+    const std::size_t end = folder.find_last_not_of('/');
+    return (end == std::string::npos ? std::string() : folder.substr(0, end + 1)) + '/';
+}
+
+}  // namespace
+
+std::string EarlierCopies::IndexFolder(const std::string& journalFolder) {
+    return journalFolder + "/copies";
+}
+
+EarlierCopies::EarlierCopies(const std::string& journalFolder, const std::string& sourceDir,
+                             const std::string& saveDir)
+    : m_savePrefix(PrefixOf(saveDir)), m_disk(sourceDir, saveDir) {
     if (journalFolder.empty()) return;
-    std::unordered_set<std::string> listed;
+    const std::string indexFolder = IndexFolder(journalFolder);
+    const std::vector<std::string> journals = JournalPaths(journalFolder);
+    std::unordered_set<std::string> indexes;
+    for (const std::string& path : journals) indexes.insert(JournalCopies::IndexName(NameOf(path)));
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(indexFolder, error))
+        if (indexes.count(entry.path().filename().string()) == 0)
+            std::filesystem::remove(entry.path(), error);
     // Newest first: a name copied to again after its copy was removed holds
     // the later copy.
-    const std::vector<std::string> journals = JournalPaths(journalFolder);
     for (auto path = journals.rbegin(); path != journals.rend(); ++path) {
         const std::optional<JournalHeader> header = ReadJournalHeader(*path);
         if (!header || header->saveDir.empty() || !IsSameFolder(header->saveDir, saveDir)) continue;
-        Error error;
-        const std::optional<Journal> journal = ReadJournal(*path, error);
-        if (!journal) continue;
-        // A copy made again by an undo of an undo is listed as a copy too.
-        for (auto act = journal->acts.rbegin(); act != journal->acts.rend(); ++act)
-            if (act->kind == ActKind::Copy && act->published && listed.insert(act->to).second)
-                m_copies.emplace(act->identity.size, Copy{act->to, act->identity});
+        std::optional<JournalCopies> copies = JournalCopies::Of(*path, indexFolder);
+        if (copies && copies->Count() > 0) m_journals.push_back(std::move(*copies));
     }
 }
 
 std::string EarlierCopies::CopyOf(const std::string& path, const ShotMoment& moment,
                                   const MomentRules& rules,
-                                  const std::optional<FileIdentity>& file) const {
-    if (m_copies.empty()) return {};
+                                  const std::optional<FileIdentity>& file) {
+    if (m_journals.empty()) return {};
     FileIdentity source;
     if (file)
         source = *file;
@@ -39,19 +59,40 @@ std::string EarlierCopies::CopyOf(const std::string& path, const ShotMoment& mom
         return {};
     const bool fromContent = moment.moment && (moment.source == MomentSource::Exif ||
                                                moment.source == MomentSource::Media);
-    const auto [first, last] = m_copies.equal_range(source.size);
-    for (auto entry = first; entry != last; ++entry) {
-        const Copy& copy = entry->second;
+    m_candidates.clear();
+    // A copy keeps its source's last-write time.
+    for (const JournalCopies& journal : m_journals)
+        journal.OfSize(source, !fromContent, m_candidates);
+    std::unordered_set<std::string_view> tried;
+    for (const ListedCopy& copy : m_candidates) {
+        if (!tried.insert(copy.relative).second) continue;
+        const std::string copyPath = m_savePrefix + copy.relative;
         FileIdentity now;
-        if (!IdentityOf(copy.path, now) || !SameFile(now, copy.identity)) continue;
+        if (m_disk.Identity(copyPath, now) != 0 || !now.regular || !SameFile(now, copy.identity))
+            continue;
         if (fromContent) {
-            const ShotMoment copyMoment = ShotMomentOf(copy.path, rules);
+            const ShotMoment copyMoment = ShotMomentOf(copyPath, rules);
             if (copyMoment.source != moment.source || copyMoment.moment != moment.moment) continue;
         }
-        m_bytesCompared += 2 * source.size;
-        if (SameBytes(path, copy.path)) return copy.path;
+        if (Holds(path, copyPath)) return copyPath;
     }
     return {};
+}
+
+bool EarlierCopies::Holds(const std::string& file, const std::string& copy) {
+    FileIdentity source;
+    FileIdentity copied;
+    if (!IdentityOf(file, source) || m_disk.Identity(copy, copied) != 0 || !copied.regular ||
+        copied.size != source.size)
+        return false;
+    m_bytesCompared += 2 * source.size;
+    bool same = false;
+    return m_disk.SameContent(file, copy, same) == 0 && same;
+}
+
+bool EarlierCopies::Taken(const std::string& copy) {
+    FileIdentity found;
+    return m_disk.Identity(copy, found) != ENOENT;
 }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_system_reach.h"
 #include "platform/synced_file.h"
 #include "run/acts/disk_actions.h"
 #include "run/journal/journaled_actions.h"
@@ -35,7 +36,10 @@ struct Standing {
 class Settler {
 public:
     Settler(const Journal& journal, DiskActions& disk, JournaledActions& acts)
-        : m_journal(journal), m_disk(disk), m_acts(acts) {}
+        : m_journal(journal), m_disk(disk), m_acts(acts),
+          m_sourceNumbersChange(InodesMayChange(journal.header.sourceDir)),
+          m_saveNumbersChange(!journal.header.saveDir.empty() &&
+                              InodesMayChange(journal.header.saveDir)) {}
 
     std::uint32_t Run() {
         std::map<std::uint32_t, std::vector<const JournalAct*>> groups;
@@ -77,12 +81,15 @@ private:
     // a name an act of the run gave it.
     Standing RenameStanding(const JournalAct& act) {
         FileIdentity file;
-        if (m_disk.Identity(act.from, file) == 0 && SameFile(file, act.identity)) return {true, {}};
+        if (m_disk.Identity(act.from, file) == 0 && Same(file, act.identity, false))
+            return {true, {}};
         for (const JournalAct& moved : m_journal.acts) {
-            if (moved.kind != ActKind::Rename || moved.identity.device != act.identity.device ||
-                moved.identity.inode != act.identity.inode || moved.to == act.from)
+            if (moved.kind != ActKind::Rename || moved.to == act.from ||
+                !(m_sourceNumbersChange ? NearStamp(moved.identity, act.identity)
+                                        : moved.identity.device == act.identity.device &&
+                                              moved.identity.inode == act.identity.inode))
                 continue;
-            if (m_disk.Identity(moved.to, file) == 0 && SameFile(file, act.identity)) {
+            if (m_disk.Identity(moved.to, file) == 0 && Same(file, act.identity, false)) {
                 JournalAct back = act;
                 back.from = moved.to;
                 back.to = act.from;
@@ -100,7 +107,12 @@ private:
         for (const JournalAct& copy : m_journal.acts) {
             if (copy.kind != ActKind::Copy || copy.from != act.from || !copy.published) continue;
             FileIdentity file;
-            if (m_disk.Identity(copy.to, file) != 0 || !SameFile(file, copy.identity)) continue;
+            if (m_disk.Identity(copy.to, file) != 0 || !Same(file, copy.identity, true)) continue;
+            // Known by its stamp alone, a copy is removed only while it holds
+            // its source's bytes.
+            bool same = true;
+            if (m_saveNumbersChange && (m_disk.SameContent(copy.from, copy.to, same) != 0 || !same))
+                continue;
             JournalAct removal = copy;
             removal.kind = ActKind::Uncopy;
             removal.group = 0;
@@ -109,9 +121,19 @@ private:
         return standing;
     }
 
+    // Whether the file found is the one recorded: by its numbers where they
+    // last, else by its stamp (see InodesMayChange).
+    bool Same(const FileIdentity& found, const FileIdentity& recorded, bool belowSave) const {
+        if (belowSave ? m_saveNumbersChange : m_sourceNumbersChange)
+            return found.regular && NearStamp(found, recorded);
+        return SameFile(found, recorded);
+    }
+
     const Journal& m_journal;
     DiskActions& m_disk;
     JournaledActions& m_acts;
+    const bool m_sourceNumbersChange;
+    const bool m_saveNumbersChange;
 };
 
 // Settles the journal at path, once no process writes it; the groups taken back.

@@ -13,6 +13,7 @@ namespace tolvane {
 
 namespace {
 
+constexpr std::string_view kFirstLineVersion4 = "tolvane journal 4";
 constexpr std::string_view kFirstLineVersion3 = "tolvane journal 3";
 constexpr std::string_view kFirstLineVersion2 = "tolvane journal 2";
 constexpr std::string_view kFirstLineVersion1 = "tolvane journal 1";
@@ -211,6 +212,9 @@ public:
     // The copy got this identity, on the line at line.
     virtual void Publish(const ListedAct& copy, const FileIdentity& identity,
                          std::uint64_t line) = 0;
+    // The copy, named, got this change time, on the line at line.
+    virtual void Named(const ListedAct& copy, std::int64_t seconds, std::int64_t nanoseconds,
+                       std::uint64_t line) = 0;
 };
 
 bool HasTarget(const JournalAct& act, const std::string& renamed, const std::string& other) {
@@ -241,6 +245,14 @@ public:
         JournalAct& published = m_journal.acts[copy.at];
         published.identity = identity;
         published.published = true;
+    }
+
+    void Named(const ListedAct& copy, std::int64_t seconds, std::int64_t nanoseconds,
+               std::uint64_t) override {
+        JournalAct& named = m_journal.acts[copy.at];
+        named.identity.ctimeSeconds = seconds;
+        named.identity.ctimeNanoseconds = nanoseconds;
+        named.changeKnown = true;
     }
 
 private:
@@ -306,6 +318,10 @@ public:
 
     void Publish(const ListedAct& copy, const FileIdentity&, std::uint64_t line) override {
         Indexed(copy.at)->published = line;
+    }
+
+    void Named(const ListedAct& copy, std::int64_t, std::int64_t, std::uint64_t line) override {
+        Indexed(copy.at)->named = line;
     }
 
 private:
@@ -418,6 +434,17 @@ bool ReadLine(const std::vector<std::string_view>& fields, std::uint64_t line, J
         acts.Publish(*copy, identity, line);
         return true;
     }
+    if (journal.version >= 5 && fields.size() == 3 && fields[0] == "named") {
+        const auto to = Decode(fields[1]);
+        const std::optional<ListedAct> copy =
+            to ? LatestWithTarget(journal, acts, *to) : std::nullopt;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        if (!copy || copy->kind != ActKind::Copy || !ParseTime(fields[2], seconds, nanoseconds))
+            return false;
+        acts.Named(*copy, seconds, nanoseconds, line);
+        return true;
+    }
     if (journal.version >= 2 && fields.size() == 1 && fields[0] == "end") {
         journal.complete = true;
         return true;
@@ -445,7 +472,8 @@ bool ReadLine(const std::vector<std::string_view>& fields, std::uint64_t line, J
     return true;
 }
 
-// <seconds>.<nanoseconds>, the nanoseconds (below a billion) in nine digits.
+}  // namespace
+
 void AppendTime(std::string& text, std::int64_t seconds, std::int64_t nanoseconds) {
     AppendNumber(text, seconds);
     char fraction[10] = {'.'};
@@ -453,8 +481,6 @@ void AppendTime(std::string& text, std::int64_t seconds, std::int64_t nanosecond
         fraction[i] = static_cast<char>('0' + nanoseconds % 10);
     text.append(fraction, sizeof fraction);
 }
-
-}  // namespace
 
 void AppendEncoded(std::string& text, std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -566,6 +592,8 @@ std::optional<Journal> ReadJournalLines(const std::string& path, Error& error, R
         return std::nullopt;
     }
     if (line == kJournalFirstLine) {
+        journal.version = 5;
+    } else if (line == kFirstLineVersion4) {
         journal.version = 4;
     } else if (line == kFirstLineVersion3) {
         journal.version = 3;
@@ -627,14 +655,15 @@ std::optional<Journal> ReadJournalIndex(const std::string& path, Error& error) {
 bool ReadIndexedActs(const Journal& journal, std::size_t first, std::size_t last,
                      std::vector<JournalAct>& acts) {
     acts.assign(last - first, JournalAct());
-    // The lines in the order they lie in the file: an act's, or (odd) the
-    // line that published it.
+    // The lines in the order they lie in the file: an act's, the line that
+    // published it (slot 1) and the one that says its change time (slot 2).
     std::vector<std::pair<std::uint64_t, std::size_t>> lines;
-    lines.reserve(2 * (last - first));
+    lines.reserve(3 * (last - first));
     for (std::size_t k = first; k < last; ++k) {
         const IndexedAct& act = journal.indexed[k];
-        lines.emplace_back(act.line, 2 * (k - first));
-        if (act.published != 0) lines.emplace_back(act.published, 2 * (k - first) + 1);
+        lines.emplace_back(act.line, 3 * (k - first));
+        if (act.published != 0) lines.emplace_back(act.published, 3 * (k - first) + 1);
+        if (act.named != 0) lines.emplace_back(act.named, 3 * (k - first) + 2);
     }
     std::sort(lines.begin(), lines.end());
     LinesAt file(journal.path);
@@ -642,12 +671,19 @@ bool ReadIndexedActs(const Journal& journal, std::size_t first, std::size_t last
         const std::optional<std::string_view> text = file.Line(start);
         if (!text) return false;
         const std::vector<std::string_view> fields = Fields(*text);
-        JournalAct& act = acts[slot / 2];
-        if (slot % 2 == 1) {
+        JournalAct& act = acts[slot / 3];
+        if (slot % 3 == 1) {
             if (fields.size() != 6 || fields[0] != "published" ||
                 !ParseIdentity(fields, 2, act.identity))
                 return false;
             act.published = true;
+            continue;
+        }
+        if (slot % 3 == 2) {
+            if (fields.size() != 3 || fields[0] != "named" ||
+                !ParseTime(fields[2], act.identity.ctimeSeconds, act.identity.ctimeNanoseconds))
+                return false;
+            act.changeKnown = true;
             continue;
         }
         std::optional<JournalAct> read = ParseAct(fields, RootsOf(journal));

@@ -13,7 +13,7 @@
 namespace tolvane {
 
 // A journal is a text of lines ending in "\n", fields separated by tabs:
-//   tolvane journal 4
+//   tolvane journal 5
 //   started <UTC time>  mode <1-4>  source <folder>  save <folder>  [start <number>]
 //   [shift <seconds>  [shift-camera <EXIF Model>]]  [zone <auto|+HH:MM|zone name>]
 //   [undo-of <name>  depth <undos back to the run>]
@@ -24,6 +24,7 @@ namespace tolvane {
 //   unfolder  <folder> <folder> 0 0 0 0.000000000
 //   refused   <target of a listed act that did not happen>
 //   published <copy> <device> <inode> <size> <seconds>.<nanoseconds>
+//   named     <copy> <seconds>.<nanoseconds>
 //   scratch   <target of a listed act> <name>
 //   scratch   <target of a listed act> <name> <device> <inode> <size> <seconds>.<nanoseconds>
 //   group     <number of acts>
@@ -36,19 +37,21 @@ namespace tolvane {
 // else the source. A scratch line names a file a fallback of the
 // act creates in its target's folder, before it is created, and again with
 // its identity once it is. A published line is written just before the copy
-// gets its name (in version 2: once it had it). A group line comes before
+// gets its name (in version 2: once it had it); a named line, once it has
+// it, gives its change time then. A group line comes before
 // the acts planned for a group of files named as one. stopped: the user
 // stopped an undo before its last act. settled: a later run or undo took back
 // the groups a run that did not end left half done; it goes after the lines
 // of the acts that took them back. Version 2 has no group, stopped or
-// settled lines; version 3 no folder or unfolder lines; version 1
+// settled lines; version 3 no folder or unfolder lines; version 4 no named
+// lines; version 1
 // has no published, scratch, end or start lines, and holds paths as the run
 // was given them. Paths are byte-exact: every
 // byte outside printable ASCII, the space and "%" are written as "%" and two
 // hex digits.
 
 // The first line of the journals written now.
-inline constexpr std::string_view kJournalFirstLine = "tolvane journal 4";
+inline constexpr std::string_view kJournalFirstLine = "tolvane journal 5";
 
 // Appends the bytes as a journal's field spells them.
 void AppendEncoded(std::string& text, std::string_view bytes);
@@ -59,6 +62,9 @@ void AppendNumber(std::string& text, Number value) {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     text.append(digits, end);
 }
+
+// <seconds>.<nanoseconds>, the nanoseconds (below a billion) in nine digits.
+void AppendTime(std::string& text, std::int64_t seconds, std::int64_t nanoseconds);
 
 // The identity's fields, each after a tab, and the line's end.
 void AppendIdentity(std::string& text, const FileIdentity& identity);

@@ -38,6 +38,9 @@ struct JournalAct {
     std::string to;
     FileIdentity identity;
     bool published = false;  // a copy whose own identity is recorded
+    // A published copy whose change time once named is recorded (in
+    // identity): while it has that change time, nothing wrote to it.
+    bool changeKnown = false;
     // The group of files named as one that the act was planned for, from 1
     // in the order the groups were listed; 0 for none. Only the acts planned
     // for a group belong to it, not those that take them back or name the
@@ -89,11 +92,12 @@ struct JournalHeader {
 struct IndexedAct {
     std::uint64_t line = 0;
     std::uint64_t published = 0;
+    std::uint64_t named = 0;  // the line that gave a copy's change time (0: none)
 };
 
 struct Journal {
     std::string path;
-    int version = 4;
+    int version = 5;
     JournalHeader header;
     std::vector<JournalAct> acts;      // in the order they were acted on, paths in full
     std::vector<ScratchFile> scratch;  // in the order they were named

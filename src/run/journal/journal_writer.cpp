@@ -132,6 +132,15 @@ bool JournalWriter::Naming(const std::string& target, const FileIdentity& copy) 
     return Write(false);
 }
 
+void JournalWriter::Named(const std::string& target, const FileIdentity& copy) {
+    if (m_failed || !m_file.IsOpen()) return;
+    m_pending += "named\t";
+    AppendRelative(target, true);
+    m_pending += '\t';
+    AppendTime(m_pending, copy.ctimeSeconds, copy.ctimeNanoseconds);
+    m_pending += '\n';
+}
+
 bool JournalWriter::Creating(const std::string& target, bool copy, const std::string& name) {
     if (m_failed || !m_file.IsOpen()) return !Broken();
     m_pending += "scratch\t";

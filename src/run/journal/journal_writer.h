@@ -51,6 +51,10 @@ public:
     // next Sync). false when it cannot be written, and then the copy must
     // not get the name.
     bool Naming(const std::string& target, const FileIdentity& copy) override;
+    // The copy listed with this target got its name, and with it the change
+    // time an undo finds it with while nothing changed it; written with the
+    // next line written.
+    void Named(const std::string& target, const FileIdentity& copy) override;
     // A fallback of the act listed with this target is about to create the
     // name in the target's folder; written at once, so it outlives the
     // process. false when it cannot be written, and then the name must not

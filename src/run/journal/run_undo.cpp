@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/directory_search.h"
+#include "platform/file_system_reach.h"
 #include "platform/path_parts.h"
 #include "run/acts/disk_actions.h"
 #include "run/collect/file_groups.h"
@@ -50,7 +52,10 @@ public:
     Reverter(const Journal& journal, DiskActions& disk, JournaledActions* acts, UndoHost& host,
              CancelEvent& cancel, UndoResult& result)
         : m_journal(journal), m_next(journal), m_acts(acts), m_disk(disk), m_host(host),
-          m_cancel(cancel), m_result(result) {}
+          m_cancel(cancel), m_result(result),
+          m_sourceNumbersChange(InodesMayChange(journal.header.sourceDir)),
+          m_saveNumbersChange(!journal.header.saveDir.empty() &&
+                              InodesMayChange(journal.header.saveDir)) {}
 
     void Run() {
         if (!m_acts) return Preview();
@@ -106,6 +111,10 @@ private:
                 m_result.left.push_back(*reversal.left);
             } else if (!reversal.back) {
                 if (!IsFolderAct(next->kind)) ++m_result.notNeeded;
+            } else if (reversal.back->kind == ActKind::RemoveFolder &&
+                       !WouldBeEmpty(reversal.back->to)) {
+                // The undo finds something in it: it keeps it.
+                ++m_result.foldersKept;
             } else if (reversal.back->kind != ActKind::Uncopy &&
                        !IsFolderAct(reversal.back->kind) && !Find(reversal.back->to).Missing()) {
                 // The act back would find its name taken.
@@ -117,6 +126,19 @@ private:
             Progress(range);
         }
         ReadBroke();
+    }
+
+    // Previewing: whether the folder holds nothing once the acts back before
+    // have left the disk.
+    bool WouldBeEmpty(const std::string& folder) {
+        DirectorySearch search;
+        if (!search.Open(folder)) return true;
+        for (DirectoryEntry entry; search.Next(entry);) {
+            if (entry.name == "." || entry.name == "..") continue;
+            const auto modelled = m_model.find(folder + '/' + entry.name);
+            if (modelled == m_model.end() || modelled->second) return false;
+        }
+        return true;
     }
 
     // The journal's file no longer holds the acts its index found: those
@@ -230,7 +252,7 @@ private:
 
     Reversal RenameBack(const JournalAct& act) {
         const Found moved = Find(act.to);
-        if (moved.error == 0 && SameFile(moved.file, act.identity)) {
+        if (moved.error == 0 && SameAs(moved.file, act.identity, false)) {
             JournalAct back = act;
             back.from = act.to;
             back.to = act.from;
@@ -239,7 +261,7 @@ private:
         // The file still under its old name: the act never happened, or it
         // was reverted already.
         const Found old = Find(act.from);
-        if (old.error == 0 && SameFile(old.file, act.identity)) return {};
+        if (old.error == 0 && SameAs(old.file, act.identity, false)) return {};
         if (moved.Missing()) return Leave(act.to, UndoProblem::Missing);
         if (moved.error != 0) return Unreachable(act.to, moved.error);
         return Leave(act.to, UndoProblem::Changed);
@@ -262,14 +284,49 @@ private:
             if (const int error = m_disk.SameContent(act.from, act.to, same); error != 0)
                 return Unreachable(error == ENOENT ? act.from : act.to, error);
             if (!same) return Leave(act.to, UndoProblem::Changed);
-        } else if (!copy.file.regular || !SameFile(copy.file, act.identity)) {
+        } else if (!copy.file.regular || !SameAs(copy.file, act.identity, true)) {
             return Leave(act.to, UndoProblem::Changed);
+        } else if (m_saveNumbersChange || !SameChange(copy.file, act)) {
+            // Written to in place with its last-write time put back, or
+            // only its inode touched: its bytes against the source's tell.
+            if (const std::optional<Reversal> changed = ChangedFromSource(act)) return *changed;
         }
         JournalAct removal = act;
         removal.kind = ActKind::Uncopy;
         removal.identity.device = copy.file.device;
         removal.identity.inode = copy.file.inode;
+        removal.identity.ctimeSeconds = copy.file.ctimeSeconds;
+        removal.identity.ctimeNanoseconds = copy.file.ctimeNanoseconds;
         return {removal, std::nullopt};
+    }
+
+    // Whether the copy has the change time the run recorded once it named
+    // it; a journal that recorded none (older, or its run died first)
+    // cannot tell.
+    static bool SameChange(const FileIdentity& copy, const JournalAct& act) {
+        return act.changeKnown && copy.ctimeSeconds == act.identity.ctimeSeconds &&
+               copy.ctimeNanoseconds == act.identity.ctimeNanoseconds;
+    }
+
+    // Why a published copy whose change time does not tell is left: it no
+    // longer holds its source's bytes, or (with a change time recorded) its
+    // source, changed or gone, cannot show that it does. Nothing when it
+    // is to be removed.
+    std::optional<Reversal> ChangedFromSource(const JournalAct& act) {
+        const Found source = Find(act.from);
+        // A copy on a file system of coarse times keeps its source's
+        // last-write time only to those.
+        const bool stamped = m_saveNumbersChange ? NearStamp(source.file, act.identity)
+                                                 : SameStamp(source.file, act.identity);
+        if (source.error != 0 || !stamped) {
+            if (act.changeKnown || m_saveNumbersChange) return Leave(act.to, UndoProblem::Changed);
+            return std::nullopt;
+        }
+        bool same = false;
+        if (const int error = m_disk.SameContent(act.from, act.to, same); error != 0)
+            return Unreachable(error == ENOENT ? act.from : act.to, error);
+        if (!same) return Leave(act.to, UndoProblem::Changed);
+        return std::nullopt;
     }
 
     Reversal CopyAgain(const JournalAct& act) {
@@ -318,7 +375,11 @@ private:
         const std::string& checked = back.kind == ActKind::Rename ? back.from : back.to;
         if (back.kind != ActKind::Copy && !IsFolderAct(back.kind)) {
             const Found file = Find(checked);
-            if (file.error != 0 || !SameFile(file.file, back.identity)) {
+            const bool touched = back.kind == ActKind::Uncopy &&
+                                 (file.file.ctimeSeconds != back.identity.ctimeSeconds ||
+                                  file.file.ctimeNanoseconds != back.identity.ctimeNanoseconds);
+            if (file.error != 0 ||
+                !SameAs(file.file, back.identity, back.kind != ActKind::Rename) || touched) {
                 m_acts->Drop(back);
                 m_result.left.push_back(
                     {checked, file.Missing() ? UndoProblem::Missing : UndoProblem::Changed, {}});
@@ -346,6 +407,16 @@ private:
         }
     }
 
+    // Whether the file found is the one recorded, unchanged: by its device
+    // and inode where those last, else by its kind, size and last-write
+    // time (to the two seconds of the coarsest file system), its bytes
+    // being compared before it is removed.
+    bool SameAs(const FileIdentity& found, const FileIdentity& recorded, bool belowSave) const {
+        if (!(belowSave ? m_saveNumbersChange : m_sourceNumbersChange))
+            return SameFile(found, recorded);
+        return found.regular && NearStamp(found, recorded);
+    }
+
     const Journal& m_journal;
     ActsLastFirst m_next;  // the act looked at next
     JournaledActions* m_acts;
@@ -355,6 +426,10 @@ private:
     UndoResult& m_result;
     std::uint32_t m_done = 0;
     bool m_ended = false;
+    // Whether the file systems of the source and the save folder may give a
+    // file other numbers than the journal recorded.
+    const bool m_sourceNumbersChange;
+    const bool m_saveNumbersChange;
     // Previewing: the names the acts back before would have changed, and
     // what they would hold (nothing: the name would be free).
     std::unordered_map<std::string, std::optional<FileIdentity>> m_model;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/file_system_reach.h"
 #include "platform/synced_file.h"
 #include "run/acts/root_folder.h"
 #include "run/journal/run_journal.h"
@@ -40,8 +41,14 @@ constexpr std::int64_t kDyingSeconds = 2;
 // name that is taken, and the process may die before saying so, but a file
 // of the user's under that name matches only if it was made, empty, in
 // those same seconds. Any other name without identity is left alone.
+//
+// On a file system that may give a file other numbers than it had
+// (numbersChange), a file the journal identifies is known without them: a
+// claim by its name, still empty, and its recorded last-write time (to the
+// two seconds of the coarsest such file system); a hidden copy by its
+// temporary name, which is the run's own.
 bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
-                   std::int64_t journalSeconds) {
+                   std::int64_t journalSeconds, bool numbersChange) {
     if (!found.regular) return false;
     const FileIdentity& made = scratch.identity;
     if (!scratch.identified) {
@@ -49,6 +56,7 @@ bool IsTheFileMade(const ScratchFile& scratch, const FileIdentity& found,
                found.mtimeSeconds >= journalSeconds - kDyingSeconds &&
                found.mtimeSeconds <= journalSeconds + kDyingSeconds;
     }
+    if (numbersChange) return !scratch.claim || (found.size == 0 && NearStamp(found, made));
     if (found.device != made.device || found.inode != made.inode) return false;
     return !scratch.claim || (found.size == 0 && found.mtimeSeconds == made.mtimeSeconds &&
                               found.mtimeNanoseconds == made.mtimeNanoseconds);
@@ -63,13 +71,17 @@ std::size_t SweepJournal(const Journal& journal, std::int64_t journalSeconds) {
     if (journal.complete || journal.scratch.empty()) return 0;
     RootFolder source(journal.header.sourceDir);
     RootFolder save(journal.header.saveDir);
+    const bool sourceNumbersChange = InodesMayChange(journal.header.sourceDir);
+    const bool saveNumbersChange =
+        !journal.header.saveDir.empty() && InodesMayChange(journal.header.saveDir);
     std::size_t removed = 0;
     for (const ScratchFile& scratch : journal.scratch) {
         if (!scratch.identified && !scratch.lastWord) continue;
         const PathPlace place = (scratch.belowSave ? save : source).Locate(scratch.path);
         FileIdentity found;
         if (place.error != 0 || IdentityAt(place.folder, place.name, found) != 0) continue;
-        if (IsTheFileMade(scratch, found, journalSeconds) &&
+        const bool numbersChange = scratch.belowSave ? saveNumbersChange : sourceNumbersChange;
+        if (IsTheFileMade(scratch, found, journalSeconds, numbersChange) &&
             unlinkat(place.folder, place.name.c_str(), 0) == 0)
             ++removed;
     }

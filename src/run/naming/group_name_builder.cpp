@@ -25,8 +25,8 @@ struct DoneAct {
 class GroupNaming {
 public:
     GroupNaming(const std::vector<GroupFile>& files, const std::string& saveDir, NameIndex& names,
-                FileActions& actions, bool samePresent)
-        : m_files(files), m_inPlace(saveDir.empty()), m_samePresent(samePresent && !m_inPlace),
+                FileActions& actions, const CopyHolds& holds)
+        : m_files(files), m_inPlace(saveDir.empty()), m_holds(m_inPlace ? CopyHolds() : holds),
           m_folder(m_inPlace ? FolderOf(files.front().path) : WithoutTrailingSlashes(saveDir)),
           m_names(names), m_actions(actions) {
         for (const GroupFile& file : files) m_own.push_back(m_inPlace ? NameOf(file.path) : "");
@@ -53,7 +53,7 @@ public:
             taken = taken || (!Keeps(i, wanted[i]) && m_names.IsTaken(m_folder, wanted[i]));
         }
         if (taken) {
-            if (!m_samePresent || !Present(wanted)) return {ActStatus::Taken, 0};
+            if (!m_holds || !Present(wanted)) return {ActStatus::Taken, 0};
             outcome.ok = true;
             outcome.present = true;
             for (const std::string& name : wanted)
@@ -95,7 +95,7 @@ private:
     // Whether each file's bytes lie under its wanted name.
     bool Present(const std::vector<std::string>& wanted) const {
         for (std::size_t i = 0; i < m_files.size(); ++i)
-            if (!SameBytes(m_files[i].path, m_folder + '/' + wanted[i])) return false;
+            if (!m_holds(m_files[i].path, m_folder + '/' + wanted[i])) return false;
         return true;
     }
 
@@ -126,7 +126,7 @@ private:
 
     const std::vector<GroupFile>& m_files;
     const bool m_inPlace;
-    const bool m_samePresent;
+    const CopyHolds m_holds;
     const std::string m_folder;
     std::vector<std::string> m_own;  // in place: each file's name now
     NameIndex& m_names;
@@ -138,13 +138,13 @@ private:
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
                          const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
                          const std::string& saveDir, NameIndex& names, FileActions& actions,
-                         bool samePresent) {
+                         const CopyHolds& holds) {
     const std::string& leaderPath = files.front().path;
     if (!moment.moment) return Failure(leaderPath, moment.error);
     if (!NamingModeOf(NumberOf(rules.mode)) || PrefixProblem(rules.mode, rules.prefix))
         return Failure(leaderPath, Error::Of(Error::Kind::BadSettings));
 
-    GroupNaming naming(files, saveDir, names, actions, samePresent);
+    GroupNaming naming(files, saveDir, names, actions, holds);
     const std::string& folder = naming.Folder();
     const StemParts parts(rules, *moment.moment, hasPhoto);
     const bool numbered = IsNumbered(rules.mode);

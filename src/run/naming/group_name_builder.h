@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ struct GroupOutcome {
     std::vector<std::string> newPaths;
     std::string failedPath;
     Error error;
-    // Copying with samePresent: every file's bytes lie already under the
+    // Copying with holds: every file's bytes lie already under the
     // name it would be given (newPaths); nothing was copied.
     bool present = false;
 };
+
+// Copying: whether the copy, reached below the save folder as a copy is
+// made there (never through a link), holds the file's very bytes.
+using CopyHolds = std::function<bool(const std::string& file, const std::string& copy)>;
 
 // What names a run gives: its mode, and the prefix of modes 2 to 4.
 struct NameRules {
@@ -52,12 +57,12 @@ struct NameRules {
 // itself refuses a taken name, atomically. When an act meets a taken name,
 // or fails, the acts of the group already done are taken back (renamed
 // back, copies removed) through the same acts; a taken name moves the whole
-// group to the next candidate, a failure ends it. Copying with samePresent,
+// group to the next candidate, a failure ends it. Copying with holds,
 // a candidate whose names are taken by files that hold the group's files'
 // very bytes, each under its own name, ends the search: the group is there.
 GroupOutcome RenameGroup(const std::vector<GroupFile>& files, bool hasPhoto,
                          const ShotMoment& moment, const NameRules& rules, std::uint32_t* sequence,
                          const std::string& saveDir, NameIndex& names, FileActions& actions,
-                         bool samePresent = false);
+                         const CopyHolds& holds = {});
 
 }  // namespace tolvane

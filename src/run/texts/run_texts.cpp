@@ -66,6 +66,11 @@ std::string FormatCopiedBefore(std::uint32_t files) {
     return std::to_string(files) + "个文件以前已复制，跳过";
 }
 
+std::string FormatSidecarsUpdated(std::uint32_t sidecars) {
+    return std::to_string(sidecars) +
+           "个附属文件（编辑记录等）有改动或为新增，已复制到以前的复制旁";
+}
+
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars) {
     return "有" + std::to_string(sidecars) +
            "个附属文件（编辑记录等）没有随相片改名：可选用“同名文件一起改名”";

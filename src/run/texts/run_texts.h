@@ -45,5 +45,8 @@ std::string FormatNotShotTogether(std::uint32_t files);
 std::string FormatSidecarsLeftBehind(std::uint32_t sidecars);
 // Files not copied, since the save folder holds their copies already.
 std::string FormatCopiedBefore(std::uint32_t files);
+// Sidecar files of files copied before, changed or new since, brought up to
+// date beside the earlier copies.
+std::string FormatSidecarsUpdated(std::uint32_t sidecars);
 
 }  // namespace tolvane
