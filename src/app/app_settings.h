@@ -23,6 +23,9 @@ inline constexpr char kMorePhotoFormatsKey[] = "morePhotoFormats";
 // true: a file whose content gives no shot date takes one from XMP, a
 // Takeout JSON or its name before its last-write time.
 inline constexpr char kMoreDatesKey[] = "moreDates";
+// true: moments known only in UTC are shown in the offset of the nearest
+// photo that states its own.
+inline constexpr char kZoneAutoKey[] = "zoneAuto";
 // true: counters and numbers follow the order the files were shot in.
 inline constexpr char kShotOrderKey[] = "shotOrder";
 // The clock shift as typed ("+1:00"); empty: none.

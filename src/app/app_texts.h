@@ -19,6 +19,7 @@ inline constexpr std::string_view kCopyingGroup = "复制";
 inline constexpr std::string_view kVideoTimeChoice = "视频按媒体信息中的拍摄时间命名";
 inline constexpr std::string_view kMorePhotoFormatsChoice = "包括HEIC、RAW等更多照片格式";
 inline constexpr std::string_view kMoreDatesChoice = "无拍摄日期时从XMP、导出记录和文件名中找日期";
+inline constexpr std::string_view kZoneAutoChoice = "只记录世界时的视频等文件按附近照片的时区换算";
 inline constexpr std::string_view kShotOrderChoice = "按拍摄先后编号";
 inline constexpr std::string_view kClockShiftLabel = "时间校正";
 inline constexpr std::string_view kClockShiftHint =

@@ -44,6 +44,7 @@ enum ControlId : int {
     // Ctrl+P) and the undo of the last run (also Ctrl+Z).
     IDC_PREVIEW_BUTTON = 1041,
     IDC_UNDO_BUTTON = 1042,
+    IDC_OPT_ZONE_AUTO = 1043,
 };
 
 // The number of a control that no code addresses (labels, group boxes).

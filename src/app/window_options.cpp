@@ -19,6 +19,8 @@ constexpr CheckChoice kCheckChoices[] = {
      kVideoTimeKey, "media", "file"},
     {OptionGroup::ShotTime, IDC_OPT_MORE_DATES, kMoreDatesChoice, &WindowOptions::moreDates,
      kMoreDatesKey},
+    {OptionGroup::ShotTime, IDC_OPT_ZONE_AUTO, kZoneAutoChoice, &WindowOptions::zoneAuto,
+     kZoneAutoKey},
     {OptionGroup::Numbering, IDC_OPT_SHOT_ORDER, kShotOrderChoice, &WindowOptions::shotOrder,
      kShotOrderKey},
     {OptionGroup::Copying, IDC_OPT_DATE_FOLDERS, kDateFoldersChoice, &WindowOptions::dateFolders,
@@ -81,6 +83,8 @@ void ApplyOptions(const WindowOptions& options, RunSettings& settings) {
     settings.videoTime = options.videoTimeMedia ? VideoTime::Media : VideoTime::File;
     settings.moreDates = options.moreDates;
     settings.shotOrder = options.shotOrder;
+    settings.zone.reset();
+    if (options.zoneAuto) settings.zone = UtcZone::Auto();
     const ClockShift shift = ParseCameraClockShift(options.clockShift).value_or(ClockShift());
     settings.shiftSeconds = shift.seconds;
     settings.shiftCamera = shift.camera;

@@ -15,6 +15,7 @@ struct WindowOptions {
     bool keepTogether = false;      // files sharing a stem named as one, sidecars following
     bool videoTimeMedia = false;    // videos named by their container's recording time
     bool moreDates = false;         // dates from XMP, Takeout JSON and names before file times
+    bool zoneAuto = false;          // UTC-only moments in the nearest photo's offset
     bool shotOrder = false;         // counters and numbers in the order files were shot
     std::string clockShift;         // the clock shift as typed; empty: none
     // Copying: copies go into folders of their shot date, by one of the

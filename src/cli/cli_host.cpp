@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_ops.h"
+#include "run/settings/utc_zone.h"
 #include "run/texts/run_texts.h"
 
 namespace tolvane {
@@ -91,7 +92,9 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
     EraseProgress();
     const std::string_view sourceName = MomentSourceName(source);
     // The third column, "<TAB>exif|media|file", when asked for.
-    const std::string sourceColumn = m_listSources ? "\t" + std::string(sourceName) : std::string();
+    std::string sourceColumn = m_listSources ? "\t" + std::string(sourceName) : std::string();
+    if (m_listSources && m_shownInZone) sourceColumn += "\t" + UtcOffsetText(*m_shownInZone);
+    m_shownInZone.reset();
     switch (m_listing) {
     case Listing::Lines:
         std::fprintf(m_out, "%s\t%s%s\n", m_outStyle.Path(from).c_str(),
@@ -105,6 +108,8 @@ void CliHost::FileDone(const std::string& from, const std::string& to, MomentSou
     NoteOutputResult();
     DrawProgress();
 }
+
+void CliHost::ShownInZone(int offsetMinutes) { m_shownInZone = offsetMinutes; }
 
 void CliHost::CopiedBefore(const std::string& path, const std::string& copy) {
     if (!m_listFiles || m_listing != Listing::Lines) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "cli/listing_text.h"
 #include "run/run_host.h"
@@ -27,6 +28,9 @@ public:
     void ShowNoFiles() override;
     void ShowFailure(const std::string& path, const Error& error) override;
     void FileDone(const std::string& from, const std::string& to, MomentSource source) override;
+    // With sources listed, the next file's line gets a fourth column: the
+    // zone its UTC moment was shown in ("UTC+09:00").
+    void ShownInZone(int offsetMinutes) override;
     void ContentUnreadable(const std::string& path, const Error& error) override;
     // Listed as "path<TAB>copy<TAB>copied": nothing was done to it.
     void CopiedBefore(const std::string& path, const std::string& copy) override;
@@ -65,6 +69,7 @@ private:
     std::FILE* m_err;
     bool m_listFiles;
     bool m_listSources;
+    std::optional<int> m_shownInZone;  // for the next FileDone
     bool m_drawProgress;
     bool m_progressShown = false;
     const std::atomic<bool>& m_interrupted;

@@ -173,6 +173,23 @@ std::vector<CliOption> RunOptionTable(RunOptions& options) {
              options.settings.shiftCamera = shift->camera;
              return std::nullopt;
          }},
+        {"--zone", OptionValue::Required, "ZONE",
+         "show the shot times that files know only in UTC (a video's\n"
+         "container time, PXL_ and WeChat names, Takeout JSON) in ZONE\n"
+         "instead of the computer's zone, before --shift: auto (the\n"
+         "offset of the photo stating its own, e.g. EXIF\n"
+         "OffsetTimeOriginal, shot nearest within 12 hours; else the\n"
+         "computer's zone), +HH:MM, -HH:MM or a zone name such as\n"
+         "Asia/Tokyo (with its daylight-saving rules); other times are\n"
+         "never moved",
+         [&options](const std::string& text) -> Problem {
+             options.settings.zone = UtcZone::Parse(text);
+             if (!options.settings.zone)
+                 return "--zone takes auto, +HH:MM, -HH:MM or a zone name such as Asia/Tokyo, "
+                        "not \"" +
+                        text + "\"";
+             return std::nullopt;
+         }},
         {"--folders", OptionValue::Required, "PATTERN",
          "with --save: put each copy into the folder below DIR that its\n"
          "shot date gives (after --shift), made as needed: YYYY, YY, MM\n"

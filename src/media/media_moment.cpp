@@ -52,9 +52,10 @@ std::optional<Moment> LocalMoment(const MediaMoment& stored) {
 
 }  // namespace
 
-OrError<Moment> ReadMediaMoment(ByteSource& source) {
+OrError<Moment> ReadMediaMoment(ByteSource& source, bool* storedAsInstant) {
     BoundedReader reader(source, kMediaReadBudget);
     const auto stored = ReadStoredMoment(reader);
+    if (storedAsInstant) *storedAsInstant = stored && std::holds_alternative<UtcSeconds>(*stored);
     const std::optional<Moment> moment = stored ? LocalMoment(*stored) : std::nullopt;
     return ReadAnswer(moment, reader.FailedWith());
 }

@@ -22,6 +22,8 @@ inline constexpr std::uint64_t kMediaReadBudget = 64 * 1024;
 // error when a read failed before any moment was found, else Malformed: the
 // source is of another kind, holds no time, a zero or impossible one, one
 // the local clock cannot show, or would cost more than the budget.
-OrError<Moment> ReadMediaMoment(ByteSource& source);
+// storedAsInstant, when given, learns whether the moment was stored as an
+// instant alone (its offset is then the local clock's, not the camera's).
+OrError<Moment> ReadMediaMoment(ByteSource& source, bool* storedAsInstant = nullptr);
 
 }  // namespace tolvane

@@ -346,6 +346,10 @@ private:
         const std::vector<GroupFile>& files = unit.files;
         const std::uint32_t members = unit.members;
         const MomentSource source = unit.moment.source;
+        // The zone a moment known only in UTC was shown in, when one was chosen.
+        const std::optional<Moment>& moment = unit.moment.moment;
+        const bool shownInZone =
+            m_parts.settings.zone && unit.moment.utcOnly && moment && moment->utcOffsetMinutes;
         // Sidecars that do not follow their file are left behind when it moves.
         if (outcome.newPaths[0] != files[0].path) {
             m_result.sidecarsLeftBehind += unit.sidecarsLeft;
@@ -358,6 +362,7 @@ private:
             } else {
                 ++m_result.sidecarsMoved;
             }
+            if (shownInZone) m_parts.host.ShownInZone(*moment->utcOffsetMinutes);
             m_parts.host.FileDone(files[k].path, outcome.newPaths[k], source);
         }
     }

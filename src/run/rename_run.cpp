@@ -43,6 +43,7 @@ public:
         if (IsNumbered(settings.mode)) header.startNumber = settings.sequence;
         header.shiftSeconds = settings.shiftSeconds;
         header.shiftCamera = settings.shiftCamera;
+        if (settings.zone) header.zone = settings.zone->Text();
         const std::string folder = RunsFolder();
         SweepScratch(folder, settings.sourceDir, settings.saveDir);
         m_groupsSettled = SettleKilledGroups(folder, settings.sourceDir, settings.saveDir);
@@ -119,6 +120,14 @@ RunResult RunWith(const RunSettings& settings, CancelEvent& cancel, CFileList& f
             sidecars.emplace(fileList.Companions());
             rules.moreDates = &*sidecars;
             rules.now = FileTime{static_cast<std::int64_t>(std::time(nullptr))};
+        }
+        // The auto zone knows the run's photos that state their offset
+        // before any moment known only in UTC is shown.
+        std::optional<OffsetPhotos> offsetPhotos;
+        if (settings.zone && settings.zone->IsAuto()) {
+            offsetPhotos.emplace(OffsetPhotosOf(
+                fileList, rules, MomentLookahead::JobsFor(settings.jobs, n), cancel));
+            rules.offsetPhotos = &*offsetPhotos;
         }
         MomentLookahead moments(fileList, rules, MomentLookahead::JobsFor(settings.jobs, n));
         std::optional<EarlierCopies> earlier;

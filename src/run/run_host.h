@@ -35,6 +35,10 @@ public:
         (void)to;
         (void)source;
     }
+    // Told just before FileDone when the run shows moments known only as a
+    // UTC instant in a chosen zone and the file's moment is one: the offset
+    // it was shown in, in minutes. A host that shows nothing per file leaves it.
+    virtual void ShownInZone(int offsetMinutes) { (void)offsetMinutes; }
 
     // A file was not copied: copy, in the save folder, holds its bytes
     // already. A host that shows nothing per file leaves it.

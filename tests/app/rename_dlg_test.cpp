@@ -2585,8 +2585,10 @@ private slots:
         QCOMPARE(choices["照片格式"],
                  (QStringList{"包括HEIC、RAW等更多照片格式",
                               "同名文件一起改名（RAW+JPEG、实况照片、编辑记录）"}));
-        QCOMPARE(choices["拍摄时间"], (QStringList{"视频按媒体信息中的拍摄时间命名",
-                                                   "无拍摄日期时从XMP、导出记录和文件名中找日期"}));
+        QCOMPARE(choices["拍摄时间"],
+                 (QStringList{"视频按媒体信息中的拍摄时间命名",
+                              "无拍摄日期时从XMP、导出记录和文件名中找日期",
+                              "只记录世界时的视频等文件按附近照片的时区换算"}));
         QCOMPARE(choices["编号"], QStringList{"按拍摄先后编号"});
         QCOMPARE(choices["复制"], (QStringList{"按日期放入子文件夹", "跳过以前已复制的文件"}));
         QVERIFY(!AppSettings().contains(kVideoTimeKey));

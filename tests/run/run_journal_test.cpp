@@ -81,6 +81,25 @@ TEST(Journal, ClockShiftComesBack) {
     }
 }
 
+// A run's zone for moments known only in UTC is kept with its header as
+// it was chosen; a run without one writes no line for it.
+TEST(Journal, ZoneComesBack) {
+    for (const std::string zone : {"", "auto", "-04:30", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        TempTree tree;
+        JournalHeader header;
+        header.sourceDir = "/photos";
+        header.zone = zone;
+        JournalWriter writer(header, tree.Path("runs"), nullptr);
+        writer.Intend(Rename("/photos/a.jpg", "/photos/b.jpg", 7));
+        writer.Finish();
+        const Journal journal = ReadBack(writer.Path());
+        EXPECT_EQ(journal.header.zone, zone);
+        EXPECT_EQ(journal.damagedLine, 0u);
+        EXPECT_EQ(TempTree::Read(writer.Path()).find("zone\t") != std::string::npos, !zone.empty());
+    }
+}
+
 TEST_P(JournalPaths, ComeBackByteExact) {
     TempTree tree;
     const std::string name = GetParam();

@@ -129,6 +129,7 @@ bool ParseHeaderField(const std::vector<std::string_view>& fields, JournalHeader
                           : key == "save"         ? &header.saveDir
                           : key == "undo-of"      ? &header.undoOf
                           : key == "shift-camera" ? &header.shiftCamera
+                          : key == "zone"         ? &header.zone
                                                   : nullptr;
     if (!target) return false;
     auto value = Decode(fields[1]);
@@ -541,6 +542,7 @@ std::string JournalHeaderText(const JournalHeader& header) {
     if (header.shiftSeconds != 0) text += "shift\t" + std::to_string(header.shiftSeconds) + '\n';
     if (header.shiftSeconds != 0 && !header.shiftCamera.empty())
         text += "shift-camera\t" + Encode(header.shiftCamera) + '\n';
+    if (!header.zone.empty()) text += "zone\t" + Encode(header.zone) + '\n';
     if (!header.undoOf.empty()) text += "undo-of\t" + Encode(header.undoOf) + '\n';
     if (header.undoDepth > 0) text += "depth\t" + std::to_string(header.undoDepth) + '\n';
     return text;

@@ -15,7 +15,7 @@ namespace tolvane {
 // A journal is a text of lines ending in "\n", fields separated by tabs:
 //   tolvane journal 5
 //   started <UTC time>  mode <1-4>  source <folder>  save <folder>  [start <number>]
-//   [shift <seconds>  [shift-camera <EXIF Model>]]
+//   [shift <seconds>  [shift-camera <EXIF Model>]]  [zone <auto|+HH:MM|zone name>]
 //   [undo-of <name>  depth <undos back to the run>]
 //   rename    <old path> <new path> <device> <inode> <size> <seconds>.<nanoseconds>
 //   copy      <source> <copy> 0 0 <size> <seconds>.<nanoseconds>

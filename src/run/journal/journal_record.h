@@ -82,6 +82,9 @@ struct JournalHeader {
     // undo needs none of it; it tells what names the run gave.
     std::int64_t shiftSeconds = 0;
     std::string shiftCamera;  // the EXIF Model the shift was for; empty: every file
+    // The zone moments known only in UTC were shown in, as chosen ("auto",
+    // "+09:00", "Asia/Tokyo"); empty: the computer's.
+    std::string zone;
 };
 
 // Where an act of a journal read by its index lies in the file: the start

@@ -26,7 +26,7 @@ ContentMoment ReadContentMoment(const std::string& path, ContentKind kind, bool 
         found.camera = std::move(photo.camera);
         break;
     }
-    case ContentKind::Media: found.moment = ReadMediaMoment(source); break;
+    case ContentKind::Media: found.moment = ReadMediaMoment(source, &found.utcOnly); break;
     }
     if (found.moment.error.kind == Error::Kind::Interrupted) {
         if (read != nullptr) read->interrupted = true;

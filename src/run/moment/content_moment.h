@@ -27,6 +27,9 @@ struct ContentMoment {
     std::vector<std::uint8_t> xmp;
     std::string make;    // a photo's EXIF Make; empty when none
     std::string camera;  // a photo's EXIF Model; empty when none
+    // The moment was stored as a UTC instant alone (a video's), shown on
+    // the local clock.
+    bool utcOnly = false;
 };
 
 // Opens path through OpenContent (read learns whether it could be read) and

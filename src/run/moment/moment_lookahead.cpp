@@ -159,4 +159,20 @@ ReadingJobs MomentLookahead::JobsFor(std::optional<unsigned> requested, std::siz
     return requested ? ReadingJobs(*requested) : DefaultJobs();
 }
 
+OffsetPhotos OffsetPhotosOf(const CFileList& files, const MomentRules& rules, ReadingJobs jobs,
+                            const CancelEvent& cancel) {
+    MomentRules found = rules;
+    found.zone.reset();
+    found.offsetPhotos = nullptr;
+    found.shiftSeconds = 0;
+    OffsetPhotos photos;
+    MomentLookahead moments(files, found, jobs);
+    for (std::size_t i = 0; i < files.GetSize() && !cancel.IsSet(); ++i) {
+        const ShotMoment shot = moments.Take(i);
+        if (StatesOwnOffset(shot)) photos.Add(*shot.moment);
+    }
+    photos.Seal();
+    return photos;
+}
+
 }  // namespace tolvane

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cancel_event.h"
 #include "run/collect/file_list.h"
+#include "run/moment/offset_photos.h"
 #include "run/moment/shot_moment.h"
 
 namespace tolvane {
@@ -127,5 +129,12 @@ private:
     std::size_t m_roomGiven = 0;  // m_taken when room was last given
     std::vector<std::thread> m_threads;
 };
+
+// The files of a run that state their own UTC offset, read ahead by a pool
+// of jobs as the run's look-ahead reads them, with rules' sources but no
+// zone or shift: what the auto zone shows UTC moments by. Stops early, with
+// what it read, when cancel is set.
+OffsetPhotos OffsetPhotosOf(const CFileList& files, const MomentRules& rules, ReadingJobs jobs,
+                            const CancelEvent& cancel);
 
 }  // namespace tolvane

@@ -10,6 +10,7 @@
 #include "run/moment/dated_sidecars.h"
 #include "run/moment/moment_text.h"
 #include "run/moment/name_date.h"
+#include "run/moment/offset_photos.h"
 
 namespace tolvane {
 
@@ -22,6 +23,7 @@ struct MoreDated {
     Moment moment;
     MomentSource source;
     bool ownName = false;  // read from a name this program gave
+    bool utcOnly = false;  // known only as a UTC instant
 };
 
 // The moment of a file whose content gave none, from what more dates reads:
@@ -35,11 +37,11 @@ std::optional<MoreDated> MoreDate(const std::string& path, const std::vector<std
     };
     if (!xmp.empty()) {
         const std::string_view packet(reinterpret_cast<const char*>(xmp.data()), xmp.size());
-        if (const auto moment = fromXmp(packet)) return {{*moment, MomentSource::Xmp}};
+        if (const auto moment = fromXmp(packet)) return MoreMoment{*moment, MomentSource::Xmp};
     }
     if (const std::string* sidecar = sidecars.XmpSidecarOf(path)) {
         if (const auto bytes = ReadSidecarHead(*sidecar, kXmpReadBudget))
-            if (const auto moment = fromXmp(*bytes)) return {{*moment, MomentSource::Xmp}};
+            if (const auto moment = fromXmp(*bytes)) return MoreMoment{*moment, MomentSource::Xmp};
     }
     if (const std::string* json = sidecars.TakeoutJsonOf(path)) {
         // One byte past the budget tells a file too large to read whole.
@@ -48,13 +50,13 @@ std::optional<MoreDated> MoreDate(const std::string& path, const std::vector<std
             const auto moment = taken ? LocalMomentOf(*taken.value) : std::nullopt;
             if (moment && IsUsableWall(moment->wall) &&
                 IsPlausibleShotWall(moment->wall, rules.now))
-                return MoreDated{*moment, MomentSource::Json};
+                return MoreDated{*moment, MomentSource::Json, false, true};
         }
     }
     const std::optional<std::string_view> ownPrefix =
         rules.ownPrefix ? std::optional<std::string_view>(*rules.ownPrefix) : std::nullopt;
     if (const auto named = NameShotMoment(NameOf(path), rules.now, ownPrefix))
-        return MoreDated{named->moment, MomentSource::Name, named->own};
+        return MoreDated{named->moment, MomentSource::Name, named->own, named->utc};
     return std::nullopt;
 }
 
@@ -96,6 +98,7 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
         shot.opened = read.opened;
         if (content.moment) {
             shot.moment = content.moment.value;
+            shot.utcOnly = content.utcOnly;
             return shot;
         }
     }
@@ -104,6 +107,7 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
             shot.moment = more->moment;
             shot.source = more->source;
             ownName = more->ownName;
+            shot.utcOnly = more->utcOnly;
             if (read.unreadable) shot.error = read.error;
             return shot;
         }
@@ -118,7 +122,26 @@ ShotMoment FoundMoment(const std::string& path, const MomentRules& rules, Readin
     return shot;
 }
 
+// Shows a moment known only as a UTC instant in the rules' zone, when it
+// gives one for the instant.
+void ShowInZone(Moment& moment, const MomentRules& rules) {
+    const std::int64_t instant = InstantOf(moment);
+    std::optional<int> offset;
+    if (!rules.zone->IsAuto())
+        offset = rules.zone->OffsetMinutesAt(instant);
+    else if (rules.offsetPhotos)
+        offset = rules.offsetPhotos->OffsetNear(instant);
+    if (!offset || !moment.utcOffsetMinutes) return;
+    moment = Shifted(moment, (*offset - *moment.utcOffsetMinutes) * 60);
+    moment.utcOffsetMinutes = static_cast<std::int16_t>(*offset);
+}
+
 }  // namespace
+
+bool StatesOwnOffset(const ShotMoment& shot) {
+    return shot.moment && shot.moment->utcOffsetMinutes && !shot.utcOnly &&
+           shot.source != MomentSource::File;
+}
 
 std::string_view MomentSourceName(MomentSource source) {
     switch (source) {
@@ -135,6 +158,7 @@ std::string_view MomentSourceName(MomentSource source) {
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules, ReadingFolder* folder) {
     bool ownName = false;
     ShotMoment shot = FoundMoment(path, rules, folder, ownName);
+    if (shot.moment && shot.utcOnly && rules.zone) ShowInZone(*shot.moment, rules);
     const bool shifted = rules.shiftCamera.empty() || SameCamera(shot.model, rules.shiftCamera);
     if (!shot.moment || rules.shiftSeconds == 0 || !shifted || ownName) return shot;
     const Moment moved = Shifted(*shot.moment, rules.shiftSeconds);

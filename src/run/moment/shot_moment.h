@@ -9,10 +9,12 @@
 #include "platform/file_identity.h"
 #include "platform/moment.h"
 #include "run/settings/run_settings.h"
+#include "run/settings/utc_zone.h"
 
 namespace tolvane {
 
 class DatedSidecars;
+class OffsetPhotos;
 
 // What a file's shot moment was taken from: its content (EXIF, a video
 // container), an XMP packet (in the file or a sidecar), a Takeout JSON
@@ -35,6 +37,7 @@ struct MomentRules {
         if (settings.mode == NamingMode::PrefixShotTime ||
             settings.mode == NamingMode::PrefixDateNumber)
             rules.ownPrefix = settings.prefix;
+        rules.zone = settings.zone;
         return rules;
     }
 
@@ -53,6 +56,12 @@ struct MomentRules {
     // The prefix the run's names begin with (modes 2 and 4): a name of this
     // program with it is read as such before any phone's (NameShotMoment).
     std::optional<std::string> ownPrefix;
+    // The zone a moment known only as a UTC instant is shown in; none: the
+    // computer's.
+    std::optional<UtcZone> zone;
+    // With the auto zone: the run's photos that state their offset. Null:
+    // none known (the computer's zone).
+    const OffsetPhotos* offsetPhotos = nullptr;
 };
 
 // The shot moment of one file, or why it has none.
@@ -77,6 +86,9 @@ struct ShotMoment {
     // The shift would have taken the moment out of the years 1 to 9999:
     // the moment is the file's own, unshifted.
     bool shiftRefused = false;
+    // The moment was known only as a UTC instant (a video container's time,
+    // a UTC name, a Takeout JSON): its offset is the zone it is shown in.
+    bool utcOnly = false;
 
     bool Interrupted() const { return error.kind == Error::Kind::Interrupted; }
 };
@@ -91,11 +103,19 @@ struct ShotMoment {
 // rules' shift (limited to a camera: only a photo whose EXIF Model names
 // it), unless the moment came from a name this program gave, which the
 // shift of the run that gave it moved already, or the shift would take it
-// out of the years 1 to 9999 (shiftRefused). A file that cannot be opened for reading (or
+// out of the years 1 to 9999 (shiftRefused). A moment known only as a UTC
+// instant is shown, before the shift, in the rules' zone: the offset of the
+// photo shot nearest to it within twelve hours with the auto zone, else the
+// computer's. A file that cannot be opened for reading (or
 // is no regular file) is never waited for: its moment is its last-write time. Keeps no state but
 // folder, the folder its caller keeps open to read from: safe to call from several threads at once,
 // each with a folder of its own, as the look-ahead of a run does.
 ShotMoment ShotMomentOf(const std::string& path, const MomentRules& rules,
                         ReadingFolder* folder = nullptr);
+
+// Whether a moment carries the offset of the clock that wrote it (an EXIF
+// OffsetTimeOriginal, an XMP offset, a camera's local date in a video), not
+// the computer's.
+bool StatesOwnOffset(const ShotMoment& shot);
 
 }  // namespace tolvane

@@ -7,6 +7,7 @@
 
 #include "run/naming/date_folders.h"
 #include "run/settings/naming_mode.h"
+#include "run/settings/utc_zone.h"
 
 namespace tolvane {
 
@@ -45,6 +46,9 @@ struct RunSettings {
     // The camera the shift is for, by its EXIF Model (letter case and the
     // spaces around it aside); empty: every file.
     std::string shiftCamera;
+    // The zone moments known only as a UTC instant are shown in (before the
+    // shift); none: the computer's.
+    std::optional<UtcZone> zone;
     // Within each target folder, files are numbered in the order they were
     // shot (sub-seconds included), not in the order they were collected.
     bool shotOrder = false;
