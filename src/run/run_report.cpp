@@ -14,8 +14,7 @@ std::string SummaryText(const RunReport& report) {
         summary += "\r\n" + FormatKeptTogether(result.sidecarsMoved, alone, copying);
     if (result.notShotTogether > 0)
         summary += "\r\n" + FormatNotShotTogether(result.notShotTogether, copying);
-    if (result.shiftsRefused > 0)
-        summary += "\r\n" + FormatShiftsRefused(result.shiftsRefused);
+    if (result.shiftsRefused > 0) summary += "\r\n" + FormatShiftsRefused(result.shiftsRefused);
     if (report.result.copiedBefore > 0)
         summary += "\r\n" + FormatCopiedBefore(report.result.copiedBefore);
     if (report.result.sidecarsUpdated > 0)

@@ -110,7 +110,7 @@ TEST(NameIndex, VacatingANameOfTheStemLowersItsResumePoint) {
 TEST(NameIndex, VacatingFindsTheCounterWhereverItStands) {
     const VacateCase cases[] = {
         {"M0005_x.jpg", 5}, {"M12345_x.jpg", 8}, {"M005_x.jpg", 8},  {"M00005_x.jpg", 8},
-        {"M0005.jpg", 8},   {"M0005_x.JPG", 8},  {"M0005_y.jpg", 8}, {"N0005_x.jpg", 8},
+        {"M0005.jpg", 8},   {"M0005_x.JPG", 5},  {"M0005_y.jpg", 8}, {"N0005_x.jpg", 8},
     };
     for (const VacateCase& c : cases) {
         TempTree tree;

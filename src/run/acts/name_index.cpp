@@ -199,8 +199,11 @@ void NameIndex::Vacated(const std::string& folder, const std::string& name) {
     entry.refused.clear();
 }
 
-void NameIndex::Freed(Folder& folder, std::string_view name) {
+void NameIndex::Freed(Folder& folder, std::string_view freed) {
     if (folder.resume.empty()) return;
+    // A name frees the counters of the slots it equals but for letter case.
+    const std::string folded = FoldedName(freed);
+    const std::string_view name = folded;
     // The counter ends where the text after it of a slot begins.
     for (const SlotEnd& slotEnd : folder.ends) {
         if (!name.ends_with(slotEnd.after)) continue;
@@ -218,8 +221,10 @@ void NameIndex::Freed(Folder& folder, std::string_view name) {
     }
 }
 
-void NameIndex::StemFreed(Folder& folder, std::string_view stem) {
+void NameIndex::StemFreed(Folder& folder, std::string_view freed) {
     if (folder.endsOfBefore.empty()) return;
+    const std::string folded = FoldedName(freed);
+    const std::string_view stem = folded;
     // The stem is before + counter + the start of what follows it, wherever
     // a run of digits in it could hold the counter.
     for (std::size_t start = 0; start < stem.size(); ++start) {
@@ -259,10 +264,11 @@ void NameIndex::SetResumePoint(const std::string& folder, const NumberSlot& slot
     }
     if (resume <= kFewCounters) return;
     entry.resume.Insert(key, resume);
-    const SlotEnd slotEnd{std::string(slot.after), slot.width};
+    // Held folded, as the freed names they are matched with.
+    const SlotEnd slotEnd{FoldedName(slot.after), slot.width};
     if (std::find(entry.ends.begin(), entry.ends.end(), slotEnd) == entry.ends.end())
         entry.ends.push_back(slotEnd);
-    if (m_trackStems) entry.endsOfBefore[std::string(slot.before)].push_back(slotEnd);
+    if (m_trackStems) entry.endsOfBefore[FoldedName(slot.before)].push_back(slotEnd);
 }
 
 }  // namespace tolvane

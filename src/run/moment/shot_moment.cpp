@@ -37,11 +37,11 @@ std::optional<MoreDated> MoreDate(const std::string& path, const std::vector<std
     };
     if (!xmp.empty()) {
         const std::string_view packet(reinterpret_cast<const char*>(xmp.data()), xmp.size());
-        if (const auto moment = fromXmp(packet)) return MoreMoment{*moment, MomentSource::Xmp};
+        if (const auto moment = fromXmp(packet)) return MoreDated{*moment, MomentSource::Xmp};
     }
     if (const std::string* sidecar = sidecars.XmpSidecarOf(path)) {
         if (const auto bytes = ReadSidecarHead(*sidecar, kXmpReadBudget))
-            if (const auto moment = fromXmp(*bytes)) return MoreMoment{*moment, MomentSource::Xmp};
+            if (const auto moment = fromXmp(*bytes)) return MoreDated{*moment, MomentSource::Xmp};
     }
     if (const std::string* json = sidecars.TakeoutJsonOf(path)) {
         // One byte past the budget tells a file too large to read whole.
